@@ -1,10 +1,34 @@
-// tarvenor-tool rules ...: not built yet.
+// tarvenor-tool rules dump|resave
 #include "commands.h"
+#include "rules_json.h"
 
+#include "rules/rules_reader.h"
+
+#include <exception>
+#include <stdexcept>
 #include <ostream>
 
-int cli::runRulesCommand(const std::vector<std::string>&, std::ostream&, std::ostream& err)
+namespace cli {
+
+int runRulesCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    err << usageText();
-    return kExitUsage;
+    const bool dump = args.size() == 2 && args[0] == "dump";
+    const bool resave = args.size() == 3 && args[0] == "resave";
+    if (!dump && !resave) {
+        err << "tarvenor-tool: wrong use of 'rules'\n" << usageText();
+        return kExitUsage;
+    }
+    try {
+        const rules::RulesDocument doc = rules::loadRulesFile(args[1], rules::RulesDocument{});
+        if (dump)
+            out << rulesToJson(doc) << '\n';
+        else
+            throw std::runtime_error("rules resave is not available yet");
+    } catch (const std::exception& e) {
+        err << e.what() << '\n';
+        return kExitFailure;
+    }
+    return kExitOk;
 }
+
+} // namespace cli

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rules {
@@ -177,7 +178,25 @@ struct RulesDocument {
     UnitOrders orders;
     std::vector<std::string> difficulty;
     std::vector<std::string> attitudes;
+    // Advance codes that the file used but the game's code table lacks (typing
+    // errors, codes of another version). AdvanceRef kFirstUnknownAdvance + i
+    // stands for entry i, so such a code is written back exactly as it was read.
+    std::vector<std::string> unknownAdvanceCodes;
     friend bool operator==(const RulesDocument&, const RulesDocument&) = default;
 };
+
+constexpr AdvanceRef kFirstUnknownAdvance = kAdvanceCodeSlots;
+
+// The text form of an advance reference: its slot of AdvanceCodes, the kept
+// unknown code, or an empty text for a reference that stands for nothing.
+inline std::string_view advanceCode(const RulesDocument& doc, AdvanceRef ref)
+{
+    if (ref >= 0 && ref < kAdvanceCodeSlots)
+        return AdvanceCodes[static_cast<std::size_t>(ref)];
+    const auto unknown = static_cast<std::size_t>(ref) - kFirstUnknownAdvance;
+    if (ref >= kFirstUnknownAdvance && unknown < doc.unknownAdvanceCodes.size())
+        return doc.unknownAdvanceCodes[unknown];
+    return {};
+}
 
 } // namespace rules

@@ -18,12 +18,6 @@ public:
     ShortString(const char* text) : ShortString(std::string_view(text)) {}
     ShortString(const std::string& text) : ShortString(std::string_view(text)) {}
 
-    ShortString& operator=(std::string_view text)
-    {
-        m_text.assign(text.substr(0, N));
-        return *this;
-    }
-
     const std::string& str() const { return m_text; }
     operator const std::string&() const { return m_text; }
     bool empty() const { return m_text.empty(); }
@@ -32,6 +26,8 @@ public:
 
     friend bool operator==(const ShortString& a, const ShortString& b) = default;
     friend bool operator==(const ShortString& a, std::string_view b) { return a.m_text == b; }
+    friend bool operator==(const ShortString& a, const std::string& b) { return a.m_text == b; }
+    friend bool operator==(const ShortString& a, const char* b) { return a.m_text == b; }
 
 private:
     std::string m_text;

@@ -1,0 +1,469 @@
+#include "rules_reader.h"
+
+#include "runtime/exceptions.h"
+#include "runtime/file_io.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace rules {
+
+namespace {
+
+bool isBlankOrControl(char c)
+{
+    return static_cast<unsigned char>(c) <= ' ';
+}
+
+std::string_view trim(std::string_view s)
+{
+    while (!s.empty() && isBlankOrControl(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && isBlankOrControl(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool startsWith(std::string_view s, std::string_view prefix)
+{
+    return s.substr(0, prefix.size()) == prefix;
+}
+
+// Hands out the lines of a rules text. A line ends at CR (an LF right after it
+// belongs to the line end) or at a bare LF, so files saved with Unix line ends
+// read the same. Ctrl-Z ends the text; past the end every line is empty.
+class LineSource {
+public:
+    explicit LineSource(std::string_view text) : m_text(text.substr(0, text.find('\x1a'))) {}
+
+    bool atEnd() const { return m_pos >= m_text.size(); }
+
+    std::string_view next()
+    {
+        if (atEnd())
+            return {};
+        const size_t start = m_pos;
+        const size_t end = m_text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            m_pos = m_text.size();
+            return m_text.substr(start);
+        }
+        m_pos = end + 1;
+        if (m_text[end] == '\r' && m_pos < m_text.size() && m_text[m_pos] == '\n')
+            ++m_pos;
+        return m_text.substr(start, end - start);
+    }
+
+private:
+    std::string_view m_text;
+    size_t m_pos = 0;
+};
+
+// The fields of one record line; asking for a field the line lacks is the
+// "List index out of bounds" error of the whole load.
+class Fields {
+public:
+    explicit Fields(std::vector<std::string> fields) : m_fields(std::move(fields)) {}
+
+    const std::string& operator[](size_t index) const
+    {
+        if (index >= m_fields.size())
+            throw tre::EListError(static_cast<long long>(index));
+        return m_fields[index];
+    }
+    size_t size() const { return m_fields.size(); }
+
+private:
+    std::vector<std::string> m_fields;
+};
+
+// The unit lines are cut at every comma without trimming the line first, so a
+// comma at the end does give an empty last field.
+std::vector<std::string> splitAtEveryComma(std::string_view line)
+{
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = line.find(',', start);
+        fields.emplace_back(trim(line.substr(start, comma == std::string_view::npos ? comma : comma - start)));
+        if (comma == std::string_view::npos)
+            break;
+        start = comma + 1;
+    }
+    return fields;
+}
+
+// Parses sign and digits ("$" for hex) from the start of `s`; `consumed` tells
+// how many characters fitted. Values beyond 32 bits are held at the nearest end;
+// hex up to $FFFFFFFF is a 32-bit pattern, as the game's runtime reads it.
+struct ParsedNumber {
+    std::int32_t value = 0;
+    size_t consumed = 0;
+    bool hasDigits = false;
+    bool overflow = false;
+};
+
+ParsedNumber parseNumber(std::string_view s)
+{
+    ParsedNumber result;
+    size_t i = 0;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        negative = s[i] == '-';
+        ++i;
+    }
+    constexpr unsigned long long kCap = 0x1'0000'0000ULL;
+    unsigned long long magnitude = 0;
+    if (i < s.size() && s[i] == '$') {
+        ++i;
+        for (; i < s.size(); ++i) {
+            const char c = s[i];
+            int digit;
+            if (c >= '0' && c <= '9')
+                digit = c - '0';
+            else if (c >= 'a' && c <= 'f')
+                digit = c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F')
+                digit = c - 'A' + 10;
+            else
+                break;
+            result.hasDigits = true;
+            magnitude = std::min(magnitude * 16 + static_cast<unsigned>(digit), kCap);
+        }
+        if (magnitude >= kCap) {
+            result.overflow = true;
+            result.value = negative ? std::numeric_limits<std::int32_t>::min() : std::numeric_limits<std::int32_t>::max();
+        } else {
+            const auto bits = static_cast<std::uint32_t>(magnitude);
+            const auto pattern = static_cast<std::int32_t>(bits);
+            result.value = negative ? static_cast<std::int32_t>(0u - bits) : pattern;
+        }
+    } else {
+        for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+            result.hasDigits = true;
+            magnitude = std::min(magnitude * 10 + static_cast<unsigned>(s[i] - '0'), kCap);
+        }
+        const long long signedValue = negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
+        if (signedValue > std::numeric_limits<std::int32_t>::max()) {
+            result.overflow = true;
+            result.value = std::numeric_limits<std::int32_t>::max();
+        } else if (signedValue < std::numeric_limits<std::int32_t>::min()) {
+            result.overflow = true;
+            result.value = std::numeric_limits<std::int32_t>::min();
+        } else {
+            result.value = static_cast<std::int32_t>(signedValue);
+        }
+    }
+    result.consumed = i;
+    if (!result.hasDigits)
+        result.value = 0;
+    return result;
+}
+
+// Reads one terrain keyword field; `first` is the smallest list position that
+// counts. Returns -1 when the field is no keyword.
+int terrainKeywordPosition(std::string_view field)
+{
+    for (size_t p = 0; p < TerrainKeywords.size(); ++p) {
+        if (TerrainKeywords[p] == field)
+            return static_cast<int>(p);
+    }
+    return -1;
+}
+
+class Reader {
+public:
+    Reader(std::string_view text, RulesDocument& doc) : m_lines(text), m_doc(doc) {}
+
+    void run()
+    {
+        std::string current = " ";
+        while (!m_lines.atEnd()) {
+            current = m_lines.next();
+            while ((current.empty() || current[0] != '@') && !m_lines.atEnd())
+                current = m_lines.next();
+            // The keywords are tried in this fixed order against whatever line the
+            // previous section stopped at.
+            if (startsWith(current, "@COSMIC")) current = readCosmic();
+            if (startsWith(current, "@CIVILIZE")) current = readAdvances();
+            if (startsWith(current, "@IMPROVE")) current = readImprovements();
+            if (startsWith(current, "@ENDWONDER")) current = readWonders();
+            if (startsWith(current, "@UNITS")) current = readUnits();
+            if (startsWith(current, "@TERRAIN")) current = readTerrain();
+            if (startsWith(current, "@GOVERNMENTS")) current = readGovernments();
+            if (startsWith(current, "@LEADERS")) current = readLeaders();
+            if (startsWith(current, "@CARAVAN")) current = readNameList(m_doc.caravan, kCaravanCount);
+            if (startsWith(current, "@ORDERS")) current = readOrders();
+            if (startsWith(current, "@DIFFICULTY")) current = readNameList(m_doc.difficulty, kDifficultyCount);
+            if (startsWith(current, "@ATTITUDES")) current = readNameList(m_doc.attitudes, kAttitudeCount);
+        }
+    }
+
+private:
+    std::string readCosmic()
+    {
+        std::string line;
+        for (int n = 0; n < kCosmicCount; ++n) {
+            line = m_lines.next();
+            m_doc.cosmic[static_cast<size_t>(n)] = GetValue1(line);
+        }
+        return line;
+    }
+
+    std::string readAdvances()
+    {
+        m_doc.advances.names.clear();
+        std::string line(m_lines.next());
+        for (size_t k = 0; !startsWith(line, "@") && !startsWith(line, ";"); ++k) {
+            if (k >= kAdvanceCapacity)
+                throw tre::Exception("The section @CIVILIZE holds more than 100 advances");
+            const Fields f(ParseString(line));
+            Advance& a = m_doc.advances.records[k];
+            m_doc.advances.names.push_back(f[0]);
+            a.aiValue = lenientNumber(f[1]);
+            a.modifier = lenientNumber(f[2]);
+            a.preq1 = AdvIndex(f[3], m_doc);
+            a.preq2 = AdvIndex(f[4], m_doc);
+            a.epoch = lenientNumber(f[5]);
+            a.category = lenientNumber(f[6]);
+            line = m_lines.next();
+        }
+        return line;
+    }
+
+    std::string readImprovements()
+    {
+        m_doc.improvements.names.clear();
+        std::string line(m_lines.next());
+        for (size_t k = 0; !line.empty() && line[0] != '@' && line[0] != ';' && line[0] != ' '; ++k) {
+            if (k >= kImprovementCapacity)
+                throw tre::Exception("The section @IMPROVE holds more than 75 improvements");
+            const Fields f(ParseString(line));
+            Improvement& im = m_doc.improvements.records[k];
+            m_doc.improvements.names.push_back(f[0]);
+            im.cost = lenientNumber(f[1]);
+            im.upkeep = lenientNumber(f[2]);
+            im.preq = AdvIndex(f[3], m_doc);
+            line = m_lines.next();
+        }
+        return line;
+    }
+
+    std::string readWonders()
+    {
+        std::string line;
+        for (size_t w = 0; w < kWonderCount; ++w) {
+            line = m_lines.next();
+            const Fields f(ParseString(line));
+            m_doc.wonderExpiry[w] = AdvIndex(f[0], m_doc);
+        }
+        return line;
+    }
+
+    std::string readUnits()
+    {
+        m_doc.units.names.clear();
+        std::string line;
+        for (size_t n = 0; n < kUnitCount; ++n) {
+            line = m_lines.next();
+            const Fields f(splitAtEveryComma(line));
+            UnitType& u = m_doc.units.records[n];
+            // move, att, def, hit and firepwr carry a one-letter suffix
+            auto withoutSuffix = [&](size_t i) {
+                const std::string& s = f[i];
+                return lenientNumber(std::string_view(s).substr(0, s.empty() ? 0 : s.size() - 1));
+            };
+            m_doc.units.names.push_back(f[0]);
+            u.until = AdvIndex(f[1], m_doc);
+            u.domain = lenientNumber(f[2]);
+            u.move = withoutSuffix(3);
+            u.rng = lenientNumber(f[4]);
+            u.att = withoutSuffix(5);
+            u.def = withoutSuffix(6);
+            u.hit = withoutSuffix(7);
+            u.firepwr = withoutSuffix(8);
+            u.cost = lenientNumber(f[9]);
+            u.hold = lenientNumber(f[10]);
+            u.role = lenientNumber(f[11]);
+            u.preq = AdvIndex(f[12], m_doc);
+            u.flags = f[13];
+        }
+        return line;
+    }
+
+    std::string readTerrain()
+    {
+        m_doc.terrain.names.clear();
+        std::string line;
+        for (size_t r = 0; r < kTerrainCount; ++r) {
+            line = m_lines.next();
+            const Fields f(ParseString(line));
+            Terrain& t = m_doc.terrain.records[r];
+            m_doc.terrain.names.push_back(f[0]);
+            t.movecost = strictNumber(f[1]);
+            t.defense = strictNumber(f[2]);
+            t.food = strictNumber(f[3]);
+            t.shields = strictNumber(f[4]);
+            t.trade = strictNumber(f[5]);
+            if (r >= kBaseTerrainCount)
+                continue;
+            // An unrecognised keyword leaves the stored effect as it was.
+            if (int p = terrainKeywordPosition(f[6]); p >= 0)
+                t.irrigate = p;
+            t.irrigateBonus = strictNumber(f[7]);
+            t.irrigateTurns = strictNumber(f[8]);
+            t.aiIrrigate = strictNumber(f[9]);
+            if (int p = terrainKeywordPosition(f[10]); p >= 0)
+                t.mine = p;
+            t.mineBonus = strictNumber(f[11]);
+            t.mineTurns = strictNumber(f[12]);
+            t.aiMine = strictNumber(f[13]);
+            if (int p = terrainKeywordPosition(f[14]); p >= 0)
+                t.transform = p <= 1 ? 0 : p - 1;
+        }
+        return line;
+    }
+
+    std::string readGovernments()
+    {
+        m_doc.governments.names.clear();
+        std::string line;
+        for (size_t g = 0; g < kGovernmentCount; ++g) {
+            line = m_lines.next();
+            const Fields f(ParseString(line));
+            m_doc.governments.names.push_back(f[0]);
+            m_doc.governments.records[g].maleTitle = f[1];
+            m_doc.governments.records[g].femaleTitle = f[2];
+        }
+        return line;
+    }
+
+    std::string readLeaders()
+    {
+        m_doc.leaders.names.clear();
+        std::string line;
+        for (size_t n = 0; n < kLeaderCount; ++n) {
+            line = m_lines.next();
+            const Fields f(ParseString(line));
+            Leader& l = m_doc.leaders.records[n];
+            l.leader = f[0];
+            l.leaderFemale = f[1];
+            l.isMale = f[2] == "0";
+            l.color = strictNumber(f[3]) - 1;
+            l.style = strictNumber(f[4]);
+            m_doc.leaders.names.push_back(f[5]);
+            l.adjective = f[6];
+            l.attack = strictNumber(f[7]);
+            l.expand = strictNumber(f[8]);
+            l.civilize = strictNumber(f[9]);
+            // Title triples are taken from the end of the line backwards, so of two
+            // triples for one government the leftmost wins.
+            for (size_t count = f.size(); count > 10; count -= 3) {
+                const std::int32_t g = strictNumber(f[count - 3]);
+                if (g >= 0 && g < kGovernmentCount) {
+                    l.titles[static_cast<size_t>(g)].male = f[count - 2];
+                    l.titles[static_cast<size_t>(g)].female = f[count - 1];
+                }
+            }
+        }
+        return line;
+    }
+
+    std::string readNameList(std::vector<std::string>& names, int count)
+    {
+        names.clear();
+        std::string line;
+        for (int n = 0; n < count; ++n) {
+            line = m_lines.next();
+            const Fields f(ParseString(line));
+            names.push_back(f[0]);
+        }
+        return line;
+    }
+
+    std::string readOrders()
+    {
+        m_doc.orders.names.clear();
+        std::string line;
+        for (size_t n = 0; n < kOrderCount; ++n) {
+            line = m_lines.next();
+            const Fields f(ParseString(line));
+            m_doc.orders.names.push_back(f[0]);
+            // An empty key field leaves the order without a key letter.
+            m_doc.orders.keys[n] = f[1].empty() ? '\0' : f[1][0];
+        }
+        return line;
+    }
+
+    LineSource m_lines;
+    RulesDocument& m_doc;
+};
+
+} // namespace
+
+std::vector<std::string> ParseString(std::string_view line)
+{
+    std::vector<std::string> fields;
+    line = trim(line);
+    while (!line.empty()) {
+        const size_t comma = line.find(',');
+        if (comma == std::string_view::npos) {
+            fields.emplace_back(trim(line));
+            break;
+        }
+        fields.emplace_back(trim(line.substr(0, comma)));
+        line.remove_prefix(comma + 1);
+    }
+    return fields;
+}
+
+std::int32_t GetValue1(std::string_view line)
+{
+    line = trim(line);
+    return lenientNumber(line.substr(0, line.find(';')));
+}
+
+AdvanceRef AdvIndex(std::string_view text, RulesDocument& doc)
+{
+    const std::string_view key = text.substr(0, 3);
+    // Slots 0 to 98 are searched; an empty key finds the first empty slot, 95.
+    for (int slot = 0; slot < kAdvanceCodeSlots - 1; ++slot) {
+        if (AdvanceCodes[static_cast<size_t>(slot)] == key)
+            return slot;
+    }
+    auto& unknown = doc.unknownAdvanceCodes;
+    auto it = std::find(unknown.begin(), unknown.end(), text);
+    if (it == unknown.end())
+        it = unknown.insert(unknown.end(), std::string(text));
+    return kFirstUnknownAdvance + static_cast<AdvanceRef>(it - unknown.begin());
+}
+
+std::int32_t lenientNumber(std::string_view text)
+{
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    return parseNumber(text).value;
+}
+
+std::int32_t strictNumber(std::string_view text)
+{
+    const ParsedNumber n = parseNumber(text);
+    if (!n.hasDigits || n.consumed != text.size() || n.overflow)
+        throw tre::invalidInteger(std::string(text));
+    return n.value;
+}
+
+void readRules(std::string_view text, RulesDocument& doc)
+{
+    Reader(text, doc).run();
+}
+
+RulesDocument loadRulesFile(const std::string& path, const RulesDocument& current)
+{
+    const std::string text = tre::readWholeFile(path);
+    RulesDocument doc = current;
+    readRules(text, doc);
+    return doc;
+}
+
+} // namespace rules

@@ -1,0 +1,44 @@
+// Reads a rules text file into the section tables. The reader is lenient: it
+// reads the sections it recognises, skips every other line, and stops only on a
+// malformed strict number or a record line with too few fields.
+#pragma once
+
+#include "rules_document.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rules {
+
+// Splits a record line at its commas; every field is trimmed of blanks and
+// control characters. A comma at the very end gives no empty last field.
+std::vector<std::string> ParseString(std::string_view line);
+
+// The number at the start of a "@COSMIC" value line, before any ";" comment.
+std::int32_t GetValue1(std::string_view line);
+
+// The AdvanceRef of an advance code. Only the first three characters count.
+// Codes the game does not know are kept in doc.unknownAdvanceCodes and get a
+// reference of 100 or more, so that they are written back exactly as read.
+AdvanceRef AdvIndex(std::string_view text, RulesDocument& doc);
+
+// Leading blanks, an optional sign, then decimal digits or "$" and hex digits;
+// reading stops at the first character that does not fit. Never fails.
+std::int32_t lenientNumber(std::string_view text);
+
+// The whole text must be such a number; throws EConvertError
+// "'%s' is not a valid integer value" otherwise.
+std::int32_t strictNumber(std::string_view text);
+
+// Reads rules text into `doc` in place. Sections the text does not hold, and
+// slots beyond a section's new record count, keep what they held. Throws on a
+// malformed field; `doc` then holds what was read up to there, so callers that
+// must not change their document on failure read into a copy (see loadRulesFile).
+void readRules(std::string_view text, RulesDocument& doc);
+
+// Reads the file at `path` over a copy of `current` and returns it: the caller
+// takes the result over only when the whole file was read.
+RulesDocument loadRulesFile(const std::string& path, const RulesDocument& current);
+
+} // namespace rules
