@@ -1,0 +1,29 @@
+// The one place where failures reach the user: every button action runs under
+// it, and an exception's message is shown in a message box titled with the
+// application's title, the way the program's default handler does.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace editors {
+
+class ErrorHandler {
+public:
+    using Reporter = std::function<void(const QString& message)>;
+
+    // Runs `action`; an exception's message is reported and false returned.
+    static bool run(QWidget* parent, const std::function<void()>& action);
+
+    // Shows (or hands to the installed reporter) one message.
+    static void report(QWidget* parent, const QString& message);
+
+    // Replaces the message box, e.g. to collect messages in tests. An empty
+    // reporter restores the message box.
+    static void setReporter(Reporter reporter);
+};
+
+} // namespace editors

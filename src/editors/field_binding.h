@@ -1,0 +1,79 @@
+// The link between one control of a section editor and one field of the
+// record it shows. An editor declares its bindings; the shared list-editor code
+// shows a record through them and writes it back through them.
+#pragma once
+
+#include "rules/short_string.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QSlider;
+class TVelNumericEdit;
+
+namespace editors {
+
+class FieldBinding {
+public:
+    virtual ~FieldBinding() = default;
+    // Shows field `index` (0-based record) in the control.
+    virtual void show(int index) = 0;
+    // Throws when the control holds nothing that can be stored (a numeric
+    // field whose text is no number). Nothing is stored before every check passed.
+    virtual void check() const {}
+    // Stores the control's value into the field of record `index`.
+    virtual void store(int index) = 0;
+};
+
+using Bindings = std::vector<std::unique_ptr<FieldBinding>>;
+
+// Accessors from a record index to a field of the rules document.
+using IntField = std::function<std::int32_t&(int index)>;
+using TextGet = std::function<std::string(int index)>;
+using TextSet = std::function<void(int index, const std::string& text)>;
+
+// A numeric field showing an integer; the write-back takes its value truncated towards zero.
+std::unique_ptr<FieldBinding> numberBinding(TVelNumericEdit* edit, IntField field);
+
+// A choice list whose entry position is the stored integer. A value outside
+// the list shows no entry, and then the stored value is written back unchanged.
+std::unique_ptr<FieldBinding> choiceBinding(QComboBox* box, IntField field);
+
+// A text field (single-byte text, shown as Latin-1).
+std::unique_ptr<FieldBinding> textBinding(QLineEdit* edit, TextGet get, TextSet set);
+
+template <std::size_t N>
+std::unique_ptr<FieldBinding> shortStringBinding(QLineEdit* edit, std::function<rules::ShortString<N>&(int)> field)
+{
+    return textBinding(
+        edit, [field](int i) { return field(i).str(); }, [field](int i, const std::string& s) { field(i) = s; });
+}
+
+// A slider; a value beyond its ends shows at the nearer end and is stored as that end.
+std::unique_ptr<FieldBinding> sliderBinding(QSlider* slider, IntField field);
+
+// Check boxes for the characters of a flags text: box k stands for character k.
+// A text shorter than the boxes leaves the missing positions unticked; the
+// write-back builds a new text of "0" and "1" from the boxes.
+std::unique_ptr<FieldBinding> flagsBinding(std::vector<QCheckBox*> boxes,
+                                           std::function<rules::ShortString<15>&(int)> field);
+
+// A binding that applies only to some records. For the others the controls
+// are disabled, `showDefault` fills them, and nothing is stored.
+std::unique_ptr<FieldBinding> onlyFor(std::function<bool(int index)> applies, std::unique_ptr<FieldBinding> inner,
+                                      std::vector<QWidget*> controls, std::function<void()> showDefault);
+
+// Rules text is single-byte: bytes become characters one to one.
+QString fromLatin1(const std::string& bytes);
+std::string toLatin1(const QString& text);
+
+} // namespace editors

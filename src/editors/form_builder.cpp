@@ -1,0 +1,95 @@
+#include "form_builder.h"
+
+#include "controls/limited_line_edit.h"
+#include "controls/spin_button.h"
+#include "controls/vel_numeric_edit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace editors {
+
+QLabel* FormBuilder::label(const QString& text, int left, int top, int width)
+{
+    auto* l = new QLabel(text, m_form);
+    l->adjustSize();
+    l->move(left, top);
+    if (width > 0)
+        l->resize(width, l->height());
+    return l;
+}
+
+QListWidget* FormBuilder::list(const char* name, int left, int top, int width, int height)
+{
+    auto* l = new QListWidget(m_form);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setGeometry(left, top, width, height);
+    l->setSelectionMode(QAbstractItemView::SingleSelection);
+    return l;
+}
+
+TLimitedLineEdit* FormBuilder::text(const char* name, int left, int top, int width, int typingLimit)
+{
+    auto* e = new TLimitedLineEdit(m_form);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setGeometry(left, top, width, 21);
+    e->setTypingLimit(typingLimit);
+    return e;
+}
+
+NumberField FormBuilder::number(const char* name, int left, int top, int width, int typingLimit, int minValue,
+                                int maxValue, int spinMin, int spinMax)
+{
+    auto* e = new TVelNumericEdit(m_form);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setDecimals(0);
+    e->setMaxLength(typingLimit);
+    e->setMinValue(minValue);
+    e->setMaxValue(maxValue);
+    e->setGeometry(left, top, width, 21);
+    e->setAsInteger(0);
+    TSpinButton* spin = nullptr;
+    if (spinMin <= spinMax) {
+        spin = new TSpinButton(m_form);
+        spin->setObjectName(QString::fromLatin1(name) + QStringLiteral("Spin"));
+        spin->setRange(spinMin, spinMax);
+        spin->setAssociate(e);
+        spin->setGeometry(left + width, top, TSpinButton::kDefaultWidth, 21);
+    }
+    return {e, spin};
+}
+
+QComboBox* FormBuilder::choice(const char* name, int left, int top, int width)
+{
+    auto* c = new QComboBox(m_form);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setGeometry(left, top, width, 21);
+    c->setEditable(false);
+    return c;
+}
+
+QCheckBox* FormBuilder::check(const QString& caption, int left, int top, int width)
+{
+    auto* c = new QCheckBox(caption, m_form);
+    c->setGeometry(left, top, width, 17);
+    return c;
+}
+
+QPushButton* FormBuilder::button(const char* name, const QString& caption, int left, int top, int width, int height)
+{
+    auto* b = new QPushButton(caption, m_form);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(left, top, width, height);
+    return b;
+}
+
+void FormBuilder::keyboardOrder(const std::vector<QWidget*>& order)
+{
+    for (size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+} // namespace editors

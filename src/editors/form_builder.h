@@ -1,0 +1,48 @@
+// Places the controls of a fixed-size editor window at their positions and
+// keeps the keyboard order in the order they are added.
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QWidget;
+class TLimitedLineEdit;
+class TSpinButton;
+class TVelNumericEdit;
+
+namespace editors {
+
+struct NumberField {
+    TVelNumericEdit* edit;
+    TSpinButton* spin; // null when the field has none
+};
+
+class FormBuilder {
+public:
+    explicit FormBuilder(QWidget* form) : m_form(form) {}
+
+    QLabel* label(const QString& text, int left, int top, int width = -1);
+    QListWidget* list(const char* name, int left, int top, int width, int height);
+    TLimitedLineEdit* text(const char* name, int left, int top, int width, int typingLimit);
+    // A whole-number field with the given typing limit and range; `spinMin` >
+    // `spinMax` means no spin button.
+    NumberField number(const char* name, int left, int top, int width, int typingLimit, int minValue, int maxValue,
+                       int spinMin, int spinMax);
+    QComboBox* choice(const char* name, int left, int top, int width);
+    QCheckBox* check(const QString& caption, int left, int top, int width);
+    QPushButton* button(const char* name, const QString& caption, int left, int top, int width = 75, int height = 25);
+
+    // Sets the keyboard order: every widget in `order`, one after another.
+    static void keyboardOrder(const std::vector<QWidget*>& order);
+
+private:
+    QWidget* m_form;
+};
+
+} // namespace editors

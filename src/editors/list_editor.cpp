@@ -1,0 +1,168 @@
+#include "list_editor.h"
+
+#include "error_handler.h"
+
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSignalBlocker>
+
+#include <exception>
+
+namespace editors {
+
+TListEditor::TListEditor(rules::RulesDocument& doc, QWidget* parent) : QDialog(parent), m_doc(doc)
+{
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+}
+
+TListEditor::~TListEditor() = default;
+
+RecordList& TListEditor::addList(QListWidget* widget, RecordList::Count count, RecordList::Name name, bool followsLoads)
+{
+    m_lists.push_back(std::make_unique<RecordList>(widget, std::move(count), std::move(name)));
+    m_followsLoads.push_back(followsLoads);
+    RecordList* list = m_lists.back().get();
+    list->refill();
+    connect(widget, &QListWidget::currentItemChanged, this,
+            [this, list, widget](QListWidgetItem*, QListWidgetItem* previous) {
+                onSelectionChanged(list, previous ? widget->row(previous) : -1);
+            });
+    // Clicking the entry already shown writes the fields back and shows them again.
+    widget->viewport()->installEventFilter(this);
+    connect(widget, &QListWidget::itemClicked, this, [this, list, widget](QListWidgetItem* item) {
+        if (widget->row(item) == m_rowAtPress)
+            DisplayLine(list);
+    });
+    return *list;
+}
+
+void TListEditor::setButtons(QPushButton* saveAll, QPushButton* cancel)
+{
+    saveAll->setDefault(true);
+    connect(saveAll, &QPushButton::clicked, this, &TListEditor::SaveAllClick);
+    connect(cancel, &QPushButton::clicked, this, &TListEditor::CancelClick);
+}
+
+bool TListEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        for (auto& list : m_lists) {
+            if (watched == list->widget()->viewport())
+                m_rowAtPress = list->widget()->currentRow();
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TListEditor::documentReloaded()
+{
+    for (size_t i = 0; i < m_lists.size(); ++i) {
+        if (m_followsLoads[i])
+            m_lists[i]->refill();
+    }
+}
+
+int TListEditor::currentRecord() const
+{
+    return m_lists.empty() ? 0 : m_lists.front()->current();
+}
+
+bool TListEditor::UpdateItem()
+{
+    try {
+        for (auto& list : m_lists) {
+            if (list->current() > 0)
+                list->checkFields();
+        }
+    } catch (const std::exception& e) {
+        ErrorHandler::report(this, QString::fromLocal8Bit(e.what()));
+        return false;
+    }
+    for (auto& list : m_lists) {
+        if (list->current() > 0) {
+            list->storeRecord(list->current());
+            list->refreshTexts();
+        }
+    }
+    return true;
+}
+
+bool TListEditor::DisplayLine(RecordList* used)
+{
+    if (!UpdateItem())
+        return false;
+    for (auto& list : m_lists)
+        list->setCurrent(list->selectedNumber());
+    for (auto& list : m_lists) {
+        if ((used == nullptr || used == list.get()) && list->current() > 0)
+            list->showRecord(list->current());
+    }
+    return true;
+}
+
+void TListEditor::onSelectionChanged(RecordList* list, int previousRow)
+{
+    if (m_reverting)
+        return;
+    if (!DisplayLine(list)) {
+        // The shown record could not be written back: the list stays on it.
+        m_reverting = true;
+        list->select(previousRow + 1);
+        m_reverting = false;
+    }
+}
+
+void TListEditor::FormShow()
+{
+    beforeShow();
+    for (auto& part : m_snapshot)
+        part.take();
+    for (auto& list : m_lists) {
+        list->setCurrent(0);
+        if (list->selectedNumber() == 0 && list->widget()->count() > 0) {
+            const QSignalBlocker block(list->widget());
+            list->select(1);
+        }
+    }
+    DisplayLine(nullptr);
+    if (!m_lists.empty())
+        m_lists.front()->widget()->setFocus(Qt::OtherFocusReason);
+}
+
+void TListEditor::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Only an opening takes the snapshot, not a window brought back from the task bar.
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TListEditor::SaveAllClick()
+{
+    if (UpdateItem())
+        accept();
+}
+
+void TListEditor::CancelClick()
+{
+    for (auto& part : m_snapshot)
+        part.restore();
+    for (auto& list : m_lists)
+        list->refreshTexts();
+    afterCancel();
+    reject();
+}
+
+void TListEditor::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        CancelClick();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace editors

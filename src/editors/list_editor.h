@@ -1,0 +1,97 @@
+// The pattern every section editor with a record list follows: the list on
+// the left, the fields of the selected record beside it, a snapshot taken when
+// the dialog opens, "Save All" and Cancel.
+//
+// Opening takes the snapshot, selects the first record if none is selected and
+// shows the selected one. Selecting another record first writes the shown one
+// back. "Save All" writes the shown record back and closes with OK; Cancel puts
+// the snapshot back and closes with Cancel; the close box closes with Cancel
+// and restores nothing, so records already written back stay changed and the
+// shown record's pending edits are dropped.
+//
+// A write-back checks every field before it stores any: when a field holds no
+// valid value, the message is shown, nothing is stored and the dialog stays on
+// the record.
+#pragma once
+
+#include "record_list.h"
+
+#include "rules/rules_document.h"
+
+#include <QDialog>
+
+#include <memory>
+#include <vector>
+
+class QPushButton;
+
+namespace editors {
+
+class TListEditor : public QDialog {
+    Q_OBJECT
+public:
+    TListEditor(rules::RulesDocument& doc, QWidget* parent);
+    ~TListEditor() override;
+
+    rules::RulesDocument& document() const { return m_doc; }
+
+    // A new rules file was loaded: the lists are filled anew and lose their selection.
+    void documentReloaded();
+
+    // The record shown by the first (or only) list, from 1; 0 while none is.
+    int currentRecord() const;
+    RecordList& list(int i = 0) { return *m_lists[static_cast<size_t>(i)]; }
+
+    // Writes the shown records back (all lists). Returns false, after showing
+    // the message, when a field held no valid value; nothing is stored then.
+    bool UpdateItem();
+
+    // Shows the selected entry of `list` after writing everything back.
+    // With no list given (on opening) every list's fields are filled.
+    // Returns false when the write-back failed; nothing is shown then.
+    bool DisplayLine(RecordList* list = nullptr);
+
+    void SaveAllClick();
+    void CancelClick();
+
+protected:
+    // Declaring an editor: its lists with their bindings, the tables its snapshot
+    // covers, and its two buttons.
+    // A list whose names do not come from the rules file (`followsLoads` false)
+    // keeps its items and selection when a file is loaded.
+    RecordList& addList(QListWidget* widget, RecordList::Count count, RecordList::Name name, bool followsLoads = true);
+    template <class Table>
+    void addSnapshotOf(Table& table)
+    {
+        auto copy = std::make_shared<Table>();
+        m_snapshot.push_back({[&table, copy] { *copy = table; }, [&table, copy] { table = *copy; }});
+    }
+    void setButtons(QPushButton* saveAll, QPushButton* cancel);
+
+    // Hooks for editors that need more than the fields show.
+    virtual void beforeShow() {}
+    virtual void afterCancel() {}
+
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    void FormShow();
+
+private:
+    void onSelectionChanged(RecordList* list, int previousRow);
+
+    struct SnapshotPart {
+        std::function<void()> take;
+        std::function<void()> restore;
+    };
+
+    rules::RulesDocument& m_doc;
+    std::vector<std::unique_ptr<RecordList>> m_lists;
+    std::vector<bool> m_followsLoads;
+    std::vector<SnapshotPart> m_snapshot;
+    int m_rowAtPress = -2;
+    bool m_reverting = false;
+};
+
+} // namespace editors

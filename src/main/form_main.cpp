@@ -1,0 +1,216 @@
+#include "form_main.h"
+
+#include "editors/error_handler.h"
+#include "glyphs.h"
+#include "editors/wait_cursor.h"
+
+#include "rules/rules_reader.h"
+#include "rules/rules_writer.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardPaths>
+
+#include <unistd.h>
+
+namespace mainwin {
+
+namespace {
+
+struct ButtonSpec {
+    const char* objectName;
+    const char* caption;
+    int left;
+    int top;
+    bool section; // carries a glyph and follows SetButtons
+    Glyph glyph;
+};
+
+// In tab order; captions end in blanks that line the glyphs up.
+const ButtonSpec kButtons[] = {
+    {"BitBtn2", "Load Rules", 16, 264, false, Glyph::Other},
+    {"BitBtn1", "Cosmic Rules", 16, 88, true, Glyph::Cosmic},
+    {"BitBtn3", "Advances     ", 16, 120, true, Glyph::Advances},
+    {"BitBtn4", "Improvements", 152, 88, true, Glyph::Improvements},
+    {"BitBtn5", "Wonders        ", 152, 120, true, Glyph::Wonders},
+    {"BitBtn6", "Units              ", 16, 152, true, Glyph::Units},
+    {"BitBtn7", "Save Rules", 152, 264, false, Glyph::Other},
+    {"BitBtn8", "Load Units.GIF", 16, 296, false, Glyph::Other},
+    {"BitBtn9", "Save Units.GIF", 152, 296, false, Glyph::Other},
+    {"BitBtn10", "Terrain          ", 152, 152, true, Glyph::Terrain},
+    {"BitBtn11", "Government  ", 16, 184, true, Glyph::Government},
+    {"BitBtn12", "Leaders        ", 152, 184, true, Glyph::Leaders},
+    {"BitBtn13", "Other            ", 16, 216, true, Glyph::Other},
+};
+
+// The ten buttons that SetButtons switches.
+const char* const kSwitchedButtons[] = {"BitBtn1", "BitBtn3", "BitBtn4", "BitBtn5", "BitBtn6",
+                                        "BitBtn7", "BitBtn10", "BitBtn11", "BitBtn12", "BitBtn13"};
+
+QString folderWithSeparator(const std::string& path)
+{
+    const QString file = QString::fromStdString(path);
+    const qsizetype slash = file.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : file.left(slash + 1);
+}
+
+} // namespace
+
+TFormMain::TFormMain(std::string settingsPath, std::unique_ptr<FileChooser> chooser)
+    : m_settingsPath(settingsPath.empty() ? defaultSettingsPath() : std::move(settingsPath))
+    , m_chooser(chooser ? std::move(chooser) : std::make_unique<DialogFileChooser>())
+{
+    FormCreate();
+}
+
+TFormMain::~TFormMain() = default;
+
+std::string TFormMain::defaultSettingsPath()
+{
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    const QString name = program.completeBaseName() + QStringLiteral(".INI");
+    const QString programFolder = program.absolutePath();
+    if (::access(QFile::encodeName(programFolder).constData(), W_OK) == 0)
+        return QFile::encodeName(programFolder + QLatin1Char('/') + name).toStdString();
+    // An installed copy cannot write beside itself: keep the settings with the user's.
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    QDir().mkpath(config);
+    return QFile::encodeName(config + QLatin1Char('/') + name).toStdString();
+}
+
+void TFormMain::FormCreate()
+{
+    setObjectName(QStringLiteral("FormMain"));
+    setWindowTitle(QStringLiteral("Tarvenor II Rules Editor v1.00"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    QFont small = font();
+    small.setFamily(QStringLiteral("Sans Serif"));
+    small.setPointSize(8);
+    setFont(small);
+    setFixedSize(289, 338);
+
+    auto* picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("Image1"));
+    picture->setPixmap(programPicture());
+    picture->setGeometry(16, 8, 33, 33);
+
+    m_rulesLabel = new QLabel(QStringLiteral("Rules:"), this);
+    m_rulesLabel->setObjectName(QStringLiteral("Label3"));
+    m_rulesLabel->setGeometry(16, 48, 289 - 24, 16);
+    m_unitsLabel = new QLabel(QStringLiteral("Units:"), this);
+    m_unitsLabel->setObjectName(QStringLiteral("Label4"));
+    m_unitsLabel->setGeometry(16, 64, 289 - 24, 16);
+
+    QWidget* previous = nullptr;
+    for (const ButtonSpec& spec : kButtons) {
+        QPushButton* button = addButton(spec.objectName, QString::fromLatin1(spec.caption), spec.left, spec.top);
+        if (spec.section)
+            button->setIcon(buttonGlyph(spec.glyph));
+        if (previous)
+            setTabOrder(previous, button);
+        previous = button;
+    }
+    connect(findChild<QPushButton*>(QStringLiteral("BitBtn2")), &QPushButton::clicked, this,
+            [this] { runAction(&TFormMain::LoadRules); });
+    connect(findChild<QPushButton*>(QStringLiteral("BitBtn7")), &QPushButton::clicked, this,
+            [this] { runAction(&TFormMain::SaveRules); });
+    findChild<QPushButton*>(QStringLiteral("BitBtn9"))->setEnabled(false);
+
+    m_windows[0] = this;
+    m_settings = readSettings(m_settingsPath);
+    m_initialFolder = QString::fromStdString(m_settings.lastDir);
+    for (int n = 0; n < kWindowCount; ++n) {
+        if (m_windows[static_cast<size_t>(n)])
+            m_windows[static_cast<size_t>(n)]->move(m_settings.windows[static_cast<size_t>(n)].left,
+                                                     m_settings.windows[static_cast<size_t>(n)].top);
+    }
+    SetButtons(false);
+}
+
+QPushButton* TFormMain::addButton(const char* objectName, const QString& caption, int left, int top)
+{
+    auto* button = new QPushButton(caption, this);
+    button->setObjectName(QString::fromLatin1(objectName));
+    button->setGeometry(left, top, 121, 25);
+    button->setAutoDefault(false);
+    return button;
+}
+
+void TFormMain::SetButtons(bool enabled)
+{
+    for (const char* name : kSwitchedButtons)
+        findChild<QPushButton*>(QString::fromLatin1(name))->setEnabled(enabled);
+}
+
+void TFormMain::runAction(void (TFormMain::*action)())
+{
+    editors::ErrorHandler::run(this, [&] { (this->*action)(); });
+}
+
+QString TFormMain::openFolder() const
+{
+    // Once a file has been chosen the dialog starts where it was, like the platform's own dialogs do.
+    if (!m_rulesFileName.empty())
+        return folderWithSeparator(m_rulesFileName);
+    return m_initialFolder;
+}
+
+void TFormMain::LoadRules()
+{
+    const QString path = m_chooser->openFile(this, kRulesFilter, openFolder());
+    if (path.isEmpty())
+        return;
+    const std::string fileName = QFile::encodeName(path).toStdString();
+    // The new file is read over a copy: when it fails, nothing here changes.
+    rules::RulesDocument loaded;
+    {
+        editors::WaitCursor wait;
+        loaded = rules::loadRulesFile(fileName, m_doc);
+    }
+    m_doc = std::move(loaded);
+    m_rulesFileName = fileName;
+    m_rulesLabel->setText(QStringLiteral("Rules: ") + path);
+    m_rulesLabel->setToolTip(path);
+    SetButtons(true);
+}
+
+void TFormMain::SaveRules()
+{
+    const QString path = m_chooser->saveFile(this, kRulesFilter, QString::fromStdString(m_rulesFileName));
+    if (path.isEmpty())
+        return;
+    const std::string fileName = QFile::encodeName(path).toStdString();
+    {
+        editors::WaitCursor wait;
+        rules::saveRulesFile(fileName, m_doc);
+    }
+    m_rulesFileName = fileName;
+    m_rulesLabel->setText(QStringLiteral("Rules: ") + path);
+    m_rulesLabel->setToolTip(path);
+}
+
+void TFormMain::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    event->accept();
+}
+
+void TFormMain::FormClose()
+{
+    SettingsValues values = m_settings;
+    values.lastDir = m_rulesFileName.empty() ? m_initialFolder.toStdString()
+                                             : folderWithSeparator(m_rulesFileName).toStdString();
+    for (int n = 0; n < kWindowCount; ++n) {
+        if (const QWidget* window = m_windows[static_cast<size_t>(n)])
+            values.windows[static_cast<size_t>(n)] = WindowPlace{window->y(), window->x()};
+    }
+    // A settings file that cannot be written is reported; the program still ends.
+    editors::ErrorHandler::run(this, [&] { writeSettings(m_settingsPath, values); });
+}
+
+} // namespace mainwin

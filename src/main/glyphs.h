@@ -1,0 +1,15 @@
+// The program's picture and the small glyphs of the section buttons, drawn in
+// code so the program needs no image files.
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+
+namespace mainwin {
+
+enum class Glyph { Cosmic, Advances, Improvements, Wonders, Units, Terrain, Government, Leaders, Other };
+
+QPixmap programPicture();   // 33 x 33
+QIcon buttonGlyph(Glyph glyph); // 16 x 16
+
+} // namespace mainwin

@@ -1,0 +1,108 @@
+#include "settings.h"
+
+#include "runtime/exceptions.h"
+#include "runtime/file_io.h"
+
+#include <SimpleIni.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <limits>
+
+namespace mainwin {
+
+namespace {
+
+std::string windowSection(int number)
+{
+    return "Window " + std::to_string(number);
+}
+
+void configure(CSimpleIniA& ini)
+{
+    ini.SetUnicode(false);      // the file's bytes are taken as they stand
+    ini.SetMultiKey(false);
+    ini.SetSpaces(false);       // "Key=Value", as Windows writes it
+}
+
+} // namespace
+
+int parsePosition(const std::string& text, int fallback)
+{
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
+    size_t end = text.size();
+    while (end > i && (text[end - 1] == ' ' || text[end - 1] == '\t'))
+        --end;
+    bool negative = false;
+    if (i < end && (text[i] == '-' || text[i] == '+')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    int base = 10;
+    if (end - i > 2 && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+        base = 16;
+        i += 2;
+    }
+    if (i >= end)
+        return fallback;
+    long long value = 0;
+    for (; i < end; ++i) {
+        const char c = text[i];
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return fallback;
+        value = value * base + digit;
+        if (value > std::numeric_limits<int>::max())
+            return fallback;
+    }
+    return static_cast<int>(negative ? -value : value);
+}
+
+SettingsValues readSettings(const std::string& path)
+{
+    SettingsValues values;
+    CSimpleIniA ini;
+    configure(ini);
+    if (ini.LoadFile(path.c_str()) < 0)
+        return values;
+    values.lastDir = ini.GetValue("Program", "LastDir", "");
+    for (int n = 1; n <= kWindowCount; ++n) {
+        const std::string section = windowSection(n);
+        WindowPlace& place = values.windows[static_cast<size_t>(n - 1)];
+        place.top = parsePosition(ini.GetValue(section.c_str(), "Top", ""));
+        place.left = parsePosition(ini.GetValue(section.c_str(), "Left", ""));
+    }
+    return values;
+}
+
+void writeSettings(const std::string& path, const SettingsValues& values)
+{
+    CSimpleIniA ini;
+    configure(ini);
+    ini.LoadFile(path.c_str()); // keeps whatever else the file holds; a missing file is fine
+    ini.SetValue("Program", "LastDir", values.lastDir.c_str());
+    for (int n = 1; n <= kWindowCount; ++n) {
+        const std::string section = windowSection(n);
+        const WindowPlace& place = values.windows[static_cast<size_t>(n - 1)];
+        ini.SetValue(section.c_str(), "Top", std::to_string(place.top).c_str());
+        ini.SetValue(section.c_str(), "Left", std::to_string(place.left).c_str());
+    }
+    std::string text;
+    if (ini.Save(text) < 0)
+        throw tre::Exception("Unable to write to " + path);
+    try {
+        tre::writeFileAtomically(path, [&](std::ostream& out) { out << text; });
+    } catch (const tre::EInOutError&) {
+        throw tre::Exception("Unable to write to " + path);
+    }
+}
+
+} // namespace mainwin

@@ -1,0 +1,36 @@
+// The settings file: the last folder of the open dialog and the positions of
+// the ten windows, kept between runs in a Windows-style INI file.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace mainwin {
+
+constexpr int kWindowCount = 10;
+constexpr int kDefaultPosition = 50;
+
+struct WindowPlace {
+    int top = kDefaultPosition;
+    int left = kDefaultPosition;
+    friend bool operator==(const WindowPlace&, const WindowPlace&) = default;
+};
+
+struct SettingsValues {
+    std::string lastDir;                          // section "Program", key "LastDir"
+    std::array<WindowPlace, kWindowCount> windows; // sections "Window 1" .. "Window 10"
+    friend bool operator==(const SettingsValues&, const SettingsValues&) = default;
+};
+
+// A position as the settings file may hold it: decimal, or hexadecimal after
+// "0x" or "0X", with an optional sign. Anything else gives the default.
+int parsePosition(const std::string& text, int fallback = kDefaultPosition);
+
+// Reads the settings file; a missing file or key gives the defaults.
+SettingsValues readSettings(const std::string& path);
+
+// Writes the settings file, keeping any other sections and keys it holds.
+// Throws tre::Exception "Unable to write to %s" when the file cannot be written.
+void writeSettings(const std::string& path, const SettingsValues& values);
+
+} // namespace mainwin

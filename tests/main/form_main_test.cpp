@@ -1,0 +1,224 @@
+// The main window: its buttons and their states, loading and saving rules
+// files without losing anything on failure, and the settings file.
+#include "test_support.h"
+
+#include "main/form_main.h"
+#include "main/settings.h"
+
+#include "rules/rules_reader.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace mainwin;
+using namespace testsupport;
+
+namespace {
+
+struct Fixture {
+    QTemporaryDir dir;
+    ScriptedChooser::Shared dialogs;
+    std::unique_ptr<TFormMain> window;
+
+    Fixture() { open(); }
+
+    void open()
+    {
+        window = std::make_unique<TFormMain>(settingsPath(), std::make_unique<ScriptedChooser>(dialogs));
+    }
+    std::string settingsPath() const { return (dir.path() + "/tarvenor-rules-editor.INI").toStdString(); }
+    std::string path(const char* name) const { return (dir.path() + "/" + name).toStdString(); }
+    QPushButton* button(const char* name) const { return window->findChild<QPushButton*>(name); }
+    QString rulesLabel() const { return window->findChild<QLabel*>("Label3")->text(); }
+    bool sectionButtonsEnabled() const
+    {
+        for (const char* name : {"BitBtn1", "BitBtn3", "BitBtn4", "BitBtn5", "BitBtn6", "BitBtn7", "BitBtn10",
+                                 "BitBtn11", "BitBtn12", "BitBtn13"}) {
+            if (!button(name)->isEnabled())
+                return false;
+        }
+        return true;
+    }
+    void load(const std::string& file)
+    {
+        dialogs.answers.push_back(QString::fromStdString(file));
+        button("BitBtn2")->click();
+    }
+    void save(const std::string& file)
+    {
+        dialogs.answers.push_back(QString::fromStdString(file));
+        button("BitBtn7")->click();
+    }
+};
+
+const std::string kBadTerrain = "@TERRAIN\r\nDesert, 1, 1x, 0, 1, 0, yes, 1, 5, 1, yes, 1, 10, 0, Pln,\r\n";
+
+} // namespace
+
+TEST(FormMain, LayoutAndStartStates)
+{
+    Fixture f;
+    EXPECT_EQ(f.window->windowTitle(), "Tarvenor II Rules Editor v1.00");
+    EXPECT_EQ(f.window->size(), QSize(289, 338));
+    struct Button { const char* name; const char* caption; int left; int top; bool enabledAtStart; };
+    const Button buttons[] = {
+        {"BitBtn2", "Load Rules", 16, 264, true},       {"BitBtn1", "Cosmic Rules", 16, 88, false},
+        {"BitBtn3", "Advances     ", 16, 120, false},   {"BitBtn4", "Improvements", 152, 88, false},
+        {"BitBtn5", "Wonders        ", 152, 120, false}, {"BitBtn6", "Units              ", 16, 152, false},
+        {"BitBtn7", "Save Rules", 152, 264, false},     {"BitBtn8", "Load Units.GIF", 16, 296, true},
+        {"BitBtn9", "Save Units.GIF", 152, 296, false}, {"BitBtn10", "Terrain          ", 152, 152, false},
+        {"BitBtn11", "Government  ", 16, 184, false},   {"BitBtn12", "Leaders        ", 152, 184, false},
+        {"BitBtn13", "Other            ", 16, 216, false},
+    };
+    QWidget* expectedNext = nullptr;
+    for (const Button& b : buttons) {
+        QPushButton* button = f.button(b.name);
+        ASSERT_NE(button, nullptr) << b.name;
+        EXPECT_EQ(button->text(), b.caption) << b.name;
+        EXPECT_EQ(button->geometry(), QRect(b.left, b.top, 121, 25)) << b.name;
+        EXPECT_EQ(button->isEnabled(), b.enabledAtStart) << b.name;
+        if (expectedNext)
+            EXPECT_EQ(expectedNext, button) << "tab order before " << b.name;
+        expectedNext = button->nextInFocusChain();
+    }
+    EXPECT_EQ(f.rulesLabel(), "Rules:");
+    EXPECT_EQ(f.window->findChild<QLabel*>("Label4")->text(), "Units:");
+}
+
+TEST(FormMain, GoodLoadEnablesTheSectionButtons)
+{
+    Fixture f;
+    f.load(samplePath());
+    EXPECT_TRUE(f.sectionButtonsEnabled());
+    EXPECT_FALSE(f.button("BitBtn9")->isEnabled());
+    EXPECT_EQ(f.rulesLabel(), QString::fromStdString("Rules: " + samplePath()));
+    EXPECT_EQ(f.window->document().units.names.size(), 54u);
+    EXPECT_EQ(f.dialogs.filters.front(), "Text files (*.txt *.TXT)");
+}
+
+TEST(FormMain, FailedLoadChangesNothing)
+{
+    CollectedErrors errors;
+    Fixture f;
+    writeFile(f.path("bad.txt"), kBadTerrain);
+
+    // Before any good load, the buttons stay disabled and the label empty.
+    f.load(f.path("bad.txt"));
+    EXPECT_EQ(errors.messages, QStringList{"'1x' is not a valid integer value"});
+    EXPECT_FALSE(f.button("BitBtn1")->isEnabled());
+    EXPECT_EQ(f.rulesLabel(), "Rules:");
+    EXPECT_EQ(f.window->document(), rules::RulesDocument{});
+
+    // After a good load, a failing one keeps the tables, the name and the label.
+    f.load(samplePath());
+    const rules::RulesDocument good = f.window->document();
+    f.load(f.path("bad.txt"));
+    f.load(f.path("missing.txt"));
+    EXPECT_EQ(errors.messages.size(), 3);
+    EXPECT_EQ(errors.messages.last(), "File not found");
+    EXPECT_EQ(f.window->document(), good);
+    EXPECT_EQ(f.window->rulesFileName(), samplePath());
+    EXPECT_EQ(f.rulesLabel(), QString::fromStdString("Rules: " + samplePath()));
+    EXPECT_TRUE(f.sectionButtonsEnabled());
+}
+
+TEST(FormMain, CancelledDialogsChangeNothing)
+{
+    Fixture f;
+    f.load("");
+    EXPECT_FALSE(f.button("BitBtn1")->isEnabled());
+    f.load(samplePath());
+    f.save("");
+    EXPECT_EQ(f.window->rulesFileName(), samplePath());
+}
+
+TEST(FormMain, SaveWritesTheLoadedFileBackAndNeverDestroysTheOldOne)
+{
+    CollectedErrors errors;
+    Fixture f;
+    f.load(samplePath());
+    f.save(f.path("saved.txt"));
+    EXPECT_TRUE(errors.messages.isEmpty());
+    EXPECT_EQ(readFile(f.path("saved.txt")), readFile(samplePath()));
+    EXPECT_EQ(f.rulesLabel(), QString::fromStdString("Rules: " + f.path("saved.txt")));
+    EXPECT_EQ(f.dialogs.starts.last(), QString::fromStdString(samplePath())) << "the save dialog starts with the current name";
+
+    // A target inside a missing folder fails; the message shows and the name stays.
+    f.save(f.path("no-such-folder/saved.txt"));
+    EXPECT_EQ(errors.messages, QStringList{"File not found"});
+    EXPECT_EQ(f.window->rulesFileName(), f.path("saved.txt"));
+
+    // A target that is a folder fails too, and what was there stays.
+    writeFile(f.path("keep.txt"), "old contents");
+    f.save(f.dir.path().toStdString());
+    EXPECT_EQ(errors.messages.size(), 2);
+    EXPECT_EQ(readFile(f.path("keep.txt")), "old contents");
+}
+
+TEST(FormMain, SettingsFileWrittenOnClose)
+{
+    Fixture f;
+    f.window->move(120, 75);
+    f.window->close();
+    const SettingsValues first = readSettings(f.settingsPath());
+    EXPECT_EQ(first.lastDir, "");
+    EXPECT_EQ(first.windows[0], (WindowPlace{75, 120}));
+    for (int n = 1; n < kWindowCount; ++n)
+        EXPECT_EQ(first.windows[static_cast<size_t>(n)], (WindowPlace{50, 50})) << "window " << n + 1;
+    const std::string text = readFile(f.settingsPath());
+    for (int n = 1; n <= kWindowCount; ++n)
+        EXPECT_NE(text.find("[Window " + std::to_string(n) + "]"), std::string::npos);
+
+    // The next run starts where the last one ended, and a rules file's folder becomes LastDir.
+    f.open();
+    EXPECT_EQ(f.window->pos(), QPoint(120, 75));
+    f.load(samplePath());
+    f.window->close();
+    EXPECT_EQ(readSettings(f.settingsPath()).lastDir, std::string(TRE_SAMPLES_DIR) + "/");
+
+    // A run that loads nothing writes back the LastDir it read, and the open dialog starts there.
+    f.open();
+    f.load("");
+    EXPECT_EQ(f.dialogs.starts.last(), QString(TRE_SAMPLES_DIR "/"));
+    f.window->close();
+    EXPECT_EQ(readSettings(f.settingsPath()).lastDir, std::string(TRE_SAMPLES_DIR) + "/");
+}
+
+TEST(FormMain, UnwritableSettingsFileIsReported)
+{
+    CollectedErrors errors;
+    QTemporaryDir dir;
+    const std::string blocker = (dir.path() + "/file").toStdString();
+    writeFile(blocker, "x");
+    const std::string settings = blocker + "/tarvenor-rules-editor.INI"; // its folder is a file
+    ScriptedChooser::Shared dialogs;
+    TFormMain window(settings, std::make_unique<ScriptedChooser>(dialogs));
+    window.close();
+    EXPECT_EQ(errors.messages, QStringList{QString::fromStdString("Unable to write to " + settings)});
+}
+
+TEST(Settings, PositionsAndDefaults)
+{
+    struct Case { std::string text; int value; };
+    const Case cases[] = {
+        {"120", 120}, {"-8", -8}, {"0x1F", 31}, {"0X1f", 31}, {" 64 ", 64}, {"", 50}, {"abc", 50},
+        {"12px", 50}, {"1.5", 50}, {"0x", 50}, {"$10", 50}, {"99999999999", 50}, {"-0x10", -16},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(parsePosition(c.text), c.value) << "'" << c.text << "'";
+
+    QTemporaryDir dir;
+    const std::string path = (dir.path() + "/s.INI").toStdString();
+    EXPECT_EQ(readSettings(path), SettingsValues{}) << "a missing file gives the defaults";
+    writeFile(path, "[Program]\r\nLastDir=/home/m/rules/\r\n[Window 3]\r\nTop=0x20\r\nLeft=oops\r\n[Other]\r\nKeep=1\r\n");
+    const SettingsValues read = readSettings(path);
+    EXPECT_EQ(read.lastDir, "/home/m/rules/");
+    EXPECT_EQ(read.windows[2], (WindowPlace{32, 50}));
+    EXPECT_EQ(read.windows[3], (WindowPlace{50, 50}));
+    writeSettings(path, read);
+    EXPECT_EQ(readSettings(path), read);
+    EXPECT_NE(readFile(path).find("Keep=1"), std::string::npos) << "other keys survive";
+    EXPECT_NE(readFile(path).find("Top=32"), std::string::npos);
+}
