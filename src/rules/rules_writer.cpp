@@ -1,0 +1,617 @@
+#include "rules_writer.h"
+
+#include "rules_comments.h"
+#include "runtime/exceptions.h"
+#include "runtime/file_io.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstddef>
+
+namespace rules {
+
+namespace {
+
+namespace c = comments;
+
+void appendNumber(std::string& line, std::int64_t value)
+{
+    char digits[24];
+    auto result = std::to_chars(digits, digits + sizeof digits, value);
+    line.append(digits, result.ptr);
+}
+
+// Pads with blanks up to `column`; a longer line is left as it is, never cut.
+void fillTo(std::string& line, std::size_t column)
+{
+    if (line.size() < column)
+        line.append(column - line.size(), ' ');
+}
+
+bool isBlankOrControl(char ch)
+{
+    return static_cast<unsigned char>(ch) <= ' ';
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && isBlankOrControl(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlankOrControl(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// A CR or LF inside a text would split its record line in two and shift every
+// record after it, and the reader takes Ctrl-Z as the end of the file; such a
+// character becomes a blank. The reader can never produce one, so a loaded
+// document is written unchanged.
+char safeChar(char ch)
+{
+    return (ch == '\r' || ch == '\n' || ch == '\x1A') ? ' ' : ch;
+}
+
+void appendText(std::string& line, std::string_view text)
+{
+    for (char ch : text)
+        line.push_back(safeChar(ch));
+}
+
+// An advance reference outside the code table has no text form; it is written
+// as an empty code, the same as AdvanceRef 95, rather than reading past the table.
+std::string_view advanceCode(AdvanceRef ref)
+{
+    if (ref < 0 || ref >= kAdvanceCodeSlots)
+        return {};
+    return AdvanceCodes[static_cast<std::size_t>(ref)];
+}
+
+// A terrain effect outside the keyword list is written as an empty field, which
+// the reader leaves alone instead of storing a wrong terrain.
+std::string_view terrainKeyword(std::int64_t position)
+{
+    if (position < 0 || position >= kTerrainKeywordCount)
+        return {};
+    return TerrainKeywords[static_cast<std::size_t>(position)];
+}
+
+// Number of records of a table: its names, but never more than the table holds.
+std::size_t recordCount(std::size_t names, std::size_t capacity)
+{
+    return std::min(names, capacity);
+}
+
+} // namespace
+
+std::string cosmicLine(int n, std::int32_t value)
+{
+    std::string line;
+    appendNumber(line, value);
+    fillTo(line, 8);
+    line += "; ";
+    if (n >= 1 && n <= kCosmicCount)
+        line += c::kCosmicLabels[static_cast<std::size_t>(n - 1)];
+    return line;
+}
+
+std::string advanceLine(int n, std::string_view name, const Advance& advance)
+{
+    std::string line;
+    appendText(line, name);
+    line += ',';
+    fillTo(line, 20);
+    appendNumber(line, advance.aiValue);
+    line += ',';
+    if (advance.modifier >= 0)
+        line += ' ';
+    appendNumber(line, advance.modifier);
+    line += ",  ";
+    for (AdvanceRef preq : {advance.preq1, advance.preq2}) {
+        std::string_view code = advanceCode(preq);
+        line += code;
+        line += ", ";
+        if (code.size() == 2)
+            line += ' ';
+    }
+    appendNumber(line, advance.epoch);
+    line += ", ";
+    appendNumber(line, advance.category);
+    line += "    ; ";
+    // Records beyond the code table (95 and up) have no code of their own.
+    line += advanceCode(n <= kAdvanceNever ? n : kAdvanceEmpty);
+    return line;
+}
+
+std::string improvementLine(std::string_view name, const Improvement& improvement)
+{
+    std::string line;
+    appendText(line, name);
+    line += ", ";
+    fillTo(line, 26);
+    appendNumber(line, improvement.cost);
+    line += ',';
+    fillTo(line, 30);
+    appendNumber(line, improvement.upkeep);
+    line += ',';
+    fillTo(line, 36);
+    line += advanceCode(improvement.preq);
+    line += ',';
+    return line;
+}
+
+std::string wonderLine(int w, AdvanceRef expiry)
+{
+    std::string line(advanceCode(expiry));
+    line += ',';
+    fillTo(line, 12);
+    line += "; ";
+    if (w >= 1 && w <= kWonderCount)
+        line += WonderNames[static_cast<std::size_t>(w - 1)];
+    return line;
+}
+
+std::string unitLine(std::string_view name, const UnitType& unit)
+{
+    std::string line;
+    appendText(line, name);
+    line += ',';
+    fillTo(line, 14);
+    line += advanceCode(unit.until);
+    line += ',';
+    fillTo(line, 19);
+    appendNumber(line, unit.domain);
+    line += ',';
+    if (unit.move < 10)
+        line += ' ';
+    appendNumber(line, unit.move);
+    line += ".,";
+    appendNumber(line, unit.rng);
+    line += ", ";
+    if (unit.att < 10)
+        line += ' ';
+    appendNumber(line, unit.att);
+    line += "a,";
+    appendNumber(line, unit.def);
+    line += "d,";
+    fillTo(line, 38);
+    appendNumber(line, unit.hit);
+    line += "h,";
+    appendNumber(line, unit.firepwr);
+    line += "f, ";
+    if (unit.cost < 10)
+        line += ' ';
+    appendNumber(line, unit.cost);
+    line += ',';
+    appendNumber(line, unit.hold);
+    line += ",  ";
+    appendNumber(line, unit.role);
+    line += ", ";
+    line += advanceCode(unit.preq);
+    line += ',';
+    fillTo(line, 60);
+    appendText(line, unit.flags.str());
+    return line;
+}
+
+std::string terrainLine(int n, std::string_view name, const Terrain& terrain)
+{
+    std::string line;
+    appendText(line, name);
+    line += ',';
+    fillTo(line, 12);
+    appendNumber(line, terrain.movecost);
+    line += ',';
+    appendNumber(line, terrain.defense);
+    line += ",  ";
+    appendNumber(line, terrain.food);
+    line += ',';
+    appendNumber(line, terrain.shields);
+    line += ',';
+    appendNumber(line, terrain.trade);
+    line += ',';
+    // The special resources (records 12 on) carry only the production values.
+    if (n > kBaseTerrainCount)
+        return line;
+    line += "   ";
+    line += terrainKeyword(terrain.irrigate);
+    line += ", ";
+    fillTo(line, 32);
+    appendNumber(line, terrain.irrigateBonus);
+    line += ',';
+    if (terrain.irrigateTurns < 10)
+        line += ' ';
+    appendNumber(line, terrain.irrigateTurns);
+    line += ", ";
+    appendNumber(line, terrain.aiIrrigate);
+    line += ",   ";
+    line += terrainKeyword(terrain.mine);
+    line += ", ";
+    fillTo(line, 48);
+    appendNumber(line, terrain.mineBonus);
+    line += ',';
+    if (terrain.mineTurns < 10)
+        line += ' ';
+    appendNumber(line, terrain.mineTurns);
+    line += ", ";
+    appendNumber(line, terrain.aiMine);
+    line += ",  ";
+    // Transform 0 means "none" and is written as "no", the keyword after "yes".
+    line += terrainKeyword(std::int64_t{terrain.transform} + 1);
+    line += ',';
+    fillTo(line, 65);
+    line += "; ";
+    line += terrainKeyword(std::int64_t{n} + 1);
+    return line;
+}
+
+std::string governmentLine(std::string_view name, const Government& government)
+{
+    std::string line;
+    appendText(line, name);
+    line += ',';
+    fillTo(line, 16);
+    appendText(line, trimmed(government.maleTitle.str()));
+    line += ',';
+    fillTo(line, 29);
+    appendText(line, trimmed(government.femaleTitle.str()));
+    return line;
+}
+
+std::string leaderLine(std::string_view plural, const Leader& leader)
+{
+    std::string line;
+    appendText(line, trimmed(leader.leader.str()));
+    line += ',';
+    fillTo(line, 14);
+    appendText(line, trimmed(leader.leaderFemale.str()));
+    line += ',';
+    fillTo(line, 35);
+    line += leader.isMale ? "0, " : "1, ";
+    appendNumber(line, std::int64_t{leader.color} + 1);
+    line += ", ";
+    appendNumber(line, leader.style);
+    line += ", ";
+    appendText(line, plural);
+    line += ',';
+    fillTo(line, 57);
+    appendText(line, leader.adjective.str());
+    line += ", ";
+    fillTo(line, 69);
+    for (std::int32_t value : {leader.attack, leader.expand, leader.civilize}) {
+        if (value >= 0)
+            line += ' ';
+        appendNumber(line, value);
+        line += ", ";
+    }
+    fillTo(line, 85);
+    bool anyTitle = false;
+    bool lastFemaleEmpty = false;
+    for (int g = 0; g < kGovernmentCount; ++g) {
+        const TitlePair& pair = leader.titles[static_cast<std::size_t>(g)];
+        if (pair.male.empty())
+            continue;
+        if (anyTitle)
+            line += ", ";
+        appendNumber(line, g);
+        line += ", ";
+        appendText(line, pair.male.str());
+        line += ", ";
+        appendText(line, pair.female.str());
+        anyTitle = true;
+        lastFemaleEmpty = trimmed(pair.female.str()).empty();
+    }
+    line = std::string(trimmed(line));
+    // The reader drops an empty field at the very end of a line, so a last
+    // triple with no female title would lose a field and the reader would take
+    // the triples in the wrong groups of three, moving titles to another
+    // government. A closing comma keeps the empty field.
+    if (lastFemaleEmpty)
+        line += ',';
+    return line;
+}
+
+std::string caravanLine(std::string_view name)
+{
+    std::string line;
+    appendText(line, trimmed(name));
+    line += ',';
+    return line;
+}
+
+std::string orderLine(std::string_view name, char key)
+{
+    std::string line;
+    appendText(line, trimmed(name));
+    line += ',';
+    fillTo(line, 20);
+    if (key != '\0')
+        line += safeChar(key);
+    return line;
+}
+
+std::string nameLine(std::string_view name)
+{
+    std::string line;
+    appendText(line, trimmed(name));
+    return line;
+}
+
+namespace {
+
+// Builds the file in one string; every line ends with CR LF.
+class FileText {
+public:
+    void line(std::string_view text)
+    {
+        m_text += text;
+        m_text += "\r\n";
+    }
+    void separator() { line(";"); }
+    void empty(int count = 1)
+    {
+        for (int i = 0; i < count; ++i)
+            line({});
+    }
+    template <std::size_t N>
+    void lines(const std::array<std::string_view, N>& block)
+    {
+        for (std::string_view text : block)
+            line(text);
+    }
+    // ";", the title, ";": how most sections open.
+    void title(std::string_view text)
+    {
+        separator();
+        line(text);
+        separator();
+    }
+    std::string take() { return std::move(m_text); }
+
+private:
+    std::string m_text;
+};
+
+// The commented example of a unit line that follows the units section.
+UnitType exampleUnit()
+{
+    UnitType unit;
+    unit.until = kAdvanceNil;
+    unit.domain = 0;
+    unit.move = 2;
+    unit.rng = 0;
+    unit.att = 3;
+    unit.def = 2;
+    unit.hit = 2;
+    unit.firepwr = 1;
+    unit.cost = 5;
+    unit.hold = 0;
+    unit.role = 0;
+    unit.preq = 91;   // U1, the first user-defined advance
+    unit.flags = UnitFlags("000000000000010");
+    return unit;
+}
+
+// The two example leader lines after the leaders section. The reader takes
+// exactly 21 leader lines, so it never reads these.
+Leader exampleLeader(bool withTitle)
+{
+    Leader leader;
+    leader.leader = Title(withTitle ? "Orvald" : "Cennick");
+    leader.leaderFemale = Title(withTitle ? "Ysolde" : "Maera");
+    leader.isMale = withTitle;
+    leader.color = withTitle ? 2 : 5;
+    leader.style = withTitle ? 3 : 1;
+    leader.adjective = Title(withTitle ? "Fennish" : "Ostrian");
+    leader.attack = withTitle ? 1 : -1;
+    leader.expand = withTitle ? -1 : 1;
+    leader.civilize = withTitle ? 1 : 0;
+    if (withTitle)
+        leader.titles[2] = TitlePair{"High Thane", "High Thaness"};
+    return leader;
+}
+
+} // namespace
+
+std::string rulesText(const RulesDocument& doc)
+{
+    FileText file;
+
+    // Header
+    file.separator();
+    file.line(c::kGameTitle);
+    file.lines(c::kPublisherNotice);
+    file.separator();
+    file.lines(c::kChangeWarning);
+    file.separator();
+    file.empty();
+
+    // Cosmic principles
+    file.title(c::kCosmicTitle);
+    file.lines(c::kCosmicIntro);
+    file.separator();
+    file.line("@COSMIC");
+    for (int n = 1; n <= kCosmicCount; ++n)
+        file.line(cosmicLine(n, doc.cosmic[static_cast<std::size_t>(n - 1)]));
+    file.empty();
+
+    // Advances
+    file.title(c::kAdvancesTitle);
+    file.lines(c::kAiValue);
+    file.lines(c::kModifier);
+    file.line(c::kPrerequisites);
+    file.separator();
+    file.lines(c::kEpochLegend);
+    file.separator();
+    file.lines(c::kCategoryLegend);
+    file.separator();
+    file.line("@CIVILIZE");
+    const std::size_t advances = recordCount(doc.advances.names.size(), kAdvanceCapacity);
+    for (std::size_t i = 0; i < advances; ++i)
+        file.line(advanceLine(static_cast<int>(i + 1), doc.advances.names[i], doc.advances.records[i]));
+    file.separator();   // ends the advance list for the reader
+    file.lines(c::kUserAdvances);
+    file.separator();
+    file.lines(c::kUserAdvanceCodes);
+    file.separator();
+    file.empty();
+
+    // Improvements
+    file.title(c::kImprovementsTitle);
+    file.line(c::kImprovementColumns);
+    file.separator();
+    file.line("@IMPROVE");
+    const std::size_t improvements = recordCount(doc.improvements.names.size(), kImprovementCapacity);
+    for (std::size_t i = 0; i < improvements; ++i)
+        file.line(improvementLine(doc.improvements.names[i], doc.improvements.records[i]));
+    file.line(" ");   // a line starting with a blank ends the improvement list for the reader
+
+    // Wonder expiry
+    file.separator();
+    file.lines(c::kWonderHeading);
+    file.separator();
+    file.line("@ENDWONDER");
+    for (int w = 1; w <= kWonderCount; ++w)
+        file.line(wonderLine(w, doc.wonderExpiry[static_cast<std::size_t>(w - 1)]));
+    file.empty(2);
+
+    // Unit types
+    file.title(c::kUnitsTitle);
+    file.line(c::kUnitColumns);
+    file.separator();
+    file.lines(c::kUntilMoveRange);
+    file.separator();
+    file.lines(c::kDomain);
+    file.separator();
+    file.lines(c::kCombat);
+    file.separator();
+    file.lines(c::kCostHold);
+    file.separator();
+    file.lines(c::kRole);
+    file.separator();
+    file.lines(c::kUnitPreq);
+    file.separator();
+    file.lines(c::kFlagWarning);
+    file.separator();
+    for (int bit = 0; bit < kFlagCount; ++bit) {
+        std::string pattern(kFlagCount, '0');
+        pattern[static_cast<std::size_t>(kFlagCount - 1 - bit)] = '1';
+        file.line(";   " + pattern + " = " + std::string(c::kFlagLabels[static_cast<std::size_t>(bit)]));
+    }
+    file.separator();
+    file.separator();
+    file.line("@UNITS");
+    const std::size_t units = recordCount(doc.units.names.size(), kUnitCount);
+    for (std::size_t i = 0; i < units; ++i)
+        file.line(unitLine(doc.units.names[i], doc.units.records[i]));
+    file.empty();
+    file.separator();
+    file.lines(c::kExtraUnits);
+    file.separator();
+    file.lines(c::kExtraUnitUse);
+    file.separator();
+    file.lines(c::kExtraUnitSounds);
+    file.separator();
+    file.line(c::kIdeas);
+    file.separator();
+    file.line(";" + unitLine("Skirmishers", exampleUnit()));
+    file.separator();
+    file.empty(2);
+
+    // Terrain
+    file.title(c::kTerrainTitle);
+    file.lines(c::kTerrainColumns);
+    file.separator();
+    file.lines(c::kTerrainDefense);
+    file.separator();
+    file.lines(c::kTerrainEffects);
+    file.separator();
+    file.lines(c::kTerrainBonus);
+    file.separator();
+    file.lines(c::kTerrainTurns);
+    file.separator();
+    file.lines(c::kTerrainAi);
+    file.separator();
+    file.line("@TERRAIN");
+    const std::size_t terrain = recordCount(doc.terrain.names.size(), kTerrainCount);
+    for (std::size_t i = 0; i < terrain; ++i)
+        file.line(terrainLine(static_cast<int>(i + 1), doc.terrain.names[i], doc.terrain.records[i]));
+    file.empty(4);
+
+    // Governments
+    file.line("@GOVERNMENTS");
+    const std::size_t governments = recordCount(doc.governments.names.size(), kGovernmentCount);
+    for (std::size_t i = 0; i < governments; ++i)
+        file.line(governmentLine(doc.governments.names[i], doc.governments.records[i]));
+    file.empty();
+
+    // Leaders
+    file.title(c::kLeadersTitle);
+    file.lines(c::kLeaderColumns);
+    file.separator();
+    file.lines(c::kLeaderFemale);
+    file.separator();
+    file.lines(c::kLeaderLooks);
+    file.separator();
+    file.lines(c::kLeaderTemper);
+    file.separator();
+    file.lines(c::kLeaderGovt);
+    file.separator();
+    file.lines(c::kLeaderTitles);
+    file.separator();
+    file.line("@LEADERS");
+    const std::size_t leaders = recordCount(doc.leaders.names.size(), kLeaderCount);
+    for (std::size_t i = 0; i < leaders; ++i)
+        file.line(leaderLine(doc.leaders.names[i], doc.leaders.records[i]));
+    file.empty();
+    file.line(leaderLine("Fennmen", exampleLeader(true)));
+    file.line(leaderLine("Ostrians", exampleLeader(false)));
+    file.empty(3);
+
+    // Trading commodities
+    file.title(c::kCaravanTitle);
+    file.line("@CARAVAN");
+    const std::size_t caravan = recordCount(doc.caravan.size(), kCaravanCount);
+    for (std::size_t i = 0; i < caravan; ++i)
+        file.line(caravanLine(doc.caravan[i]));
+    file.empty(2);
+
+    // Unit orders
+    file.line("@ORDERS");
+    const std::size_t orders = recordCount(doc.orders.names.size(), kOrderCount);
+    for (std::size_t i = 0; i < orders; ++i)
+        file.line(orderLine(doc.orders.names[i], doc.orders.keys[i]));
+    file.empty(2);
+
+    // Difficulty levels
+    file.line("@DIFFICULTY");
+    const std::size_t levels = recordCount(doc.difficulty.size(), kDifficultyCount);
+    for (std::size_t i = 0; i < levels; ++i)
+        file.line(nameLine(doc.difficulty[i]));
+    file.empty();
+
+    // Attitudes
+    file.line("@ATTITUDES");
+    const std::size_t attitudes = recordCount(doc.attitudes.size(), kAttitudeCount);
+    for (std::size_t i = 0; i < attitudes; ++i)
+        file.line(nameLine(doc.attitudes[i]));
+    file.empty(14);
+
+    return file.take();
+}
+
+void writeRules(std::ostream& out, const RulesDocument& doc)
+{
+    const std::string text = rulesText(doc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.flush();
+    if (!out)
+        throw tre::EInOutError(tre::ioErrorText(EIO));
+}
+
+void saveRulesFile(const std::string& path, const RulesDocument& doc)
+{
+    tre::writeFileAtomically(path, [&doc](std::ostream& out) { writeRules(out, doc); });
+}
+
+} // namespace rules
