@@ -1,0 +1,113 @@
+#include "controls/spin_button.h"
+
+#include "controls/numeric_format.h"
+#include "controls/vel_numeric_edit.h"
+
+#include <QKeyEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+TSpinButton::TSpinButton(QWidget* parent)
+    : QWidget(parent), up_(new QToolButton(this)), down_(new QToolButton(this))
+{
+    up_->setArrowType(Qt::UpArrow);
+    down_->setArrowType(Qt::DownArrow);
+    for (QToolButton* b : {up_, down_}) {
+        b->setAutoRepeat(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(up_);
+    layout->addWidget(down_);
+    connect(up_, &QToolButton::clicked, this, &TSpinButton::stepUp);
+    connect(down_, &QToolButton::clicked, this, &TSpinButton::stepDown);
+    // Reached with Tab, not taken by a click, so clicking keeps the focus
+    // in the field.
+    setFocusPolicy(Qt::TabFocus);
+    resize(sizeHint());
+}
+
+QSize TSpinButton::sizeHint() const
+{
+    return QSize(kDefaultWidth, 21);
+}
+
+void TSpinButton::setAssociate(TVelNumericEdit* field)
+{
+    if (field_ == field)
+        return;
+    if (field_)
+        field_->removeEventFilter(this);
+    field_ = field;
+    if (field_)
+        field_->installEventFilter(this);
+}
+
+void TSpinButton::placeBesideAssociate()
+{
+    if (!field_ || field_->parentWidget() != parentWidget())
+        return;
+    const QRect r = field_->geometry();
+    setGeometry(r.right() + 1, r.top(), sizeHint().width(), r.height());
+}
+
+void TSpinButton::stepUp()
+{
+    step(+1);
+}
+
+void TSpinButton::stepDown()
+{
+    step(-1);
+}
+
+void TSpinButton::step(int direction)
+{
+    if (!field_ || field_->isReadOnly() || !field_->isEnabled())
+        return;
+    const int low = std::min(min_, max_);
+    const int high = std::max(min_, max_);
+
+    const auto read = tre::parseNumber(field_->text().toLatin1().toStdString(),
+                                       field_->decimalSeparator());
+    const int current = read ? tre::truncateToInt(*read) : std::clamp(0, low, high);
+
+    int next = current;
+    if (direction > 0 && current < high)
+        next = std::max(current + 1, low);
+    else if (direction < 0 && current > low)
+        next = std::min(current - 1, high);
+    // A text such as 7.5 or an unreadable one is rewritten even when the
+    // integer stays, so the field always shows what stepping produced.
+    if (next == current && read && *read == static_cast<double>(current))
+        return;
+    field_->setAsInteger(next);
+    emit stepped(next);
+}
+
+bool TSpinButton::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == field_ && e->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(e);
+        if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
+            step(key->key() == Qt::Key_Up ? +1 : -1);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void TSpinButton::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Up || e->key() == Qt::Key_Down) {
+        step(e->key() == Qt::Key_Up ? +1 : -1);
+        e->accept();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}

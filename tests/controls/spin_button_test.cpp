@@ -1,0 +1,125 @@
+#include "controls/spin_button.h"
+#include "controls/vel_numeric_edit.h"
+
+#include <QHBoxLayout>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A whole-number field with its spin button, shown so that clicks land.
+class SpinFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto* layout = new QHBoxLayout(&window);
+        field = new TVelNumericEdit(&window);
+        field->setDecimals(0);
+        field->setMaxLength(2);
+        spin = new TSpinButton(&window);
+        spin->setAssociate(field);
+        spin->setRange(0, 99);
+        layout->addWidget(field);
+        layout->addWidget(spin);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    void clickUp() { QTest::mouseClick(spin->upButton(), Qt::LeftButton); }
+    void clickDown() { QTest::mouseClick(spin->downButton(), Qt::LeftButton); }
+
+    QWidget window;
+    TVelNumericEdit* field = nullptr;
+    TSpinButton* spin = nullptr;
+};
+
+TEST_F(SpinFixture, ClicksStepOnceAndStopAtTheEnds)
+{
+    QSignalSpy stepped(spin, &TSpinButton::stepped);
+    field->setAsInteger(98);
+    clickUp();
+    EXPECT_EQ(field->text(), "99");
+    clickUp();
+    EXPECT_EQ(field->text(), "99") << "no wrap-around at the top";
+    clickDown();
+    EXPECT_EQ(field->text(), "98");
+
+    field->setAsInteger(1);
+    clickDown();
+    EXPECT_EQ(field->text(), "0");
+    clickDown();
+    EXPECT_EQ(field->text(), "0") << "no wrap-around at the bottom";
+    EXPECT_EQ(stepped.count(), 3);
+}
+
+TEST_F(SpinFixture, ArrowKeysInTheFieldStepIt)
+{
+    field->setAsInteger(5);
+    QTest::keyClick(field, Qt::Key_Up);
+    QTest::keyClick(field, Qt::Key_Up);
+    EXPECT_EQ(field->text(), "7");
+    QTest::keyClick(field, Qt::Key_Down);
+    EXPECT_EQ(field->text(), "6");
+
+    QTest::keyClick(spin, Qt::Key_Down);
+    EXPECT_EQ(field->text(), "5") << "the arrows reached with Tab take the keys too";
+
+    spin->setAssociate(nullptr);
+    QTest::keyClick(field, Qt::Key_Up);
+    EXPECT_EQ(field->text(), "5") << "an unbound field no longer steps";
+}
+
+TEST_F(SpinFixture, StepsPastTheTypingLimitOfAOneCharacterField)
+{
+    field->setMaxLength(1);
+    spin->setRange(0, 100);
+    field->setAsInteger(9);
+    clickUp();
+    EXPECT_EQ(field->text(), "10");
+    field->setAsInteger(100);
+    clickUp();
+    EXPECT_EQ(field->text(), "100");
+}
+
+TEST_F(SpinFixture, ValuesOutsideTheRangeOrUnreadable)
+{
+    struct Case {
+        int min, max;
+        const char* before;
+        bool up;
+        const char* after;
+    };
+    const Case cases[] = {
+        {0, 99, "150", false, "99"}, // comes back to the nearer end
+        {0, 99, "150", true, "150"}, // already beyond the top: stays
+        {0, 99, "-5", true, "0"},
+        {0, 99, "-5", false, "-5"},
+        {0, 99, "", true, "1"},      // unreadable counts as 0
+        {1, 8, "", true, "2"},       // ... brought into the range
+        {-2, 2, "x", false, "-1"},
+        {0, 99, "", false, "0"},
+    };
+    for (const Case& c : cases) {
+        spin->setRange(c.min, c.max);
+        field->setText(c.before);
+        if (c.up)
+            clickUp();
+        else
+            clickDown();
+        EXPECT_EQ(field->text(), c.after)
+            << "'" << c.before << "' " << (c.up ? "up" : "down") << " in " << c.min << ".." << c.max;
+    }
+}
+
+TEST_F(SpinFixture, ReadOnlyFieldIsNotStepped)
+{
+    field->setAsInteger(5);
+    field->setReadOnly(true);
+    clickUp();
+    EXPECT_EQ(field->text(), "5");
+}
+
+} // namespace
