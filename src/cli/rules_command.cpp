@@ -3,9 +3,9 @@
 #include "rules_json.h"
 
 #include "rules/rules_reader.h"
+#include "rules/rules_writer.h"
 
 #include <exception>
-#include <stdexcept>
 #include <ostream>
 
 namespace cli {
@@ -23,7 +23,7 @@ int runRulesCommand(const std::vector<std::string>& args, std::ostream& out, std
         if (dump)
             out << rulesToJson(doc) << '\n';
         else
-            throw std::runtime_error("rules resave is not available yet");
+            rules::saveRulesFile(args[2], doc);
     } catch (const std::exception& e) {
         err << e.what() << '\n';
         return kExitFailure;

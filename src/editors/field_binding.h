@@ -19,6 +19,7 @@ class QComboBox;
 class QLineEdit;
 class QSlider;
 class TVelNumericEdit;
+class QWidget;
 
 namespace editors {
 

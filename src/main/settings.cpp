@@ -3,6 +3,9 @@
 #include "runtime/exceptions.h"
 #include "runtime/file_io.h"
 
+// The file is taken byte for byte: no character set conversion.
+#define SI_NO_CONVERSION
+#define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 
 #include <cerrno>

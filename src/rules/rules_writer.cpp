@@ -58,10 +58,13 @@ void appendText(std::string& line, std::string_view text)
         line.push_back(safeChar(ch));
 }
 
-// An advance reference outside the code table has no text form; it is written
-// as an empty code, the same as AdvanceRef 95, rather than reading past the table.
-std::string_view advanceCode(AdvanceRef ref)
+// An advance reference outside the code table is a code the file held that the
+// game's table lacks, written back as it was read; one that stands for nothing
+// is written as an empty code, the same as AdvanceRef 95.
+std::string_view codeOf(AdvanceRef ref, const RulesDocument* codes)
 {
+    if (codes)
+        return advanceCode(*codes, ref);
     if (ref < 0 || ref >= kAdvanceCodeSlots)
         return {};
     return AdvanceCodes[static_cast<std::size_t>(ref)];
@@ -95,7 +98,7 @@ std::string cosmicLine(int n, std::int32_t value)
     return line;
 }
 
-std::string advanceLine(int n, std::string_view name, const Advance& advance)
+std::string advanceLine(int n, std::string_view name, const Advance& advance, const RulesDocument* codes)
 {
     std::string line;
     appendText(line, name);
@@ -108,7 +111,7 @@ std::string advanceLine(int n, std::string_view name, const Advance& advance)
     appendNumber(line, advance.modifier);
     line += ",  ";
     for (AdvanceRef preq : {advance.preq1, advance.preq2}) {
-        std::string_view code = advanceCode(preq);
+        std::string_view code = codeOf(preq, codes);
         line += code;
         line += ", ";
         if (code.size() == 2)
@@ -119,11 +122,11 @@ std::string advanceLine(int n, std::string_view name, const Advance& advance)
     appendNumber(line, advance.category);
     line += "    ; ";
     // Records beyond the code table (95 and up) have no code of their own.
-    line += advanceCode(n <= kAdvanceNever ? n : kAdvanceEmpty);
+    line += codeOf(n <= kAdvanceNever ? n : kAdvanceEmpty, nullptr);
     return line;
 }
 
-std::string improvementLine(std::string_view name, const Improvement& improvement)
+std::string improvementLine(std::string_view name, const Improvement& improvement, const RulesDocument* codes)
 {
     std::string line;
     appendText(line, name);
@@ -135,14 +138,14 @@ std::string improvementLine(std::string_view name, const Improvement& improvemen
     appendNumber(line, improvement.upkeep);
     line += ',';
     fillTo(line, 36);
-    line += advanceCode(improvement.preq);
+    line += codeOf(improvement.preq, codes);
     line += ',';
     return line;
 }
 
-std::string wonderLine(int w, AdvanceRef expiry)
+std::string wonderLine(int w, AdvanceRef expiry, const RulesDocument* codes)
 {
-    std::string line(advanceCode(expiry));
+    std::string line(codeOf(expiry, codes));
     line += ',';
     fillTo(line, 12);
     line += "; ";
@@ -151,13 +154,13 @@ std::string wonderLine(int w, AdvanceRef expiry)
     return line;
 }
 
-std::string unitLine(std::string_view name, const UnitType& unit)
+std::string unitLine(std::string_view name, const UnitType& unit, const RulesDocument* codes)
 {
     std::string line;
     appendText(line, name);
     line += ',';
     fillTo(line, 14);
-    line += advanceCode(unit.until);
+    line += codeOf(unit.until, codes);
     line += ',';
     fillTo(line, 19);
     appendNumber(line, unit.domain);
@@ -187,7 +190,7 @@ std::string unitLine(std::string_view name, const UnitType& unit)
     line += ",  ";
     appendNumber(line, unit.role);
     line += ", ";
-    line += advanceCode(unit.preq);
+    line += codeOf(unit.preq, codes);
     line += ',';
     fillTo(line, 60);
     appendText(line, unit.flags.str());
@@ -325,8 +328,12 @@ std::string orderLine(std::string_view name, char key)
     appendText(line, trimmed(name));
     line += ',';
     fillTo(line, 20);
-    if (key != '\0')
+    // No key letter (or a blank, which the reader would trim away) is written as
+    // an empty last field, so the line still has the field the reader expects.
+    if (static_cast<unsigned char>(key) > ' ')
         line += safeChar(key);
+    else
+        line += ',';
     return line;
 }
 
@@ -448,7 +455,7 @@ std::string rulesText(const RulesDocument& doc)
     file.line("@CIVILIZE");
     const std::size_t advances = recordCount(doc.advances.names.size(), kAdvanceCapacity);
     for (std::size_t i = 0; i < advances; ++i)
-        file.line(advanceLine(static_cast<int>(i + 1), doc.advances.names[i], doc.advances.records[i]));
+        file.line(advanceLine(static_cast<int>(i + 1), doc.advances.names[i], doc.advances.records[i], &doc));
     file.separator();   // ends the advance list for the reader
     file.lines(c::kUserAdvances);
     file.separator();
@@ -463,7 +470,7 @@ std::string rulesText(const RulesDocument& doc)
     file.line("@IMPROVE");
     const std::size_t improvements = recordCount(doc.improvements.names.size(), kImprovementCapacity);
     for (std::size_t i = 0; i < improvements; ++i)
-        file.line(improvementLine(doc.improvements.names[i], doc.improvements.records[i]));
+        file.line(improvementLine(doc.improvements.names[i], doc.improvements.records[i], &doc));
     file.line(" ");   // a line starting with a blank ends the improvement list for the reader
 
     // Wonder expiry
@@ -472,7 +479,7 @@ std::string rulesText(const RulesDocument& doc)
     file.separator();
     file.line("@ENDWONDER");
     for (int w = 1; w <= kWonderCount; ++w)
-        file.line(wonderLine(w, doc.wonderExpiry[static_cast<std::size_t>(w - 1)]));
+        file.line(wonderLine(w, doc.wonderExpiry[static_cast<std::size_t>(w - 1)], &doc));
     file.empty(2);
 
     // Unit types
@@ -503,7 +510,7 @@ std::string rulesText(const RulesDocument& doc)
     file.line("@UNITS");
     const std::size_t units = recordCount(doc.units.names.size(), kUnitCount);
     for (std::size_t i = 0; i < units; ++i)
-        file.line(unitLine(doc.units.names[i], doc.units.records[i]));
+        file.line(unitLine(doc.units.names[i], doc.units.records[i], &doc));
     file.empty();
     file.separator();
     file.lines(c::kExtraUnits);

@@ -26,12 +26,15 @@ std::string rulesText(const RulesDocument& doc);
 void saveRulesFile(const std::string& path, const RulesDocument& doc);
 
 // The single record lines, without their line end. `n` is the record number
-// (from 1); names are the record names of the tables' `names` lists.
+// (from 1); names are the record names of the tables' `names` lists. `codes`
+// gives the text of advance references beyond the code table (the unknown codes
+// a file held); without it they are written as empty codes.
 std::string cosmicLine(int n, std::int32_t value);
-std::string advanceLine(int n, std::string_view name, const Advance& advance);
-std::string improvementLine(std::string_view name, const Improvement& improvement);
-std::string wonderLine(int w, AdvanceRef expiry);
-std::string unitLine(std::string_view name, const UnitType& unit);
+std::string advanceLine(int n, std::string_view name, const Advance& advance, const RulesDocument* codes = nullptr);
+std::string improvementLine(std::string_view name, const Improvement& improvement,
+                            const RulesDocument* codes = nullptr);
+std::string wonderLine(int w, AdvanceRef expiry, const RulesDocument* codes = nullptr);
+std::string unitLine(std::string_view name, const UnitType& unit, const RulesDocument* codes = nullptr);
 std::string terrainLine(int n, std::string_view name, const Terrain& terrain);
 std::string governmentLine(std::string_view name, const Government& government);
 std::string leaderLine(std::string_view plural, const Leader& leader);

@@ -79,8 +79,9 @@ TEST(FormMain, LayoutAndStartStates)
         EXPECT_EQ(button->text(), b.caption) << b.name;
         EXPECT_EQ(button->geometry(), QRect(b.left, b.top, 121, 25)) << b.name;
         EXPECT_EQ(button->isEnabled(), b.enabledAtStart) << b.name;
-        if (expectedNext)
+        if (expectedNext) {
             EXPECT_EQ(expectedNext, button) << "tab order before " << b.name;
+        }
         expectedNext = button->nextInFocusChain();
     }
     EXPECT_EQ(f.rulesLabel(), "Rules:");

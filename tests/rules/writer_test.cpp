@@ -242,7 +242,9 @@ TEST(WriterRecordLines, GovernmentsLeadersAndLists)
          "0, Chief, , 6, Speaker, Speaker"},
         {"caravan names end with a comma", [] { return caravanLine("  Salt "); }, "Salt,"},
         {"difficulty levels have none", [] { return nameLine(" Chieftain "); }, "Chieftain"},
-        {"order without a key letter", [] { return orderLine("Sentry", '\0'); }, "Sentry,             "},
+        // An empty last field keeps the line readable for the reader.
+        {"order without a key letter", [] { return orderLine("Sentry", '\0'); }, "Sentry,             ,"},
+        {"order with a blank key letter", [] { return orderLine("Sentry", ' '); }, "Sentry,             ,"},
         {"order with a long name", [] { return orderLine("Build Fortress Here", 'B'); }, "Build Fortress Here,B"},
     });
 }
@@ -253,7 +255,7 @@ TEST(WriterRecordLines, LineBreaksInsideTextsBecomeBlanks)
         {"advance name", [] { return advanceLine(1, "Ab\r\ncd\x1A", Advance{}); },
          "Ab  cd ,            0, 0,  nil, nil, 0, 0    ; AFl"},
         {"caravan", [] { return caravanLine("Wi\nne"); }, "Wi ne,"},
-        {"order key", [] { return orderLine("Go", '\r'); }, "Go,                  "},
+        {"order key", [] { return orderLine("Go", '\r'); }, "Go,                 ,"},
         {"unit flags", [] { return unitLine("U", unit(0, 0, 1, 0, 1, 1, 1, 1, 1, 0, 0, 0, "0\n1")); },
          "U,            nil, 0, 1.,0,  1a,1d,   1h,1f,  1,0,  0, nil, 0 1"},
     });
