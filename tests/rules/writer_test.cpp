@@ -252,6 +252,79 @@ TEST(WriterRecordLines, GovernmentsLeadersAndLists)
     });
 }
 
+namespace {
+
+std::string trim(std::string text)
+{
+    auto blank = [](char ch) { return static_cast<unsigned char>(ch) <= ' '; };
+    while (!text.empty() && blank(text.back()))
+        text.pop_back();
+    std::size_t start = 0;
+    while (start < text.size() && blank(text[start]))
+        ++start;
+    return text.substr(start);
+}
+
+// The fields as the reader cuts a record line: the line and every piece lose
+// their outer blanks and control characters, and a comma at the very end
+// gives no empty last field.
+std::vector<std::string> readerFields(std::string line)
+{
+    line = trim(line);
+    std::vector<std::string> fields;
+    if (line.empty())
+        return fields;
+    std::size_t start = 0;
+    for (std::size_t comma; (comma = line.find(',', start)) != std::string::npos; start = comma + 1)
+        fields.push_back(trim(line.substr(start, comma - start)));
+    if (start < line.size())
+        fields.push_back(trim(line.substr(start)));
+    return fields;
+}
+
+// The title pairs the reader takes from a leader line: triples from the end
+// of the line backwards, as long as more than ten fields remain.
+std::array<TitlePair, kGovernmentCount> titlesReadBack(const std::string& line)
+{
+    const auto fields = readerFields(line);
+    std::array<TitlePair, kGovernmentCount> titles{};
+    for (std::size_t n = fields.size(); n > 10; n -= 3) {
+        const int g = std::stoi(fields[n - 3]);
+        if (g >= 0 && g < kGovernmentCount)
+            titles[static_cast<std::size_t>(g)] = TitlePair{Title(fields[n - 2]), Title(fields[n - 1])};
+    }
+    return titles;
+}
+
+} // namespace
+
+TEST(WriterRecordLines, LeaderTitlesReadBackInTheirGroupsOfThree)
+{
+    using Titles = std::vector<std::tuple<int, const char*, const char*>>;
+    const Titles cases[] = {
+        {},
+        {{2, "King", "Queen"}},
+        {{2, "King", "Queen"}, {5, "Consul", "Consuless"}},
+        {{3, "Chief", ""}},
+        {{0, "Chief", ""}, {6, "Speaker", ""}},
+        {{0, "Chief", ""}, {6, "Speaker", "Speaker"}},
+        {{1, "Tyrant", "  "}},
+        {{0, "A", "B"}, {1, "C", "D"}, {2, "E", "F"}, {3, "G", "H"}, {4, "I", "J"}, {5, "K", "L"}, {6, "M", ""}},
+    };
+    const Leader base = leader("Ardan", "Ysa", true, 0, 2, "Tolren", 1, -1, 0);
+    for (const Titles& titles : cases) {
+        const Leader written = withTitles(base, titles);
+        const std::string line = leaderLine("Tolrens", written);
+        EXPECT_EQ(readerFields(line).size(), 10 + 3 * titles.size()) << line;
+        const auto read = titlesReadBack(line);
+        for (std::size_t g = 0; g < kGovernmentCount; ++g) {
+            EXPECT_EQ(read[g].male, written.titles[g].male) << line << " government " << g;
+            // Blanks around a title are lost on reading, as for every field.
+            EXPECT_EQ(read[g].female.str(), trim(written.titles[g].female.str())) << line << " government " << g;
+        }
+    }
+}
+
 TEST(WriterRecordLines, LineBreaksInsideTextsBecomeBlanks)
 {
     checkLines({
