@@ -1,5 +1,6 @@
-// The expected layout of a written rules file, block by block, and a walk
-// that compares the lines of a file with it. Shared by the writer's tests.
+// The expected layout of a written rules file, block by block, a walk that
+// compares the lines of a file with it, and the reader's way of cutting a
+// record line into fields. Shared by the writer's tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -106,6 +107,35 @@ inline std::string compareLayout(const std::vector<std::string>& lines, const st
     if (at != lines.size())
         return std::to_string(lines.size() - at) + " lines after the end of the layout, first \"" + lines[at] + "\"";
     return {};
+}
+
+// A field or line without its outer blanks and control characters, as the reader takes it.
+inline std::string trim(std::string text)
+{
+    auto blank = [](char ch) { return static_cast<unsigned char>(ch) <= ' '; };
+    while (!text.empty() && blank(text.back()))
+        text.pop_back();
+    std::size_t start = 0;
+    while (start < text.size() && blank(text[start]))
+        ++start;
+    return text.substr(start);
+}
+
+// The fields as the reader cuts a record line: the line and every piece lose
+// their outer blanks and control characters, and a comma at the very end
+// gives no empty last field.
+inline std::vector<std::string> readerFields(std::string line)
+{
+    line = trim(line);
+    std::vector<std::string> fields;
+    if (line.empty())
+        return fields;
+    std::size_t start = 0;
+    for (std::size_t comma; (comma = line.find(',', start)) != std::string::npos; start = comma + 1)
+        fields.push_back(trim(line.substr(start, comma - start)));
+    if (start < line.size())
+        fields.push_back(trim(line.substr(start)));
+    return fields;
 }
 
 } // namespace writer_layout

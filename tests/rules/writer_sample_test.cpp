@@ -91,3 +91,63 @@ TEST(WriterSample, ContentFitsTheTables)
     EXPECT_EQ(doc.difficulty.size(), 6u);
     EXPECT_EQ(doc.attitudes.size(), 9u);
 }
+
+TEST(WriterSample, EveryRecordLineHasTheFieldsTheReaderTakes)
+{
+    const RulesDocument doc = samples::makeSampleDocument();
+    const auto lines = splitLines(tre::readWholeFile(kSamplePath));
+    auto recordsOf = [&](const std::string& keyword, std::size_t count) {
+        auto it = std::find(lines.begin(), lines.end(), keyword);
+        EXPECT_NE(it, lines.end()) << keyword;
+        std::vector<std::vector<std::string>> records;
+        for (std::size_t k = 1; k <= count && it != lines.end() && it + static_cast<std::ptrdiff_t>(k) < lines.end(); ++k)
+            records.push_back(readerFields(*(it + static_cast<std::ptrdiff_t>(k))));
+        EXPECT_EQ(records.size(), count) << keyword;
+        return records;
+    };
+
+    const auto advances = recordsOf("@CIVILIZE", 93);
+    for (std::size_t i = 0; i < advances.size(); ++i) {
+        ASSERT_EQ(advances[i].size(), 7u) << "advance " << i + 1;
+        EXPECT_EQ(advances[i][0], doc.advances.names[i]);
+        EXPECT_EQ(advances[i][3], AdvanceCodes[static_cast<std::size_t>(doc.advances.records[i].preq1)]);
+        EXPECT_EQ(advances[i][4], AdvanceCodes[static_cast<std::size_t>(doc.advances.records[i].preq2)]);
+    }
+    for (const auto& fields : recordsOf("@IMPROVE", 67))
+        EXPECT_EQ(fields.size(), 4u) << (fields.empty() ? std::string("an empty line") : fields[0]);
+    for (const auto& fields : recordsOf("@ENDWONDER", 28))
+        EXPECT_EQ(fields.size(), 2u) << (fields.empty() ? std::string("an empty line") : fields[0]);
+    // Unit lines are cut at every comma without trimming the line first.
+    auto it = std::find(lines.begin(), lines.end(), "@UNITS");
+    ASSERT_LT(it + 54, lines.end());
+    for (std::size_t i = 0; i < 54; ++i) {
+        const std::string& line = *(it + 1 + static_cast<std::ptrdiff_t>(i));
+        EXPECT_EQ(std::count(line.begin(), line.end(), ','), 13) << line;
+        EXPECT_EQ(trim(line.substr(0, line.find(','))), doc.units.names[i]);
+        EXPECT_EQ(trim(line.substr(line.rfind(',') + 1)), doc.units.records[i].flags.str());
+    }
+    const auto terrain = recordsOf("@TERRAIN", 33);
+    for (std::size_t i = 0; i < terrain.size(); ++i)
+        EXPECT_EQ(terrain[i].size(), i < 11 ? 16u : 6u) << "terrain " << i + 1;
+    for (const auto& fields : recordsOf("@GOVERNMENTS", 7))
+        EXPECT_EQ(fields.size(), 3u) << (fields.empty() ? std::string("an empty line") : fields[0]);
+    const auto leaders = recordsOf("@LEADERS", 21);
+    for (std::size_t i = 0; i < leaders.size(); ++i) {
+        std::size_t pairs = 0;
+        for (const TitlePair& pair : doc.leaders.records[i].titles)
+            pairs += pair.male.empty() ? 0 : 1;
+        EXPECT_EQ(leaders[i].size(), 10 + 3 * pairs) << "leader " << i + 1;
+        EXPECT_EQ(leaders[i][5], doc.leaders.names[i]);
+    }
+    for (const auto& fields : recordsOf("@CARAVAN", 16))
+        EXPECT_EQ(fields.size(), 1u);
+    const auto orders = recordsOf("@ORDERS", 11);
+    for (std::size_t i = 0; i < orders.size(); ++i) {
+        ASSERT_EQ(orders[i].size(), 2u);
+        EXPECT_EQ(orders[i][1], std::string(1, doc.orders.keys[i]));
+    }
+    for (const auto& fields : recordsOf("@DIFFICULTY", 6))
+        EXPECT_EQ(fields.size(), 1u);
+    for (const auto& fields : recordsOf("@ATTITUDES", 9))
+        EXPECT_EQ(fields.size(), 1u);
+}

@@ -254,34 +254,6 @@ TEST(WriterRecordLines, GovernmentsLeadersAndLists)
 
 namespace {
 
-std::string trim(std::string text)
-{
-    auto blank = [](char ch) { return static_cast<unsigned char>(ch) <= ' '; };
-    while (!text.empty() && blank(text.back()))
-        text.pop_back();
-    std::size_t start = 0;
-    while (start < text.size() && blank(text[start]))
-        ++start;
-    return text.substr(start);
-}
-
-// The fields as the reader cuts a record line: the line and every piece lose
-// their outer blanks and control characters, and a comma at the very end
-// gives no empty last field.
-std::vector<std::string> readerFields(std::string line)
-{
-    line = trim(line);
-    std::vector<std::string> fields;
-    if (line.empty())
-        return fields;
-    std::size_t start = 0;
-    for (std::size_t comma; (comma = line.find(',', start)) != std::string::npos; start = comma + 1)
-        fields.push_back(trim(line.substr(start, comma - start)));
-    if (start < line.size())
-        fields.push_back(trim(line.substr(start)));
-    return fields;
-}
-
 // The title pairs the reader takes from a leader line: triples from the end
 // of the line backwards, as long as more than ten fields remain.
 std::array<TitlePair, kGovernmentCount> titlesReadBack(const std::string& line)
