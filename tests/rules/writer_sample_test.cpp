@@ -100,7 +100,7 @@ TEST(WriterSample, EveryRecordLineHasTheFieldsTheReaderTakes)
         auto it = std::find(lines.begin(), lines.end(), keyword);
         EXPECT_NE(it, lines.end()) << keyword;
         std::vector<std::vector<std::string>> records;
-        for (std::size_t k = 1; k <= count && it != lines.end() && it + static_cast<std::ptrdiff_t>(k) < lines.end(); ++k)
+        for (std::size_t k = 1; k <= count && static_cast<std::size_t>(lines.end() - it) > k; ++k)
             records.push_back(readerFields(*(it + static_cast<std::ptrdiff_t>(k))));
         EXPECT_EQ(records.size(), count) << keyword;
         return records;

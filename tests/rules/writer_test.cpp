@@ -398,9 +398,10 @@ TEST(WriterFile, RecordsFollowTheirKeywordInTableOrder)
     const auto lines = splitLines(rulesText(doc));
     auto after = [&](const std::string& keyword, std::size_t k) {
         auto it = std::find(lines.begin(), lines.end(), keyword);
-        EXPECT_NE(it, lines.end()) << keyword;
         EXPECT_EQ(std::count(lines.begin(), lines.end(), keyword), 1) << keyword;
-        return it + static_cast<std::ptrdiff_t>(k) < lines.end() ? *(it + static_cast<std::ptrdiff_t>(k)) : std::string();
+        if (static_cast<std::size_t>(lines.end() - it) <= k)
+            return std::string("(missing)");
+        return *(it + static_cast<std::ptrdiff_t>(k));
     };
     EXPECT_EQ(after("@COSMIC", 1), cosmicLine(1, doc.cosmic[0]));
     EXPECT_EQ(after("@COSMIC", 22), cosmicLine(22, doc.cosmic[21]));
