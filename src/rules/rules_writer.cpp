@@ -128,8 +128,11 @@ std::string advanceLine(int n, std::string_view name, const Advance& advance, co
 
 std::string improvementLine(std::string_view name, const Improvement& improvement, const RulesDocument* codes)
 {
+    // A line that starts with a blank ends the improvement list for the reader,
+    // so a name with a leading blank would lose it and every improvement after
+    // it. The reader trims names anyway, so trimming here changes nothing else.
     std::string line;
-    appendText(line, name);
+    appendText(line, trimmed(name));
     line += ", ";
     fillTo(line, 26);
     appendNumber(line, improvement.cost);

@@ -1,6 +1,7 @@
 // The rules writer: record lines column by column, the block layout of the
 // whole file, and saving that never destroys the previous file.
 #include "rules/rules_writer.h"
+#include "writer_layout.h"
 #include "runtime/exceptions.h"
 #include "runtime/file_io.h"
 
@@ -18,6 +19,7 @@
 
 namespace fs = std::filesystem;
 using namespace rules;
+using namespace writer_layout;
 
 namespace {
 
@@ -168,6 +170,9 @@ TEST(WriterRecordLines, ImprovementsAndWonders)
         {"long name, big numbers: nothing is cut",
          [] { return improvementLine("The Very Long Improvement N", Improvement{1000, 12345, kAdvanceNever}); },
          "The Very Long Improvement N, 1000,12345,no,"},
+        {"a leading blank would end the list for the reader",
+         [] { return improvementLine(" Granary ", Improvement{4, 1, ref("Pot")}); },
+         "Granary,                  4,  1,    Pot,"},
         {"negative upkeep and an empty code", [] { return improvementLine("Wall", Improvement{-1, -2, 95}); },
          "Wall,                     -1, -2,   ,"},
         {"wonder 28, never expires", [] { return wonderLine(28, kAdvanceNil); }, "nil,        ; Cure for Cancer"},
@@ -249,6 +254,51 @@ TEST(WriterRecordLines, GovernmentsLeadersAndLists)
     });
 }
 
+namespace {
+
+// The title pairs the reader takes from a leader line: triples from the end
+// of the line backwards, as long as more than ten fields remain.
+std::array<TitlePair, kGovernmentCount> titlesReadBack(const std::string& line)
+{
+    const auto fields = readerFields(line);
+    std::array<TitlePair, kGovernmentCount> titles{};
+    for (std::size_t n = fields.size(); n > 10; n -= 3) {
+        const int g = std::stoi(fields[n - 3]);
+        if (g >= 0 && g < kGovernmentCount)
+            titles[static_cast<std::size_t>(g)] = TitlePair{Title(fields[n - 2]), Title(fields[n - 1])};
+    }
+    return titles;
+}
+
+} // namespace
+
+TEST(WriterRecordLines, LeaderTitlesReadBackInTheirGroupsOfThree)
+{
+    using Titles = std::vector<std::tuple<int, const char*, const char*>>;
+    const Titles cases[] = {
+        {},
+        {{2, "King", "Queen"}},
+        {{2, "King", "Queen"}, {5, "Consul", "Consuless"}},
+        {{3, "Chief", ""}},
+        {{0, "Chief", ""}, {6, "Speaker", ""}},
+        {{0, "Chief", ""}, {6, "Speaker", "Speaker"}},
+        {{1, "Tyrant", "  "}},
+        {{0, "A", "B"}, {1, "C", "D"}, {2, "E", "F"}, {3, "G", "H"}, {4, "I", "J"}, {5, "K", "L"}, {6, "M", ""}},
+    };
+    const Leader base = leader("Ardan", "Ysa", true, 0, 2, "Tolren", 1, -1, 0);
+    for (const Titles& titles : cases) {
+        const Leader written = withTitles(base, titles);
+        const std::string line = leaderLine("Tolrens", written);
+        EXPECT_EQ(readerFields(line).size(), 10 + 3 * titles.size()) << line;
+        const auto read = titlesReadBack(line);
+        for (std::size_t g = 0; g < kGovernmentCount; ++g) {
+            EXPECT_EQ(read[g].male, written.titles[g].male) << line << " government " << g;
+            // Blanks around a title are lost on reading, as for every field.
+            EXPECT_EQ(read[g].female.str(), trim(written.titles[g].female.str())) << line << " government " << g;
+        }
+    }
+}
+
 TEST(WriterRecordLines, LineBreaksInsideTextsBecomeBlanks)
 {
     checkLines({
@@ -273,12 +323,6 @@ std::vector<std::string> names(const char* stem, std::size_t count)
         list.push_back(stem + std::to_string(i));
     return list;
 }
-
-struct Counts {
-    std::size_t advances, improvements, units, terrain, governments, leaders, caravan, orders, difficulty, attitudes;
-};
-
-constexpr Counts kFullCounts{93, 67, 54, 33, 7, 21, 16, 11, 6, 9};
 
 RulesDocument documentWith(const Counts& n)
 {
@@ -320,96 +364,6 @@ RulesDocument documentWith(const Counts& n)
     return doc;
 }
 
-// Splits the file at its CR LF line ends; the text after the last one must be empty.
-std::vector<std::string> splitLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-        lines.push_back(text.substr(start, end - start));
-    EXPECT_EQ(start, text.size()) << "text after the last line end";
-    return lines;
-}
-
-// One step of the expected layout: an exact line, or a number of lines of a kind.
-struct Step {
-    enum Kind { Exact, Comments, Records, Empty } kind;
-    std::string text;
-    std::size_t count = 1;
-};
-
-Step X(std::string text) { return {Step::Exact, std::move(text), 1}; }
-Step C(std::size_t count) { return {Step::Comments, {}, count}; }
-Step R(std::size_t count) { return {Step::Records, {}, count}; }
-Step E(std::size_t count) { return {Step::Empty, {}, count}; }
-const Step S = {Step::Exact, ";", 1};
-
-std::vector<Step> expectedLayout(const Counts& n)
-{
-    return {
-        // header
-        S, X(";   TARVENOR GAME DATA"), C(1), S, C(5), S, E(1),
-        // cosmic principles
-        S, X(";   Cosmic Principles"), S, C(4), S, X("@COSMIC"), R(22), E(1),
-        // advances
-        S, X(";   Tarvenor Advances"), S, C(10), X(";     preq1, preq2 = Prerequisites"), S, C(5), S, C(6), S,
-        X("@CIVILIZE"), R(n.advances), S, C(3), S, C(3), S, E(1),
-        // improvements
-        S, X(";  City Improvements"), S, X(";   cost(x10), upkeep, preq"), S, X("@IMPROVE"), R(n.improvements),
-        X(" "),
-        // wonder expiry
-        S, C(1), S, X("@ENDWONDER"), R(28), E(2),
-        // unit types
-        S, X(";    Unit Types"), S,
-        X("; until, domain,  move,rng,  att,def  hit,firepwr  cost,hold,  role, preq,  flags"), S, C(3), S, C(4),
-        S, C(4), S, C(2), S, C(12), S, C(1), S, C(4), S, C(15), S, S, X("@UNITS"), R(n.units), E(1), S, C(7), S,
-        C(6), S, C(3), S, X("; Ideas:"), S, C(1), S, E(2),
-        // terrain
-        S, X(";  Terrain"), S, X(";  Movecost, defense,   food, shields, trade,"),
-        X(";        . . .  Irrigate, bonus, #turns, ai-irrigate,"), X(";        . . .  Mine,     bonus, #turns, ai-mine"),
-        X(";        . . .  Transform"), S, C(2), S, C(2), S, C(1), S, C(1), S, C(9), S, X("@TERRAIN"), R(n.terrain),
-        E(4),
-        // governments
-        X("@GOVERNMENTS"), R(n.governments), E(1),
-        // leaders
-        S, X(";   Leaders"), S, X(";   leader, female, color, style, plural, adjective, ..."),
-        X(";           ...attack, expand, civilize, ..."), X(";           ...govt, male, female...<repeat>"), S, C(1),
-        S, C(6), S, C(3), S, C(1), S, C(1), S, X("@LEADERS"), R(n.leaders), E(1), R(2), E(3),
-        // trading commodities
-        S, X(";   Trading Commodities"), S, X("@CARAVAN"), R(n.caravan), E(2),
-        // the short lists
-        X("@ORDERS"), R(n.orders), E(2), X("@DIFFICULTY"), R(n.difficulty), E(1), X("@ATTITUDES"),
-        R(n.attitudes), E(14),
-    };
-}
-
-// Walks the lines along the layout; returns the first difference, or "" when they agree.
-std::string compareLayout(const std::vector<std::string>& lines, const std::vector<Step>& layout)
-{
-    std::size_t at = 0;
-    for (std::size_t s = 0; s < layout.size(); ++s) {
-        const Step& step = layout[s];
-        for (std::size_t k = 0; k < step.count; ++k, ++at) {
-            const std::string where = "step " + std::to_string(s) + ", line " + std::to_string(at + 1);
-            if (at >= lines.size())
-                return where + ": the file ends early";
-            const std::string& line = lines[at];
-            bool ok = false;
-            switch (step.kind) {
-            case Step::Exact: ok = line == step.text; break;
-            case Step::Comments: ok = line.size() > 1 && line[0] == ';'; break;
-            case Step::Records: ok = !line.empty() && line[0] != ';' && line[0] != '@' && line[0] != ' '; break;
-            case Step::Empty: ok = line.empty(); break;
-            }
-            if (!ok)
-                return where + ": unexpected \"" + line + "\"";
-        }
-    }
-    if (at != lines.size())
-        return std::to_string(lines.size() - at) + " lines after the end of the layout, first \"" + lines[at] + "\"";
-    return {};
-}
-
 } // namespace
 
 TEST(WriterFile, BlocksHaveTheirLinesInPlace)
@@ -446,9 +400,10 @@ TEST(WriterFile, RecordsFollowTheirKeywordInTableOrder)
     const auto lines = splitLines(rulesText(doc));
     auto after = [&](const std::string& keyword, std::size_t k) {
         auto it = std::find(lines.begin(), lines.end(), keyword);
-        EXPECT_NE(it, lines.end()) << keyword;
         EXPECT_EQ(std::count(lines.begin(), lines.end(), keyword), 1) << keyword;
-        return it + static_cast<std::ptrdiff_t>(k) < lines.end() ? *(it + static_cast<std::ptrdiff_t>(k)) : std::string();
+        if (static_cast<std::size_t>(lines.end() - it) <= k)
+            return std::string("(missing)");
+        return *(it + static_cast<std::ptrdiff_t>(k));
     };
     EXPECT_EQ(after("@COSMIC", 1), cosmicLine(1, doc.cosmic[0]));
     EXPECT_EQ(after("@COSMIC", 22), cosmicLine(22, doc.cosmic[21]));
