@@ -3,6 +3,7 @@
 // writes gauges.png (the five kinds, with and without a border) and
 // combo_color.png.
 #include "controls/gauge.h"
+#include "controls/vel_combo_color.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,6 +38,41 @@ QImage renderGauges()
     return sheet;
 }
 
+// The leaders editor's seven colours: the closed box with an entry selected,
+// and below it every entry as the open list draws it (the third selected).
+QImage renderComboColor()
+{
+    struct Entry {
+        const char* text;
+        int r, g, b;
+    };
+    const Entry colours[] = {{"White", 255, 255, 255}, {"Green", 0, 128, 0},   {"Blue", 0, 0, 255},
+                             {"Yellow", 255, 255, 0},  {"Cyan", 0, 255, 255},  {"Orange", 255, 128, 64},
+                             {"Purple", 128, 0, 128}};
+    TVelComboColor combo;
+    combo.setItemHeight(16);
+    for (const Entry& e : colours)
+        combo.addColor(e.text, e.r | (e.g << 8) | (e.b << 16));
+    combo.resize(140, combo.sizeHint().height());
+    combo.setCurrentIndex(5);
+    const QPixmap closed = combo.grab();
+
+    const int listTop = closed.height() + 8;
+    QImage sheet(160, listTop + 7 * 16 + 4, QImage::Format_RGB32);
+    sheet.fill(QColor(200, 200, 200));
+    QPainter p(&sheet);
+    p.drawPixmap(2, 2, closed);
+    const QPalette pal = combo.palette();
+    for (int i = 0; i < combo.count(); ++i) {
+        const bool selected = i == 2;
+        p.setPen(QPen(Qt::black, 0));
+        combo.drawEntry(p, QRect(2, listTop + i * 16, 140, 16), combo.itemText(i), combo.colorAt(i),
+                        pal.color(selected ? QPalette::Highlight : QPalette::Base),
+                        pal.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    }
+    return sheet;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -50,6 +86,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot write %s\n", qPrintable(gauges));
         return 1;
     }
-    std::printf("%s\n", qPrintable(gauges));
+    const QString combo = dir.filePath("combo_color.png");
+    if (!renderComboColor().save(combo)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(combo));
+        return 1;
+    }
+    std::printf("%s\n%s\n", qPrintable(gauges), qPrintable(combo));
     return 0;
 }
