@@ -83,12 +83,14 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
     tre::NumericKeyFilter filter() const;
     tre::NumericEditState state() const;
     void apply(const tre::NumericEditState& s, bool byUser);
     void typeText(const QString& text);
+    void pasteText(const QString& text);
     double parsedValue() const;
 
     int decimals_ = 2;
