@@ -1,14 +1,17 @@
 // Renders the custom controls to PNG files for a look by eye:
 //   controls_render [folder]   (default /tmp)
-// writes gauges.png (the five kinds, with and without a border) and
-// combo_color.png.
+// writes gauges.png (the five kinds, with and without a border),
+// combo_color.png and numeric_fields.png.
 #include "controls/gauge.h"
+#include "controls/spin_button.h"
+#include "controls/vel_numeric_edit.h"
 #include "controls/vel_combo_color.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QWidget>
 
 #include <cstdio>
 
@@ -73,6 +76,26 @@ QImage renderComboColor()
     return sheet;
 }
 
+// Three numeric fields as the editors use them, each with its spin button.
+QImage renderNumericFields()
+{
+    QWidget panel;
+    panel.resize(300, 40);
+    const int values[] = {7, -12, 99};
+    for (int i = 0; i < 3; ++i) {
+        auto* field = new TVelNumericEdit(&panel);
+        field->setDecimals(0);
+        field->setMaxLength(2);
+        field->move(8 + i * 98, 8);
+        field->setAsInteger(values[i]);
+        auto* spin = new TSpinButton(&panel);
+        spin->setAssociate(field);
+        spin->setRange(0, 99);
+        spin->placeBesideAssociate();
+    }
+    return panel.grab().toImage();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -91,6 +114,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot write %s\n", qPrintable(combo));
         return 1;
     }
-    std::printf("%s\n%s\n", qPrintable(gauges), qPrintable(combo));
+    const QString fields = dir.filePath("numeric_fields.png");
+    if (!renderNumericFields().save(fields)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(fields));
+        return 1;
+    }
+    std::printf("%s\n%s\n%s\n", qPrintable(gauges), qPrintable(combo), qPrintable(fields));
     return 0;
 }
