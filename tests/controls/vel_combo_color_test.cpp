@@ -1,5 +1,6 @@
 #include "controls/vel_combo_color.h"
 
+#include <QAbstractItemView>
 #include <QImage>
 #include <QPainter>
 #include <QSignalSpy>
@@ -191,6 +192,29 @@ TEST(VelComboColor, DrawsAnEntry)
     EXPECT_GE(minY, 1);
     EXPECT_LE(maxY, 14);
     EXPECT_LE(std::abs((minY + maxY) - 15), 4) << "rows " << minY << " to " << maxY;
+}
+
+TEST(VelComboColor, ClosedBoxAndListUseTheEntryDrawing)
+{
+    TVelComboColor combo;
+    combo.setItemHeight(16);
+    combo.addColor("Green", 0x008000);
+    combo.addColor("Orange", 255 | (128 << 8) | (64 << 16));
+    combo.resize(140, combo.sizeHint().height());
+    EXPECT_EQ(combo.view()->sizeHintForRow(0), 16);
+
+    auto countOrange = [&] {
+        const QImage img = combo.grab().toImage();
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if ((img.pixel(x, y) & 0xffffff) == 0xff8040)
+                    ++n;
+        return n;
+    };
+    EXPECT_EQ(countOrange(), 0) << "nothing selected, no swatch";
+    combo.setCurrentIndex(1);
+    EXPECT_EQ(countOrange(), 14 * 12) << "the inside of a 16 x 14 swatch";
 }
 
 } // namespace
