@@ -15,6 +15,8 @@ class TVelNumericEdit : public QLineEdit {
     Q_PROPERTY(double minValue READ minValue WRITE setMinValue)
     Q_PROPERTY(double maxValue READ maxValue WRITE setMaxValue)
     Q_PROPERTY(bool autoSelect READ autoSelect WRITE setAutoSelect)
+    // Replaces QLineEdit's property, so setProperty() sets the typing limit.
+    Q_PROPERTY(int maxLength READ maxLength WRITE setMaxLength)
     Q_PROPERTY(QString version READ version)
 
 public:

@@ -86,6 +86,11 @@ TEST(VelNumericEdit, ProgramSetTextIsNotCutByTheTypingLimit)
     e.setAsInteger(100);
     EXPECT_EQ(e.text(), "100");
     EXPECT_EQ(e.maxLength(), 1);
+
+    e.setProperty("maxLength", 2);
+    EXPECT_EQ(e.maxLength(), 2);
+    e.setText("12345");
+    EXPECT_EQ(e.text(), "12345");
 }
 
 TEST(VelNumericEdit, TypingStopsAtTheTypingLimit)
