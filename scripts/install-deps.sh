@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev
   libgif-dev giflib-tools gifsicle imagemagick
   xvfb xauth
+  fonts-dejavu-core
 )
 if [[ "${1:-}" == "--extra" ]]; then
   # fuzzing and benchmarks

@@ -92,7 +92,9 @@ void TSpinButton::step(int direction)
 
 bool TSpinButton::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == field_ && e->type() == QEvent::KeyPress) {
+    // The type first: while the field is being destroyed it is no longer a
+    // TVelNumericEdit, and reading field_ then would be a bad downcast.
+    if (e->type() == QEvent::KeyPress && watched == field_) {
         const auto* key = static_cast<QKeyEvent*>(e);
         if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
             step(key->key() == Qt::Key_Up ? +1 : -1);

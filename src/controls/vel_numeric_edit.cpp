@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
+#include <QMouseEvent>
 
 #include <algorithm>
 
@@ -153,9 +154,13 @@ void TVelNumericEdit::cut()
 
 void TVelNumericEdit::paste()
 {
+    pasteText(QGuiApplication::clipboard()->text());
+}
+
+void TVelNumericEdit::pasteText(const QString& clip)
+{
     if (isReadOnly())
         return;
-    const QString clip = QGuiApplication::clipboard()->text();
     std::string bytes;
     bytes.reserve(static_cast<size_t>(clip.size()));
     for (QChar c : clip)
@@ -292,4 +297,19 @@ void TVelNumericEdit::contextMenuEvent(QContextMenuEvent* e)
     menu.addSeparator();
     menu.addAction(tr("Select All"), this, &QLineEdit::selectAll)->setEnabled(!text().isEmpty());
     menu.exec(e->globalPos());
+}
+
+void TVelNumericEdit::mouseReleaseEvent(QMouseEvent* e)
+{
+    // The middle button pastes the mouse selection on X11; it goes through
+    // the filter like any other paste.
+    if (e->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+        if (!isReadOnly()) {
+            setCursorPosition(cursorPositionAt(e->position().toPoint()));
+            pasteText(QGuiApplication::clipboard()->text(QClipboard::Selection));
+        }
+        e->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(e);
 }

@@ -15,6 +15,8 @@ class TVelNumericEdit : public QLineEdit {
     Q_PROPERTY(double minValue READ minValue WRITE setMinValue)
     Q_PROPERTY(double maxValue READ maxValue WRITE setMaxValue)
     Q_PROPERTY(bool autoSelect READ autoSelect WRITE setAutoSelect)
+    // Replaces QLineEdit's property, so setProperty() sets the typing limit.
+    Q_PROPERTY(int maxLength READ maxLength WRITE setMaxLength)
     Q_PROPERTY(QString version READ version)
 
 public:
@@ -83,12 +85,14 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
     tre::NumericKeyFilter filter() const;
     tre::NumericEditState state() const;
     void apply(const tre::NumericEditState& s, bool byUser);
     void typeText(const QString& text);
+    void pasteText(const QString& text);
     double parsedValue() const;
 
     int decimals_ = 2;

@@ -4,7 +4,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDialog>
+#include <QMenu>
+#include <QTimer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -83,6 +86,11 @@ TEST(VelNumericEdit, ProgramSetTextIsNotCutByTheTypingLimit)
     e.setAsInteger(100);
     EXPECT_EQ(e.text(), "100");
     EXPECT_EQ(e.maxLength(), 1);
+
+    e.setProperty("maxLength", 2);
+    EXPECT_EQ(e.maxLength(), 2);
+    e.setText("12345");
+    EXPECT_EQ(e.text(), "12345");
 }
 
 TEST(VelNumericEdit, TypingStopsAtTheTypingLimit)
@@ -158,6 +166,26 @@ TEST(VelNumericEdit, CutCopiesThenDeletesThroughTheFilter)
     e.selectAll();
     e.cut();
     EXPECT_EQ(e.text(), "0") << "a cut never leaves the field empty";
+}
+
+// Opens the field's context menu and triggers the action with this text.
+void triggerContextMenuAction(TVelNumericEdit& e, const QString& actionText)
+{
+    bool triggered = false;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* a : menu->actions()) {
+            if (a->text().remove('&') == actionText && a->isEnabled()) {
+                a->trigger();
+                triggered = true;
+            }
+        }
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), e.mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(&e, &event);
+    EXPECT_TRUE(triggered) << actionText.toStdString();
 }
 
 TEST(VelNumericEdit, ReadOnlyFieldIgnoresEditing)
@@ -280,6 +308,28 @@ TEST_F(FieldDialog, EnterAndEscapeStayInTheField)
     plain->setFocus(Qt::TabFocusReason);
     QTest::keyClick(plain, Qt::Key_Return);
     EXPECT_EQ(accepted.count(), 1);
+}
+
+TEST_F(FieldDialog, ContextMenuCommandsGoThroughTheFilter)
+{
+    TVelNumericEdit& e = *first;
+    makeWholeNumber(e, 3);
+    e.setFocus(Qt::TabFocusReason);
+    e.setText("0");
+    e.selectAll();
+    QApplication::clipboard()->setText("12a3");
+    triggerContextMenuAction(e, "Paste");
+    EXPECT_EQ(e.text(), "123");
+
+    e.selectAll();
+    triggerContextMenuAction(e, "Cut");
+    EXPECT_EQ(e.text(), "0");
+    EXPECT_EQ(QApplication::clipboard()->text(), "123");
+
+    e.setText("45");
+    e.selectAll();
+    triggerContextMenuAction(e, "Delete");
+    EXPECT_EQ(e.text(), "0");
 }
 
 } // namespace

@@ -18,6 +18,7 @@ using namespace testsupport;
 namespace {
 
 struct Fixture {
+    CollectedErrors errors; // no modal message box may ever block a test
     QTemporaryDir dir;
     ScriptedChooser::Shared dialogs;
     std::unique_ptr<TFormMain> window;
@@ -101,13 +102,13 @@ TEST(FormMain, GoodLoadEnablesTheSectionButtons)
 
 TEST(FormMain, FailedLoadChangesNothing)
 {
-    CollectedErrors errors;
     Fixture f;
+    QStringList& messages = f.errors.messages;
     writeFile(f.path("bad.txt"), kBadTerrain);
 
     // Before any good load, the buttons stay disabled and the label empty.
     f.load(f.path("bad.txt"));
-    EXPECT_EQ(errors.messages, QStringList{"'1x' is not a valid integer value"});
+    EXPECT_EQ(messages, QStringList{"'1x' is not a valid integer value"});
     EXPECT_FALSE(f.button("BitBtn1")->isEnabled());
     EXPECT_EQ(f.rulesLabel(), "Rules:");
     EXPECT_EQ(f.window->document(), rules::RulesDocument{});
@@ -117,8 +118,8 @@ TEST(FormMain, FailedLoadChangesNothing)
     const rules::RulesDocument good = f.window->document();
     f.load(f.path("bad.txt"));
     f.load(f.path("missing.txt"));
-    EXPECT_EQ(errors.messages.size(), 3);
-    EXPECT_EQ(errors.messages.last(), "File not found");
+    EXPECT_EQ(messages.size(), 3);
+    EXPECT_EQ(messages.last(), "File not found");
     EXPECT_EQ(f.window->document(), good);
     EXPECT_EQ(f.window->rulesFileName(), samplePath());
     EXPECT_EQ(f.rulesLabel(), QString::fromStdString("Rules: " + samplePath()));
@@ -137,24 +138,23 @@ TEST(FormMain, CancelledDialogsChangeNothing)
 
 TEST(FormMain, SaveWritesTheLoadedFileBackAndNeverDestroysTheOldOne)
 {
-    CollectedErrors errors;
     Fixture f;
     f.load(samplePath());
     f.save(f.path("saved.txt"));
-    EXPECT_TRUE(errors.messages.isEmpty());
+    EXPECT_TRUE(f.errors.messages.isEmpty());
     EXPECT_EQ(readFile(f.path("saved.txt")), readFile(samplePath()));
     EXPECT_EQ(f.rulesLabel(), QString::fromStdString("Rules: " + f.path("saved.txt")));
     EXPECT_EQ(f.dialogs.starts.last(), QString::fromStdString(samplePath())) << "the save dialog starts with the current name";
 
     // A target inside a missing folder fails; the message shows and the name stays.
     f.save(f.path("no-such-folder/saved.txt"));
-    EXPECT_EQ(errors.messages, QStringList{"File not found"});
+    EXPECT_EQ(f.errors.messages, QStringList{"File not found"});
     EXPECT_EQ(f.window->rulesFileName(), f.path("saved.txt"));
 
     // A target that is a folder fails too, and what was there stays.
     writeFile(f.path("keep.txt"), "old contents");
     f.save(f.dir.path().toStdString());
-    EXPECT_EQ(errors.messages.size(), 2);
+    EXPECT_EQ(f.errors.messages.size(), 2);
     EXPECT_EQ(readFile(f.path("keep.txt")), "old contents");
 }
 

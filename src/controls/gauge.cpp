@@ -1,0 +1,355 @@
+#include "controls/gauge.h"
+
+#include "runtime/exceptions.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+#include <string>
+
+namespace {
+
+// A rectangle as the drawing below reasons about it: right and bottom edges
+// exclusive.
+struct Box {
+    int left, top, right, bottom;
+};
+
+std::string boundsMessage(long long low, long long high)
+{
+    return "Value must be between " + std::to_string(low) + " and " + std::to_string(high);
+}
+
+// The share of a length at a percentage, truncated toward zero.
+int share(int length, int percent)
+{
+    return static_cast<int>(std::trunc(length * (percent * 0.01)));
+}
+
+int nearest(double v)
+{
+    return static_cast<int>(std::nearbyint(v));
+}
+
+// Fills the pixels from (x1, y1) up to but not including (x2, y2).
+void fillBox(QImage& img, int x1, int y1, int x2, int y2, const QColor& color)
+{
+    x1 = std::max(x1, 0);
+    y1 = std::max(y1, 0);
+    x2 = std::min(x2, img.width());
+    y2 = std::min(y2, img.height());
+    if (x2 <= x1 || y2 <= y1)
+        return;
+    QPainter p(&img);
+    p.fillRect(QRect(x1, y1, x2 - x1, y2 - y1), color);
+}
+
+// A one-pixel line from (x0, y0) towards (x1, y1), the end point itself not
+// drawn, clipped to the image.
+void drawLineTo(QImage& img, int x0, int y0, int x1, int y1, const QColor& color)
+{
+    const QRgb rgb = color.rgb();
+    const int dx = std::abs(x1 - x0);
+    const int dy = -std::abs(y1 - y0);
+    const int sx = x0 < x1 ? 1 : -1;
+    const int sy = y0 < y1 ? 1 : -1;
+    int err = dx + dy;
+    while (x0 != x1 || y0 != y1) {
+        if (x0 >= 0 && y0 >= 0 && x0 < img.width() && y0 < img.height())
+            img.setPixel(x0, y0, rgb);
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x0 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y0 += sy;
+        }
+    }
+}
+
+// The angle in sixteenths of a degree at which the radial through (px, py)
+// meets the ellipse bounded by the box, in the ellipse's own parameter, as
+// QPainter's arcs count it.
+double ellipseAngle(const Box& b, int px, int py)
+{
+    const double cx = (b.left + b.right) / 2.0;
+    const double cy = (b.top + b.bottom) / 2.0;
+    const double rx = std::max((b.right - b.left) / 2.0, 0.5);
+    const double ry = std::max((b.bottom - b.top) / 2.0, 0.5);
+    return std::atan2(-(py - cy) / ry, (px - cx) / rx) * 180.0 / std::numbers::pi * 16.0;
+}
+
+// A filled sector of the ellipse bounded by the box, drawn counter-clockwise
+// from the radial through the start point to the radial through the end
+// point; equal radials give the whole ellipse.
+void drawPie(QPainter& p, const Box& b, int startX, int startY, int endX, int endY)
+{
+    const double start = ellipseAngle(b, startX, startY);
+    double span = ellipseAngle(b, endX, endY) - start;
+    while (span <= 0.5)
+        span += 360.0 * 16.0;
+    if (span > 360.0 * 16.0)
+        span = 360.0 * 16.0;
+    p.drawPie(QRect(b.left, b.top, b.right - b.left - 1, b.bottom - b.top - 1), nearest(start),
+              nearest(span));
+}
+
+QPen onePixelPen(const QColor& color)
+{
+    QPen pen(color, 1);
+    pen.setCosmetic(true);
+    return pen;
+}
+
+} // namespace
+
+TGauge::TGauge(QWidget* parent) : QWidget(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    resize(kDefaultSize, kDefaultSize);
+}
+
+QSize TGauge::sizeHint() const
+{
+    return QSize(kDefaultSize, kDefaultSize);
+}
+
+void TGauge::refresh()
+{
+    ++repaintCount_;
+    if (isVisible())
+        repaint();
+}
+
+void TGauge::setKind(TGaugeKind kind)
+{
+    if (kind == kind_)
+        return;
+    kind_ = kind;
+    refresh();
+}
+
+void TGauge::setShowText(bool on)
+{
+    if (on == showText_)
+        return;
+    showText_ = on;
+    refresh();
+}
+
+void TGauge::setBorderStyle(TGaugeBorderStyle style)
+{
+    if (style == borderStyle_)
+        return;
+    borderStyle_ = style;
+    refresh();
+}
+
+void TGauge::setForeColor(const QColor& color)
+{
+    if (color == foreColor_)
+        return;
+    foreColor_ = color;
+    refresh();
+}
+
+void TGauge::setBackColor(const QColor& color)
+{
+    if (color == backColor_)
+        return;
+    backColor_ = color;
+    refresh();
+}
+
+QColor TGauge::color() const
+{
+    return color_.isValid() ? color_ : palette().color(QPalette::Window);
+}
+
+void TGauge::setColor(const QColor& color)
+{
+    if (color == color_)
+        return;
+    color_ = color;
+    refresh();
+}
+
+void TGauge::setMinValue(int value)
+{
+    if (value == minValue_)
+        return;
+    if (value > maxValue_ && !isSettingUp())
+        throw tre::EInvalidOperation(boundsMessage(-2147483647LL, maxValue_ - 1LL));
+    minValue_ = value;
+    if (progress_ < value)
+        progress_ = value;
+    refresh();
+}
+
+void TGauge::setMaxValue(int value)
+{
+    if (value == maxValue_)
+        return;
+    if (value < minValue_ && !isSettingUp())
+        throw tre::EInvalidOperation(boundsMessage(minValue_ + 1LL, 2147483647LL));
+    maxValue_ = value;
+    if (progress_ > value)
+        progress_ = value;
+    refresh();
+}
+
+void TGauge::setProgress(int value)
+{
+    // Not std::clamp: while being set up the ends may have crossed.
+    if (value < minValue_)
+        value = minValue_;
+    else if (value > maxValue_)
+        value = maxValue_;
+    if (value == progress_)
+        return;
+    const int before = percentage();
+    progress_ = value;
+    if (percentage() != before)
+        refresh();
+}
+
+int TGauge::percentage() const
+{
+    if (maxValue_ == minValue_)
+        return 0;
+    // In floating point: the differences of 32-bit ends overflow an int.
+    const double p = (static_cast<double>(progress_) - minValue_) * 100.0
+        / (static_cast<double>(maxValue_) - minValue_);
+    return static_cast<int>(std::clamp(std::trunc(p), static_cast<double>(INT_MIN),
+                                       static_cast<double>(INT_MAX)));
+}
+
+QImage TGauge::renderImage() const
+{
+    const int width = std::max(this->width(), 1);
+    const int height = std::max(this->height(), 1);
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::black);
+
+    const bool single = borderStyle_ == TGaugeBorderStyle::bsSingle;
+    const Box r = single ? Box{1, 1, width - 1, height - 1} : Box{0, 0, width, height};
+    const int percent = percentage();
+
+    QImage overlay(width, height, QImage::Format_RGB32);
+    overlay.fill(Qt::black);
+
+    switch (kind_) {
+    case TGaugeKind::gkText:
+        fillBox(overlay, r.left, r.top, r.right, r.bottom, backColor_);
+        break;
+    case TGaugeKind::gkHorizontalBar: {
+        const int w = r.right - r.left + 1;
+        const int h = r.bottom - r.top + 1;
+        fillBox(overlay, r.left, r.top, r.right, r.bottom, backColor_);
+        const int fill = std::min(share(w, percent), w);
+        // The far edges are the lengths themselves, not offset by R's origin.
+        if (fill >= 1)
+            fillBox(overlay, r.left, r.top, fill, h, foreColor_);
+        break;
+    }
+    case TGaugeKind::gkVerticalBar: {
+        const int w = r.right - r.left + 1;
+        const int h = r.bottom - r.top + 1;
+        fillBox(overlay, r.left, r.top, r.right, r.bottom, backColor_);
+        int fill = share(h, percent);
+        if (fill >= h)
+            fill = h - 1;
+        fillBox(overlay, r.left, h - fill, w, h, foreColor_);
+        break;
+    }
+    case TGaugeKind::gkPie: {
+        const int w = r.right - r.left + (single ? 1 : 0);
+        const int h = r.bottom - r.top + (single ? 1 : 0);
+        fillBox(overlay, r.left, r.top, r.right, r.bottom, color());
+        QPainter p(&overlay);
+        p.setPen(onePixelPen(foreColor_));
+        p.setBrush(backColor_);
+        const Box dial{r.left, r.top, w, h};
+        p.drawEllipse(QRect(dial.left, dial.top, dial.right - dial.left - 1, dial.bottom - dial.top - 1));
+        if (percent > 0) {
+            p.setBrush(foreColor_);
+            const int mx = w / 2;
+            const int my = h / 2;
+            const double a = (percent * 0.02 + 0.5) * std::numbers::pi;
+            drawPie(p, dial, nearest(mx * (1 - std::cos(a))), nearest(my * (1 - std::sin(a))), mx, 0);
+        }
+        break;
+    }
+    case TGaugeKind::gkNeedle: {
+        const int w = r.right - r.left + (single ? 1 : 0);
+        const int h = r.bottom - r.top + (single ? 1 : 0);
+        fillBox(overlay, r.left, r.top, r.right, r.bottom, color());
+        {
+            QPainter p(&overlay);
+            p.setPen(onePixelPen(foreColor_));
+            p.setBrush(backColor_);
+            drawPie(p, Box{r.left, r.top, w, 2 * h - 1}, r.left + w, r.bottom - 1, r.left, r.bottom - 1);
+        }
+        drawLineTo(overlay, r.left, r.bottom, r.left + w, r.bottom, foreColor_);
+        if (percent > 0) {
+            const int mx = width / 2;
+            const double a = percent * 0.01 * std::numbers::pi;
+            drawLineTo(overlay, mx, r.bottom - 1, nearest(mx * (1 - std::cos(a))),
+                       nearest((r.bottom - 1) * (1 - std::sin(a))), foreColor_);
+        }
+        break;
+    }
+    }
+
+    {
+        QPainter p(&image);
+        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        p.drawImage(0, 0, overlay);
+    }
+
+    if (showText_) {
+        QImage textImage(width, height, QImage::Format_RGB32);
+        textImage.fill(Qt::black);
+        QFont textFont = font();
+        // Grey edges would not invert cleanly.
+        textFont.setStyleStrategy(QFont::NoAntialias);
+        const QString text = QStringLiteral("%1%").arg(percent);
+        const QFontMetrics metrics(textFont);
+        // Centred in R's size but measured from 0, not from R's origin.
+        const int x = (r.right - r.left + 1 - metrics.horizontalAdvance(text)) / 2;
+        const int y = (r.bottom - r.top + 1 - metrics.height()) / 2;
+        QPainter p(&textImage);
+        p.setFont(textFont);
+        p.setPen(Qt::white);
+        p.setClipRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+        p.drawText(x, y + metrics.ascent(), text);
+        p.end();
+
+        QPainter xorPainter(&image);
+        xorPainter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        xorPainter.drawImage(0, 0, textImage);
+    }
+    return image;
+}
+
+void TGauge::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.drawImage(0, 0, renderImage());
+}
+
+void TGauge::changeEvent(QEvent* e)
+{
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::PaletteChange)
+        update();
+    QWidget::changeEvent(e);
+}
