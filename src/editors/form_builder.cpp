@@ -86,6 +86,14 @@ QPushButton* FormBuilder::button(const char* name, const QString& caption, int l
     return b;
 }
 
+void FormBuilder::useWindowFont(QWidget* window)
+{
+    QFont font = window->font();
+    font.setFamily(QStringLiteral("Sans Serif"));
+    font.setPointSize(8);
+    window->setFont(font);
+}
+
 void FormBuilder::keyboardOrder(const std::vector<QWidget*>& order)
 {
     for (size_t i = 1; i < order.size(); ++i)

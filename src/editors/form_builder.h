@@ -38,6 +38,9 @@ public:
     QCheckBox* check(const QString& caption, int left, int top, int width);
     QPushButton* button(const char* name, const QString& caption, int left, int top, int width = 75, int height = 25);
 
+    // The program's windows use an 8-point sans-serif font.
+    static void useWindowFont(QWidget* window);
+
     // Sets the keyboard order: every widget in `order`, one after another.
     static void keyboardOrder(const std::vector<QWidget*>& order);
 

@@ -1,6 +1,7 @@
 #include "list_editor.h"
 
 #include "error_handler.h"
+#include "form_builder.h"
 
 #include <QKeyEvent>
 #include <QListWidget>
@@ -16,6 +17,7 @@ namespace editors {
 TListEditor::TListEditor(rules::RulesDocument& doc, QWidget* parent) : QDialog(parent), m_doc(doc)
 {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    FormBuilder::useWindowFont(this);
 }
 
 TListEditor::~TListEditor() = default;

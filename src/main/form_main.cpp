@@ -1,6 +1,8 @@
 #include "form_main.h"
 
 #include "editors/error_handler.h"
+#include "editors/form_builder.h"
+#include "editors/form_lst_units.h"
 #include "glyphs.h"
 #include "editors/wait_cursor.h"
 
@@ -88,10 +90,7 @@ void TFormMain::FormCreate()
     setWindowTitle(QStringLiteral("Tarvenor II Rules Editor v1.00"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
-    QFont small = font();
-    small.setFamily(QStringLiteral("Sans Serif"));
-    small.setPointSize(8);
-    setFont(small);
+    editors::FormBuilder::useWindowFont(this);
     setFixedSize(289, 338);
 
     auto* picture = new QLabel(this);
@@ -121,7 +120,16 @@ void TFormMain::FormCreate()
             [this] { runAction(&TFormMain::SaveRules); });
     findChild<QPushButton*>(QStringLiteral("BitBtn9"))->setEnabled(false);
 
+    // The editors, in the order the program has always created them: cosmic
+    // principles, advances, improvements, wonder expiry, unit types, terrain,
+    // governments, leaders, other settings.
+    m_units = new editors::TFormLstUnits(m_doc, this);
+    m_listEditors.push_back(m_units);
+    connect(findChild<QPushButton*>(QStringLiteral("BitBtn6")), &QPushButton::clicked, this,
+            [this] { runAction(&TFormMain::BitBtn6Click); });
+
     m_windows[0] = this;
+    m_windows[9] = m_units;
     m_settings = readSettings(m_settingsPath);
     m_initialFolder = QString::fromStdString(m_settings.lastDir);
     for (int n = 0; n < kWindowCount; ++n) {
@@ -173,6 +181,8 @@ void TFormMain::LoadRules()
         loaded = rules::loadRulesFile(fileName, m_doc);
     }
     m_doc = std::move(loaded);
+    for (editors::TListEditor* editor : m_listEditors)
+        editor->documentReloaded();
     m_rulesFileName = fileName;
     m_rulesLabel->setText(QStringLiteral("Rules: ") + path);
     m_rulesLabel->setToolTip(path);
@@ -192,6 +202,28 @@ void TFormMain::SaveRules()
     m_rulesFileName = fileName;
     m_rulesLabel->setText(QStringLiteral("Rules: ") + path);
     m_rulesLabel->setToolTip(path);
+}
+
+void TFormMain::BitBtn6Click()
+{
+    // After Cancel or the close box the icon changes are dropped: the editor
+    // gets the picture as it was last loaded or saved.
+    if (m_units->exec() != QDialog::Accepted && m_units->pictureLoaded())
+        m_units->setPicture(pictureBitmap(), m_units->pictureFileName());
+}
+
+QImage TFormMain::pictureBitmap() const
+{
+    return m_picture.copy();
+}
+
+void TFormMain::takePicture(const QImage& bitmap, const QString& fileName)
+{
+    m_picture = bitmap.copy();
+    m_pictureFileName = fileName;
+    m_units->setPicture(bitmap.copy(), fileName);
+    m_unitsLabel->setText(QStringLiteral("Units: ") + fileName);
+    findChild<QPushButton*>(QStringLiteral("BitBtn9"))->setEnabled(true);
 }
 
 void TFormMain::closeEvent(QCloseEvent* event)

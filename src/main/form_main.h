@@ -8,15 +8,22 @@
 
 #include "rules/rules_document.h"
 
+#include <QImage>
 #include <QWidget>
 
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QLabel;
 class QPushButton;
 class QDialog;
+
+namespace editors {
+class TListEditor;
+class TFormLstUnits;
+}
 
 namespace mainwin {
 
@@ -39,6 +46,17 @@ public:
     void LoadRules();
     void SaveRules();
 
+    // The section buttons' actions: each opens its editor modally.
+    void BitBtn6Click();
+
+    editors::TFormLstUnits* unitsEditor() const { return m_units; }
+
+    // The loaded unit-icon picture as a fresh bitmap, and its file name (empty: none).
+    QImage pictureBitmap() const;
+    const QString& pictureFileName() const { return m_pictureFileName; }
+    // Takes over a loaded picture: the bitmap goes to the unit types editor.
+    void takePicture(const QImage& bitmap, const QString& fileName);
+
     // Where the settings file lives when no path is given.
     static std::string defaultSettingsPath();
 
@@ -60,6 +78,10 @@ private:
     QString m_initialFolder;                    // the open dialog's initial folder ("LastDir")
     std::array<QWidget*, kWindowCount> m_windows{}; // by settings window number - 1; null: not built
     QLabel* m_rulesLabel = nullptr;
+    editors::TFormLstUnits* m_units = nullptr;
+    std::vector<editors::TListEditor*> m_listEditors; // told when a new rules file is loaded
+    QImage m_picture;
+    QString m_pictureFileName;
     QLabel* m_unitsLabel = nullptr;
 };
 

@@ -1,0 +1,81 @@
+// Shared pieces of the editor tests: the sample document, finding controls by
+// name, and the lines that differ between two saved files.
+#pragma once
+
+#include "editors/error_handler.h"
+
+#include "rules/rules_reader.h"
+#include "rules/rules_writer.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QStringList>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace edtest {
+
+inline rules::RulesDocument sampleDocument()
+{
+    return rules::loadRulesFile(std::string(TRE_SAMPLES_DIR) + "/rules.txt", rules::RulesDocument{});
+}
+
+template <class T>
+T* child(QWidget* parent, const char* name)
+{
+    T* w = parent->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+}
+
+// Collects the messages the central handler would show in a message box.
+class CollectedErrors {
+public:
+    CollectedErrors()
+    {
+        editors::ErrorHandler::setReporter([this](const QString& m) { messages << m; });
+    }
+    ~CollectedErrors() { editors::ErrorHandler::setReporter({}); }
+    QStringList messages;
+};
+
+inline std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
+    return out;
+}
+
+// The lines (1-based numbers) in which two saved files differ; both must have
+// the same number of lines.
+inline std::vector<int> differingLines(const rules::RulesDocument& before, const rules::RulesDocument& after)
+{
+    const auto a = lines(rules::rulesText(before));
+    const auto b = lines(rules::rulesText(after));
+    EXPECT_EQ(a.size(), b.size());
+    std::vector<int> differ;
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+        if (a[i] != b[i])
+            differ.push_back(static_cast<int>(i + 1));
+    }
+    return differ;
+}
+
+inline int lineOf(const rules::RulesDocument& doc, const std::string& start)
+{
+    const auto all = lines(rules::rulesText(doc));
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (all[i].rfind(start, 0) == 0)
+            return static_cast<int>(i + 1);
+    }
+    return -1;
+}
+
+} // namespace edtest
