@@ -5,10 +5,14 @@
 #include "main/form_main.h"
 #include "main/settings.h"
 
+#include "editors/form_lst_units.h"
+
 #include "rules/rules_reader.h"
 
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -222,4 +226,65 @@ TEST(Settings, PositionsAndDefaults)
     EXPECT_EQ(readSettings(path), read);
     EXPECT_NE(readFile(path).find("Keep=1"), std::string::npos) << "other keys survive";
     EXPECT_NE(readFile(path).find("Top=32"), std::string::npos);
+}
+
+namespace {
+
+QImage stripedSheet()
+{
+    QImage sheet(586, 295, QImage::Format_Indexed8);
+    QVector<QRgb> palette(256);
+    for (int i = 0; i < 256; ++i)
+        palette[i] = qRgb(i, i / 2, 255 - i);
+    sheet.setColorTable(palette);
+    for (int y = 0; y < sheet.height(); ++y)
+        for (int x = 0; x < sheet.width(); ++x)
+            sheet.setPixel(x, y, static_cast<uint>((x / 65 + 9 * (y / 49)) % 256));
+    return sheet;
+}
+
+// Runs `inside` once the modal editor is open, then presses the Units button.
+void withUnitsEditor(Fixture& f, const std::function<void(editors::TFormLstUnits*)>& inside)
+{
+    QTimer::singleShot(0, f.window.get(), [&] { inside(f.window->unitsEditor()); });
+    f.button("BitBtn6")->click();
+}
+
+void copyIconFromTo(editors::TFormLstUnits* editor, int from, int to)
+{
+    auto* list = editor->findChild<QListWidget*>("ListBox1");
+    list->setCurrentRow(from - 1);
+    editor->SpeedButton1Click();
+    list->setCurrentRow(to - 1);
+    editor->SpeedButton2Click();
+    list->setCurrentRow(to % 54);
+}
+
+} // namespace
+
+TEST(FormMain, UnitsEditorDropsIconChangesAfterCancelAndCloseBox)
+{
+    Fixture f;
+    f.load(samplePath());
+    const QImage sheet = stripedSheet();
+    f.window->takePicture(sheet, "/pictures/units.gif");
+
+    withUnitsEditor(f, [](editors::TFormLstUnits* e) {
+        copyIconFromTo(e, 1, 2);
+        e->CancelClick();
+    });
+    EXPECT_EQ(f.window->unitsEditor()->picture(), sheet);
+
+    withUnitsEditor(f, [](editors::TFormLstUnits* e) {
+        copyIconFromTo(e, 1, 2);
+        e->close();
+    });
+    EXPECT_EQ(f.window->unitsEditor()->picture(), sheet) << "the close box drops icon changes too";
+
+    withUnitsEditor(f, [](editors::TFormLstUnits* e) {
+        copyIconFromTo(e, 1, 2);
+        e->SaveAllClick();
+    });
+    EXPECT_NE(f.window->unitsEditor()->picture(), sheet) << "Save All keeps them";
+    EXPECT_EQ(f.window->unitsEditor()->picture().copy(66, 1, 64, 48), sheet.copy(1, 1, 64, 48));
 }

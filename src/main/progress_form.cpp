@@ -1,0 +1,54 @@
+#include "progress_form.h"
+
+#include "controls/gauge.h"
+#include "editors/form_builder.h"
+#include "gif/progress.h"
+
+#include <QApplication>
+
+#include <cmath>
+
+namespace mainwin {
+
+TProgressForm::TProgressForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("ProgressForm"));
+    setWindowTitle(QStringLiteral("Progress"));
+    editors::FormBuilder::useWindowFont(this);
+    setFixedSize(267, 130);
+    move(11, 8);
+    m_gauge = new TGauge(this);
+    m_gauge->setObjectName(QStringLiteral("Gauge1"));
+    m_gauge->setGeometry(0, 0, 267, 130);
+    m_gauge->setKind(TGaugeKind::gkNeedle);
+    m_gauge->setForeColor(Qt::blue);
+    m_gauge->setProgress(0);
+}
+
+void TProgressForm::UpdateProgress(float fraction)
+{
+    if (fraction <= 0.9999f) {
+        if (isHidden())
+            show();
+        m_gauge->setProgress(static_cast<int>(std::lround(fraction * 100.0)));
+    } else {
+        hide();
+    }
+}
+
+void bindProgressHooks(TProgressForm* form)
+{
+    gif::ProgressHook = [form](float fraction) {
+        form->UpdateProgress(fraction);
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    gif::ProcessEventsHook = [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+}
+
+void unbindProgressHooks()
+{
+    gif::ProgressHook = nullptr;
+    gif::ProcessEventsHook = nullptr;
+}
+
+} // namespace mainwin
