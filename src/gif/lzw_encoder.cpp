@@ -1,0 +1,132 @@
+#include "lzw_encoder.h"
+
+#include "gif_exception.h"
+#include "progress.h"
+
+#include <algorithm>
+#include <string>
+
+namespace gif {
+
+namespace {
+
+constexpr std::size_t kIndexSize = std::size_t(kMaxCodes) * 256;
+constexpr std::uint32_t kLastGeneration = (1u << 20) - 1;
+
+} // namespace
+
+struct TCodeTable::Index {
+    std::unique_ptr<std::uint32_t[]> slots{new std::uint32_t[kIndexSize]()};
+    std::uint32_t generation = 0;
+};
+
+namespace {
+
+thread_local std::unique_ptr<TCodeTable::Index> cachedIndex;
+
+} // namespace
+
+TEncodedBytes::TEncodedBytes(std::size_t expectedBytes)
+{
+    bytes_.resize(std::max<std::size_t>(expectedBytes, 64));
+    out_ = bytes_.data();
+    end_ = out_ + bytes_.size();
+}
+
+void TEncodedBytes::grow()
+{
+    std::size_t used = static_cast<std::size_t>(out_ - bytes_.data());
+    bytes_.resize(bytes_.size() * 2);
+    out_ = bytes_.data() + used;
+    end_ = bytes_.data() + bytes_.size();
+}
+
+TByteBuffer TEncodedBytes::Finish(std::uint32_t endCode, int width)
+{
+    PutCode(endCode, width);
+    while (BitCount > 0) {
+        if (out_ == end_)
+            grow();
+        *out_++ = static_cast<std::uint8_t>(BitBuffer);
+        BitBuffer >>= 8;
+        BitCount = std::max(0, BitCount - 8);
+    }
+    bytes_.resize(static_cast<std::size_t>(out_ - bytes_.data()));
+    TByteBuffer buffer;
+    buffer.AssignStream(std::move(bytes_));
+    bytes_.clear();
+    out_ = end_ = nullptr;
+    return buffer;
+}
+
+TCodeTable::TCodeTable()
+    : store_(cachedIndex ? std::move(cachedIndex) : std::make_unique<Index>()), index_(store_->slots.get())
+{
+}
+
+TCodeTable::~TCodeTable()
+{
+    if (!cachedIndex)
+        cachedIndex = std::move(store_);
+}
+
+void TCodeTable::ResetTable(int w)
+{
+    Index& store = *store_;
+    if (store.generation == kLastGeneration) {
+        std::fill_n(store.slots.get(), kIndexSize, 0u);
+        store.generation = 0;
+    }
+    generation_ = ++store.generation;
+    CodeWidth = w;
+    FirstFree = NextFree = (1u << (w - 1)) + 2;
+    Full = false;
+}
+
+TByteBuffer EncodeSequence(const std::uint8_t* p, std::int64_t n, int codeSize)
+{
+    if (n < 1)
+        throw EIndexOutOfBounds();
+    const std::uint32_t clear = 1u << codeSize;
+    const std::uint32_t end = clear + 1;
+    if (clear < 256) {
+        std::uint8_t highest = *std::max_element(p, p + n);
+        if (highest >= clear)
+            throw EGifException("Color index " + std::to_string(highest) + " does not fit code size "
+                                + std::to_string(codeSize));
+    }
+
+    TCodeTable table;
+    table.ResetTable(codeSize + 1);
+    // Every code takes at least one pixel and at most 12 bits.
+    TEncodedBytes packer(static_cast<std::size_t>(n) * 3 / 2 + static_cast<std::size_t>(n) / 1024 + 64);
+    packer.PutCode(clear, table.CodeWidth);
+    packer.PutCode(p[0], table.CodeWidth);
+    std::uint32_t previous = p[0];
+    std::int64_t i = 1; // 0-based index of the next pixel
+    ReportProgress(0.0f);
+    const bool reporting = static_cast<bool>(ProgressHook);
+
+    while (i < n) {
+        std::uint32_t code = p[i++];
+        table.AddEntry(previous, static_cast<std::uint8_t>(code));
+        while (i < n && table.FindEntry(code, p[i]))
+            ++i;
+        packer.PutCode(code, table.CodeWidth);
+        previous = code;
+        if (table.Full && i < n) {
+            packer.PutCode(clear, table.CodeWidth);
+            table.ResetTable(codeSize + 1);
+            packer.PutCode(p[i], table.CodeWidth);
+            previous = p[i];
+            ++i;
+            if (reporting)
+                ReportProgress(static_cast<float>(double(i + 1) / double(n)));
+        }
+    }
+    TByteBuffer data = packer.Finish(end, table.CodeWidth);
+    ReportProgress(1.0f);
+    return data;
+}
+
+} // namespace gif

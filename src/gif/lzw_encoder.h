@@ -1,0 +1,112 @@
+// The LZW encoder of image data. Its code stream is fixed to the bit: a clear
+// code first, a table entry added before each code is chosen (the entry the
+// decoder adds on receiving that code), no deferred clear, a 12-bit clear code
+// as soon as the table is full. The table keeps an exact index beside it, so
+// each lookup costs one load and returns precisely the code a linear scan of
+// the table from its first code upwards would find.
+#pragma once
+
+#include "byte_buffer.h"
+#include "dyn_arr_b.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace gif {
+
+constexpr int kMaxCodes = 4096; // codes are at most 12 bits wide
+constexpr int kMaxCodeWidth = 12;
+
+// Packs codes least significant bit first through a 64-bit accumulator.
+class TEncodedBytes {
+public:
+    explicit TEncodedBytes(std::size_t expectedBytes = 0);
+
+    void PutCode(std::uint32_t code, int width)
+    {
+        BitBuffer |= std::uint64_t(code) << BitCount;
+        BitCount += width;
+        if (BitCount >= 32) {
+            if (out_ + 4 > end_)
+                grow();
+            for (int i = 0; i < 4; ++i)
+                out_[i] = static_cast<std::uint8_t>(BitBuffer >> (8 * i));
+            out_ += 4;
+            BitBuffer >>= 32;
+            BitCount -= 32;
+        }
+    }
+
+    // Writes the end code, the last partial byte (its unused bits zero) and
+    // hands over the stream cut into blocks.
+    TByteBuffer Finish(std::uint32_t endCode, int width);
+
+    int BitCount = 0;
+    std::uint64_t BitBuffer = 0;
+
+private:
+    void grow();
+    std::vector<std::uint8_t> bytes_;
+    std::uint8_t* out_ = nullptr;
+    std::uint8_t* end_ = nullptr;
+};
+
+// The encoder's string table: code -> (prefix code, suffix byte), and the
+// index (prefix, suffix) -> lowest code holding them. The index is a
+// 4096 x 256 array; every reset starts a new generation, so that entries of
+// earlier generations read as absent and a reset costs nothing. Tables hand
+// their array back to a per-thread cache, so encoding many small images does
+// not allocate 4 MB each time.
+class TCodeTable {
+public:
+    TCodeTable();
+    ~TCodeTable();
+    TCodeTable(const TCodeTable&) = delete;
+    TCodeTable& operator=(const TCodeTable&) = delete;
+
+    // Empties the table: CodeWidth = w, FirstFree = NextFree = 2^(w-1) + 2.
+    void ResetTable(int w);
+
+    void AddEntry(std::uint32_t prefix, std::uint8_t suffix)
+    {
+        std::uint32_t& slot = index_[(prefix << 8) | suffix];
+        if ((slot >> 12) != generation_)
+            slot = (generation_ << 12) | NextFree;
+        ++NextFree;
+        if (NextFree == kMaxCodes)
+            Full = true;
+        else if ((1u << CodeWidth) < NextFree)
+            ++CodeWidth;
+    }
+
+    // Looks for the code whose prefix is `code` and whose suffix is `suffix`;
+    // on success `code` becomes it.
+    bool FindEntry(std::uint32_t& code, std::uint8_t suffix) const
+    {
+        const std::uint32_t slot = index_[(code << 8) | suffix];
+        if ((slot >> 12) != generation_)
+            return false;
+        code = slot & 0xFFF;
+        return true;
+    }
+
+    int CodeWidth = 0;
+    bool Full = false;
+    std::uint32_t FirstFree = 0;
+    std::uint32_t NextFree = 0;
+
+    struct Index; // the index array and its generation counter
+
+private:
+    std::unique_ptr<Index> store_;
+    std::uint32_t* index_;
+    std::uint32_t generation_ = 0;
+};
+
+// Encodes the sequence of colour indices at minimum code size `codeSize`
+// (2 to 9). Throws EIndexOutOfBounds for an empty sequence and EGifException
+// for an index that the code size cannot express.
+TByteBuffer EncodeSequence(const std::uint8_t* sequence, std::int64_t count, int codeSize);
+
+} // namespace gif
