@@ -207,7 +207,7 @@ TEST(GifFile, ExtensionsAreReadAndDroppedOnSave)
     EXPECT_EQ(ext[3].SubBlocks, (std::vector<std::string>{"hi"}));
 
     const std::string saved = file.SaveToMemory();
-    EXPECT_EQ(saved.find('!'), std::string::npos);
+    EXPECT_EQ(saved[13 + 48], ','); // the image right after the global table
     gif::TGifFile again;
     again.LoadFromMemory(saved);
     ASSERT_EQ(again.Images.size(), 1u);
