@@ -55,7 +55,7 @@ std::uint8_t TByteBuffer::ReadByte()
     return bytes_[readPos_++];
 }
 
-void TByteBuffer::AssignStream(std::vector<std::uint8_t>&& stream)
+void TByteBuffer::AssignStream(ByteVector&& stream)
 {
     bytes_ = std::move(stream);
     blockEnds_.clear();

@@ -5,11 +5,41 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace gif {
+
+// Leaves new bytes uninitialised, so that a buffer can be sized for the worst
+// case and only the pages actually written are ever touched.
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <typename U>
+    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept
+    {
+    }
+    template <typename U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+using ByteVector = std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>>;
 
 class TByteBuffer {
 public:
@@ -40,10 +70,10 @@ public:
 
     // Takes a whole encoded stream and cuts it into blocks of 255 bytes and a
     // last one of 1 to 255, as AddByte for every byte and CloseBlock would.
-    void AssignStream(std::vector<std::uint8_t>&& stream);
+    void AssignStream(ByteVector&& stream);
 
 private:
-    std::vector<std::uint8_t> bytes_;
+    ByteVector bytes_;
     std::vector<std::size_t> blockEnds_; // end offset of each completed block in bytes_
     std::size_t readBlock_ = 0;          // 0-based block being read
     std::size_t readPos_ = 0;            // offset of the next byte in bytes_

@@ -46,7 +46,7 @@ TBigByteArray::TBigByteArray(std::int64_t count)
 {
     if (count < 0 || count > kLargestBlock)
         throw ENotEnoughMemory(count);
-    void* block = currentAllocator(static_cast<std::size_t>(count) + kSlack);
+    void* block = currentAllocator(kFront + static_cast<std::size_t>(count) + kSlack);
     if (!block)
         throw ENotEnoughMemory(count);
     memory_.reset(static_cast<std::uint8_t*>(block));
@@ -71,14 +71,14 @@ std::uint8_t TBigByteArray::GetByte(std::int64_t index) const
 {
     if (index < 1 || index > count_)
         throw EIndexOutOfBounds();
-    return memory_[index - 1];
+    return Memory()[index - 1];
 }
 
 void TBigByteArray::SetByte(std::int64_t index, std::uint8_t value)
 {
     if (index < 1 || index > count_)
         throw EIndexOutOfBounds();
-    memory_[index - 1] = value;
+    Memory()[index - 1] = value;
 }
 
 TByteArray2D::TByteArray2D(std::int32_t columns, std::int32_t rows)

@@ -30,8 +30,10 @@ ByteAllocator SetByteAllocator(ByteAllocator allocator);
 
 class TBigByteArray {
 public:
-    // Every array keeps this many spare bytes after its last byte, so that the
-    // decoder may copy in whole machine words up to the end of an image.
+    // Every array keeps spare bytes before its first byte and after its last:
+    // the decoder keeps the strings of its root codes in front of an image and
+    // copies in whole machine words up to its end.
+    static constexpr std::size_t kFront = 1024;
     static constexpr std::size_t kSlack = 32;
 
     // A block of `count` bytes, all zero. Throws ENotEnoughMemory.
@@ -49,8 +51,8 @@ public:
     void SetByte(std::int64_t index, std::uint8_t value);
 
     // The block itself, for code that has checked its own bounds.
-    std::uint8_t* Memory() { return memory_.get(); }
-    const std::uint8_t* Memory() const { return memory_.get(); }
+    std::uint8_t* Memory() { return memory_ ? memory_.get() + kFront : nullptr; }
+    const std::uint8_t* Memory() const { return memory_ ? memory_.get() + kFront : nullptr; }
 
 private:
     struct Free {

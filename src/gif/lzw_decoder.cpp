@@ -13,23 +13,25 @@ namespace gif {
 namespace {
 
 // Where the decoded pixels go. `out[0 .. total)` are stored; bytes beyond are
-// counted in `pos` but not written. In the staging buffer out[-1] is a 0 that
-// stands for the "previous code" 0 of a stream that does not begin with a
-// clear code.
+// counted in `pos` but not written. The TBigByteArray::kFront bytes before
+// out[0] hold the one-byte strings of the root codes (root r at out[-clear + r])
+// and the two-byte string of the entry that a stream without a leading clear
+// code makes from the initial "previous code" 0.
 struct Output {
     std::uint8_t* out = nullptr;
     std::size_t total = 0;
     std::size_t pos = 0;
 };
 
+// Copies `length` bytes from out[from] to out[pos]. The source always ends at
+// or before out[pos], so a copy by whole words reads only finished bytes; what
+// it writes past the string is overwritten by the strings after it.
 inline void copyString(Output& o, std::ptrdiff_t from, std::size_t length)
 {
     std::uint8_t* out = o.out;
     const std::size_t to = o.pos;
     if (to + length <= o.total) {
         if (length <= 16) {
-            // Both words are loaded before either is stored; the bytes needed
-            // lie before `to`, the rest is overwritten by later strings.
             std::uint64_t a, b;
             std::memcpy(&a, out + from, 8);
             std::memcpy(&b, out + from + 8, 8);
@@ -92,6 +94,17 @@ private:
     int bits_ = 0;
 };
 
+// A table entry packed in one word: where its string stands (offset from
+// out[0] plus kFront) and its length; 0 for codes without a string (clear,
+// end, and codes not yet defined).
+using Entry = std::uint64_t;
+constexpr std::ptrdiff_t kFront = static_cast<std::ptrdiff_t>(TBigByteArray::kFront);
+
+inline Entry packEntry(std::ptrdiff_t at, std::size_t length)
+{
+    return (static_cast<Entry>(at + kFront) << 16) | length;
+}
+
 // Runs the code stream into `o`. `width` and `height` are the image's.
 void decodeStream(const TByteBuffer& data, int codeSize, std::size_t width, std::size_t height, Output& o)
 {
@@ -106,13 +119,13 @@ void decodeStream(const TByteBuffer& data, int codeSize, std::size_t width, std:
     std::uint32_t limit = 1u << codeWidth;
     bool overflow = false;
 
-    // Each table code's string stands in the output at `stringAt` with
-    // `stringLength` bytes: it is the previous string followed by the first
-    // byte of the string written after it.
-    std::ptrdiff_t stringAt[kMaxCodes + 1];
-    std::uint16_t stringLength[kMaxCodes + 1];
-    std::ptrdiff_t previousAt = -1; // the previous code is 0 until a code is read
-    std::size_t previousLength = 1;
+    // Root strings in front of the output, and their entries.
+    Entry entries[kMaxCodes + 1] = {};
+    const std::ptrdiff_t rootsAt = -static_cast<std::ptrdiff_t>(clear);
+    for (std::uint32_t r = 0; r < clear; ++r) {
+        o.out[rootsAt + r] = static_cast<std::uint8_t>(r);
+        entries[r] = packEntry(rootsAt + r, 1);
+    }
 
     const auto grow = [&] {
         ++nextFree;
@@ -124,6 +137,14 @@ void decodeStream(const TByteBuffer& data, int codeSize, std::size_t width, std:
                 ++codeWidth;
             }
         }
+    };
+    // Forgets the table codes, so that every code at or above nextFree has no entry.
+    const auto resetTable = [&] {
+        for (std::uint32_t k = end + 1; k < nextFree; ++k)
+            entries[k] = 0;
+        codeWidth = codeSize + 1;
+        nextFree = end + 1;
+        limit = 1u << codeWidth;
     };
 
     // Rows are counted as they complete; one more than the image holds is an
@@ -156,13 +177,57 @@ void decodeStream(const TByteBuffer& data, int codeSize, std::size_t width, std:
 
     if (!next())
         return;
+
+    // The string of the previous code, as it stands in the output.
+    std::ptrdiff_t previousAt;
+    std::size_t previousLength;
+    if (code != clear && code != end) {
+        // No clear code first: the previous code counts as 0, which was never
+        // written, so the entry this code adds gets its two bytes in front.
+        const std::ptrdiff_t pairAt = rootsAt - 2;
+        if (code < clear) {
+            o.out[pairAt] = 0;
+            o.out[pairAt + 1] = static_cast<std::uint8_t>(code);
+            if (o.total > 0)
+                o.out[0] = static_cast<std::uint8_t>(code);
+            entries[nextFree] = packEntry(pairAt, 2);
+            grow();
+            o.pos = 1;
+            previousLength = 1;
+        } else if (code == nextFree) {
+            o.out[pairAt] = 0;
+            o.out[pairAt + 1] = 0;
+            entries[nextFree] = packEntry(pairAt, 2);
+            grow();
+            copyString(o, pairAt, 2);
+            o.pos = 2;
+            previousLength = 2;
+        } else {
+            throw EGifException("Bad code");
+        }
+        previousAt = 0;
+        if (o.pos >= rowEnd)
+            completeRows();
+        if (!next())
+            return;
+    } else {
+        previousAt = rootsAt;
+        previousLength = 1;
+    }
+
     while (code != end) {
         const std::size_t start = o.pos;
         std::size_t length;
-        if (code == clear) {
-            codeWidth = codeSize + 1;
-            nextFree = end + 1;
-            limit = 1u << codeWidth;
+        const Entry entry = entries[code];
+        if (entry != 0) {
+            // A root or a table code: its string, then the entry the previous
+            // string followed by this string's first byte.
+            length = entry & 0xFFFF;
+            copyString(o, static_cast<std::ptrdiff_t>(entry >> 16) - kFront, length);
+            entries[nextFree] = packEntry(previousAt, previousLength + 1);
+            grow();
+        } else if (code == clear) {
+            resetTable();
             do {
                 if (!next())
                     return;
@@ -174,25 +239,10 @@ void decodeStream(const TByteBuffer& data, int codeSize, std::size_t width, std:
             if (start < o.total)
                 o.out[start] = static_cast<std::uint8_t>(code);
             length = 1;
-        } else if (code < nextFree) {
-            if (code < clear) {
-                if (start < o.total)
-                    o.out[start] = static_cast<std::uint8_t>(code);
-                length = 1;
-            } else {
-                length = stringLength[code];
-                copyString(o, stringAt[code], length);
-            }
-            if (nextFree <= limit) {
-                stringAt[nextFree] = previousAt;
-                stringLength[nextFree] = static_cast<std::uint16_t>(previousLength + 1);
-                grow();
-            }
         } else if (code == nextFree) {
             // The previous string followed by its own first byte.
             length = previousLength + 1;
-            stringAt[nextFree] = previousAt;
-            stringLength[nextFree] = static_cast<std::uint16_t>(length);
+            entries[nextFree] = packEntry(previousAt, length);
             grow();
             copyString(o, previousAt, previousLength);
             if (start + previousLength < o.total)
@@ -214,18 +264,6 @@ void decodeStream(const TByteBuffer& data, int codeSize, std::size_t width, std:
     }
 }
 
-bool startsWithClear(const TByteBuffer& data, int codeSize)
-{
-    const std::size_t size = data.CompletedBytes();
-    const int bits = codeSize + 1;
-    if (size * 8 < std::size_t(bits))
-        return false;
-    std::uint32_t word = data.Bytes()[0];
-    if (size > 1)
-        word |= std::uint32_t(data.Bytes()[1]) << 8;
-    return (word & ((1u << bits) - 1)) == (1u << codeSize);
-}
-
 } // namespace
 
 void DecodeImage(const TByteBuffer& data, int codeSize, bool interlaced, TByteArray2D& pixels)
@@ -236,7 +274,7 @@ void DecodeImage(const TByteBuffer& data, int codeSize, bool interlaced, TByteAr
     const std::size_t height = static_cast<std::size_t>(std::max(0, pixels.Rows()));
     const std::size_t total = width * height;
 
-    if (!interlaced && startsWithClear(data, codeSize)) {
+    if (!interlaced) {
         // Straight into the matrix; only the tail after the last complete row
         // needs cleaning up (it may hold a partial row and spill of word copies).
         Output o{pixels.Cells().Memory(), total, 0};
@@ -256,20 +294,17 @@ void DecodeImage(const TByteBuffer& data, int codeSize, bool interlaced, TByteAr
         return;
     }
 
-    // Through a staging buffer: rows are placed once complete, in interlaced
-    // order when asked.
-    TBigByteArray staging(static_cast<std::int64_t>(total) + 1);
-    Output o{staging.Memory() + 1, total, 0};
+    // Interlaced: through a staging buffer, rows placed once complete.
+    TBigByteArray staging(static_cast<std::int64_t>(total));
+    Output o{staging.Memory(), total, 0};
     const auto finish = [&] {
         std::size_t rows = width == 0 ? 0 : std::min(o.pos / width, height);
         std::uint8_t* cells = pixels.Cells().Memory();
         std::int32_t row = 0;
         int pass = 1;
         for (std::size_t k = 0; k < rows; ++k) {
-            std::size_t target = interlaced ? static_cast<std::size_t>(row) : k;
-            std::memcpy(cells + target * width, o.out + k * width, width);
-            if (interlaced)
-                row = NextInterlacedRow(row, static_cast<std::int32_t>(height), pass);
+            std::memcpy(cells + static_cast<std::size_t>(row) * width, o.out + k * width, width);
+            row = NextInterlacedRow(row, static_cast<std::int32_t>(height), pass);
         }
     };
     try {

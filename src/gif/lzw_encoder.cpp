@@ -8,24 +8,6 @@
 
 namespace gif {
 
-namespace {
-
-constexpr std::size_t kIndexSize = std::size_t(kMaxCodes) * 256;
-constexpr std::uint32_t kLastGeneration = (1u << 20) - 1;
-
-} // namespace
-
-struct TCodeTable::Index {
-    std::unique_ptr<std::uint32_t[]> slots{new std::uint32_t[kIndexSize]()};
-    std::uint32_t generation = 0;
-};
-
-namespace {
-
-thread_local std::unique_ptr<TCodeTable::Index> cachedIndex;
-
-} // namespace
-
 TEncodedBytes::TEncodedBytes(std::size_t expectedBytes)
 {
     bytes_.resize(std::max<std::size_t>(expectedBytes, 64));
@@ -58,6 +40,24 @@ TByteBuffer TEncodedBytes::Finish(std::uint32_t endCode, int width)
     out_ = end_ = nullptr;
     return buffer;
 }
+
+namespace {
+
+constexpr std::size_t kIndexSize = std::size_t(kMaxCodes) * 256;
+constexpr std::uint32_t kLastGeneration = (1u << 20) - 1;
+
+} // namespace
+
+struct TCodeTable::Index {
+    std::unique_ptr<std::uint32_t[]> slots{new std::uint32_t[kIndexSize]()};
+    std::uint32_t generation = 0;
+};
+
+namespace {
+
+thread_local std::unique_ptr<TCodeTable::Index> cachedIndex;
+
+} // namespace
 
 TCodeTable::TCodeTable()
     : store_(cachedIndex ? std::move(cachedIndex) : std::make_unique<Index>()), index_(store_->slots.get())
@@ -96,12 +96,12 @@ TByteBuffer EncodeSequence(const std::uint8_t* p, std::int64_t n, int codeSize)
                                 + std::to_string(codeSize));
     }
 
-    TCodeTable table;
-    table.ResetTable(codeSize + 1);
+    auto table = std::make_unique<TCodeTable>();
+    table->ResetTable(codeSize + 1);
     // Every code takes at least one pixel and at most 12 bits.
     TEncodedBytes packer(static_cast<std::size_t>(n) * 3 / 2 + static_cast<std::size_t>(n) / 1024 + 64);
-    packer.PutCode(clear, table.CodeWidth);
-    packer.PutCode(p[0], table.CodeWidth);
+    packer.PutCode(clear, table->CodeWidth);
+    packer.PutCode(p[0], table->CodeWidth);
     std::uint32_t previous = p[0];
     std::int64_t i = 1; // 0-based index of the next pixel
     ReportProgress(0.0f);
@@ -109,22 +109,22 @@ TByteBuffer EncodeSequence(const std::uint8_t* p, std::int64_t n, int codeSize)
 
     while (i < n) {
         std::uint32_t code = p[i++];
-        table.AddEntry(previous, static_cast<std::uint8_t>(code));
-        while (i < n && table.FindEntry(code, p[i]))
+        table->AddEntry(previous, static_cast<std::uint8_t>(code));
+        while (i < n && table->FindEntry(code, p[i]))
             ++i;
-        packer.PutCode(code, table.CodeWidth);
+        packer.PutCode(code, table->CodeWidth);
         previous = code;
-        if (table.Full && i < n) {
-            packer.PutCode(clear, table.CodeWidth);
-            table.ResetTable(codeSize + 1);
-            packer.PutCode(p[i], table.CodeWidth);
+        if (table->Full && i < n) {
+            packer.PutCode(clear, table->CodeWidth);
+            table->ResetTable(codeSize + 1);
+            packer.PutCode(p[i], table->CodeWidth);
             previous = p[i];
             ++i;
             if (reporting)
                 ReportProgress(static_cast<float>(double(i + 1) / double(n)));
         }
     }
-    TByteBuffer data = packer.Finish(end, table.CodeWidth);
+    TByteBuffer data = packer.Finish(end, table->CodeWidth);
     ReportProgress(1.0f);
     return data;
 }

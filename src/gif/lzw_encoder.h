@@ -47,17 +47,21 @@ public:
 
 private:
     void grow();
-    std::vector<std::uint8_t> bytes_;
+    ByteVector bytes_;
     std::uint8_t* out_ = nullptr;
     std::uint8_t* end_ = nullptr;
 };
 
-// The encoder's string table: code -> (prefix code, suffix byte), and the
-// index (prefix, suffix) -> lowest code holding them. The index is a
-// 4096 x 256 array; every reset starts a new generation, so that entries of
-// earlier generations read as absent and a reset costs nothing. Tables hand
-// their array back to a per-thread cache, so encoding many small images does
-// not allocate 4 MB each time.
+// The encoder's string table, held as an exact index from (prefix code,
+// suffix byte) to the code of that string: a 256 x 4096 array, one row per
+// suffix, so that the long runs of consecutive prefix codes in smooth and flat
+// pictures walk through memory in order. Every reset starts a new generation
+// and entries of earlier generations read as absent, so a reset costs
+// nothing. Codes enter in increasing order and a pair never enters twice, so
+// a lookup returns precisely the lowest code that a linear scan of the table
+// from its first code would find. Tables hand their array back to a
+// per-thread cache, so that encoding many small images does not allocate 4 MB
+// each time.
 class TCodeTable {
 public:
     TCodeTable();
@@ -70,7 +74,7 @@ public:
 
     void AddEntry(std::uint32_t prefix, std::uint8_t suffix)
     {
-        std::uint32_t& slot = index_[(prefix << 8) | suffix];
+        std::uint32_t& slot = index_[(std::uint32_t(suffix) << 12) | prefix];
         if ((slot >> 12) != generation_)
             slot = (generation_ << 12) | NextFree;
         ++NextFree;
@@ -84,7 +88,7 @@ public:
     // on success `code` becomes it.
     bool FindEntry(std::uint32_t& code, std::uint8_t suffix) const
     {
-        const std::uint32_t slot = index_[(code << 8) | suffix];
+        const std::uint32_t slot = index_[(std::uint32_t(suffix) << 12) | code];
         if ((slot >> 12) != generation_)
             return false;
         code = slot & 0xFFF;
@@ -96,7 +100,7 @@ public:
     std::uint32_t FirstFree = 0;
     std::uint32_t NextFree = 0;
 
-    struct Index; // the index array and its generation counter
+    struct Index; // the array and its generation counter
 
 private:
     std::unique_ptr<Index> store_;
