@@ -25,6 +25,12 @@ void TByteBuffer::CloseBlock()
         blockEnds_.push_back(bytes_.size());
 }
 
+void TByteBuffer::Reserve(std::size_t bytes)
+{
+    bytes_.reserve(bytes_.size() + bytes);
+    blockEnds_.reserve(blockEnds_.size() + bytes / kMaxBlock + 1);
+}
+
 std::string_view TByteBuffer::BlockView(int n) const
 {
     if (n < 1 || n > BlockCount())

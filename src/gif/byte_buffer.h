@@ -53,6 +53,8 @@ public:
     void AddByte(std::uint8_t value);
     void AddBlock(std::string_view block);
     void CloseBlock();
+    // Makes room for `bytes` more bytes and about as many blocks of 255.
+    void Reserve(std::size_t bytes);
 
     int BlockCount() const { return static_cast<int>(blockEnds_.size()); }
     // Block n, 1-based; EListError for a block that does not exist.

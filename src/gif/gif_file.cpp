@@ -76,6 +76,20 @@ public:
         }
     }
 
+    // The total size of the data sub-blocks ahead, as far as the file holds them.
+    std::size_t subBlocksSize() const
+    {
+        std::size_t total = 0;
+        for (std::size_t at = pos_; at < bytes_.size();) {
+            const auto n = static_cast<std::uint8_t>(bytes_[at]);
+            if (n == 0)
+                break;
+            total += n;
+            at += std::size_t(n) + 1;
+        }
+        return total;
+    }
+
 private:
     void need(std::size_t n)
     {
@@ -131,6 +145,7 @@ void readImage(ByteReader& in, TGifSubImage& image, double& unfilledBudget)
     // The data comes before the matrix, so that the matrix is never much
     // larger than what the data could fill.
     image.CodeSize = in.byte();
+    image.Data.Reserve(in.subBlocksSize());
     for (;;) {
         std::uint8_t n = in.byte();
         if (n == 0)

@@ -215,53 +215,103 @@ void decodeStream(const TByteBuffer& data, int codeSize, std::size_t width, std:
         previousLength = 1;
     }
 
+    // The hot loop keeps the output position in a register; o.pos follows it
+    // before anything that may throw or return.
+    std::size_t pos = o.pos;
+    bool tableFull = false;
+    std::uint32_t free = nextFree;
+    int bits = codeWidth;
+    std::uint32_t growAt = limit;
+    const std::size_t total = o.total;
+    std::uint8_t* const out = o.out;
+    std::size_t checkAt = rowEnd;
     while (code != end) {
-        const std::size_t start = o.pos;
+        const std::size_t start = pos;
         std::size_t length;
         const Entry entry = entries[code];
         if (entry != 0) {
             // A root or a table code: its string, then the entry the previous
             // string followed by this string's first byte.
             length = entry & 0xFFFF;
-            copyString(o, static_cast<std::ptrdiff_t>(entry >> 16) - kFront, length);
-            entries[nextFree] = packEntry(previousAt, previousLength + 1);
-            grow();
-        } else if (code == clear) {
-            resetTable();
-            do {
-                if (!next())
-                    return;
-            } while (code == clear);
-            if (code == end)
-                throw EGifException("Bad code");
-            if (code >= nextFree)
-                code = 0;
-            if (start < o.total)
-                o.out[start] = static_cast<std::uint8_t>(code);
-            length = 1;
-        } else if (code == nextFree) {
-            // The previous string followed by its own first byte.
-            length = previousLength + 1;
-            entries[nextFree] = packEntry(previousAt, length);
-            grow();
-            copyString(o, previousAt, previousLength);
-            if (start + previousLength < o.total)
-                o.out[start + previousLength] = o.out[previousAt];
+            const std::ptrdiff_t from = static_cast<std::ptrdiff_t>(entry >> 16) - kFront;
+            if (start + 16 <= total && length <= 16) {
+                std::uint64_t a, b;
+                std::memcpy(&a, out + from, 8);
+                std::memcpy(&b, out + from + 8, 8);
+                std::memcpy(out + start, &a, 8);
+                std::memcpy(out + start + 8, &b, 8);
+            } else {
+                o.pos = start;
+                copyString(o, from, length);
+            }
+            entries[free] = packEntry(previousAt, previousLength + 1);
+            if (++free == growAt) {
+                if (bits == kMaxCodeWidth) {
+                    tableFull = true;
+                } else {
+                    growAt <<= 1;
+                    ++bits;
+                }
+            }
         } else {
-            throw EGifException("Bad code");
+            o.pos = start;
+            nextFree = free;
+            codeWidth = bits;
+            limit = growAt;
+            if (code == clear) {
+                resetTable();
+                do {
+                    if (!next())
+                        return;
+                } while (code == clear);
+                if (code == end)
+                    throw EGifException("Bad code");
+                if (code >= nextFree)
+                    code = 0;
+                if (start < total)
+                    out[start] = static_cast<std::uint8_t>(code);
+                length = 1;
+            } else if (code == nextFree) {
+                // The previous string followed by its own first byte.
+                length = previousLength + 1;
+                entries[nextFree] = packEntry(previousAt, length);
+                overflow = false;
+                grow();
+                tableFull = overflow;
+                copyString(o, previousAt, previousLength);
+                if (start + previousLength < total)
+                    out[start + previousLength] = out[previousAt];
+            } else {
+                throw EGifException("Bad code");
+            }
+            free = nextFree;
+            bits = codeWidth;
+            growAt = limit;
         }
         previousAt = static_cast<std::ptrdiff_t>(start);
         previousLength = length;
-        o.pos = start + length;
-        if (o.pos >= rowEnd)
+        pos = start + length;
+        if (pos >= checkAt) {
+            o.pos = pos;
             completeRows();
+            checkAt = rowEnd;
+        }
 
-        if (!next())
-            return;
-        if (overflow && code != clear)
-            throw EGifException("Code size overflow");
-        overflow = false;
+        if (!reader.read(bits, code)) {
+            o.pos = pos;
+            if (pos >= total)
+                return;
+            throw tre::EListError(reader.blocks()); // asked for the block after the last
+        }
+        if (tableFull) {
+            if (code != clear) {
+                o.pos = pos;
+                throw EGifException("Code size overflow");
+            }
+            tableFull = false;
+        }
     }
+    o.pos = pos;
 }
 
 } // namespace

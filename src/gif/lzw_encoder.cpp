@@ -43,14 +43,15 @@ TByteBuffer TEncodedBytes::Finish(std::uint32_t endCode, int width)
 
 namespace {
 
-constexpr std::size_t kIndexSize = std::size_t(kMaxCodes) * 256;
-constexpr std::uint32_t kLastGeneration = (1u << 20) - 1;
+constexpr std::size_t kPairs = std::size_t(kMaxCodes) * 256;
 
 } // namespace
 
 struct TCodeTable::Index {
-    std::unique_ptr<std::uint32_t[]> slots{new std::uint32_t[kIndexSize]()};
-    std::uint32_t generation = 0;
+    // Codes are read only where the bitmap has a bit, so they need no clearing.
+    std::unique_ptr<std::uint16_t[]> codes{new std::uint16_t[kPairs]};
+    std::unique_ptr<std::uint64_t[]> present{new std::uint64_t[kPairs / 64]()};
+    std::unique_ptr<std::uint32_t[]> added{new std::uint32_t[kMaxCodes]};
 };
 
 namespace {
@@ -60,24 +61,32 @@ thread_local std::unique_ptr<TCodeTable::Index> cachedIndex;
 } // namespace
 
 TCodeTable::TCodeTable()
-    : store_(cachedIndex ? std::move(cachedIndex) : std::make_unique<Index>()), index_(store_->slots.get())
+    : store_(cachedIndex ? std::move(cachedIndex) : std::make_unique<Index>()),
+      codes_(store_->codes.get()),
+      present_(store_->present.get()),
+      added_(store_->added.get())
 {
 }
 
 TCodeTable::~TCodeTable()
 {
+    // Hand the arrays back empty.
+    for (std::uint32_t i = 0; i < addedCount_; ++i)
+        present_[added_[i] >> 6] = 0;
     if (!cachedIndex)
         cachedIndex = std::move(store_);
 }
 
 void TCodeTable::ResetTable(int w)
 {
-    Index& store = *store_;
-    if (store.generation == kLastGeneration) {
-        std::fill_n(store.slots.get(), kIndexSize, 0u);
-        store.generation = 0;
+    // After many entries one sweep over the bitmap beats scattered clears.
+    if (addedCount_ > 1024) {
+        std::fill_n(present_, kPairs / 64, std::uint64_t(0));
+    } else {
+        for (std::uint32_t i = 0; i < addedCount_; ++i)
+            present_[added_[i] >> 6] = 0;
     }
-    generation_ = ++store.generation;
+    addedCount_ = 0;
     CodeWidth = w;
     FirstFree = NextFree = (1u << (w - 1)) + 2;
     Full = false;

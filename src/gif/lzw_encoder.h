@@ -53,15 +53,16 @@ private:
 };
 
 // The encoder's string table, held as an exact index from (prefix code,
-// suffix byte) to the code of that string: a 256 x 4096 array, one row per
-// suffix, so that the long runs of consecutive prefix codes in smooth and flat
-// pictures walk through memory in order. Every reset starts a new generation
-// and entries of earlier generations read as absent, so a reset costs
-// nothing. Codes enter in increasing order and a pair never enters twice, so
-// a lookup returns precisely the lowest code that a linear scan of the table
-// from its first code would find. Tables hand their array back to a
-// per-thread cache, so that encoding many small images does not allocate 4 MB
-// each time.
+// suffix byte) to the code of that string: a 256 x 4096 array of codes, one
+// row per suffix, so that the long runs of consecutive prefix codes in smooth
+// and flat pictures walk through memory in order, and a bitmap of the same
+// shape that says which pairs are in the table. The bitmap (128 KB) stays in
+// the cache; on noisy pictures most lookups end there. A reset clears only
+// the bits of the pairs added since the last one. Codes enter in increasing
+// order and a pair never enters twice, so a lookup returns precisely the
+// lowest code that a linear scan of the table from its first code would find.
+// Tables hand their arrays back to a per-thread cache, so that encoding many
+// small images does not allocate them each time.
 class TCodeTable {
 public:
     TCodeTable();
@@ -74,9 +75,14 @@ public:
 
     void AddEntry(std::uint32_t prefix, std::uint8_t suffix)
     {
-        std::uint32_t& slot = index_[(std::uint32_t(suffix) << 12) | prefix];
-        if ((slot >> 12) != generation_)
-            slot = (generation_ << 12) | NextFree;
+        const std::uint32_t key = (std::uint32_t(suffix) << 12) | prefix;
+        std::uint64_t& word = present_[key >> 6];
+        const std::uint64_t bit = std::uint64_t(1) << (key & 63);
+        if ((word & bit) == 0) {
+            word |= bit;
+            codes_[key] = static_cast<std::uint16_t>(NextFree);
+            added_[addedCount_++] = key;
+        }
         ++NextFree;
         if (NextFree == kMaxCodes)
             Full = true;
@@ -88,10 +94,10 @@ public:
     // on success `code` becomes it.
     bool FindEntry(std::uint32_t& code, std::uint8_t suffix) const
     {
-        const std::uint32_t slot = index_[(std::uint32_t(suffix) << 12) | code];
-        if ((slot >> 12) != generation_)
+        const std::uint32_t key = (std::uint32_t(suffix) << 12) | code;
+        if ((present_[key >> 6] & (std::uint64_t(1) << (key & 63))) == 0)
             return false;
-        code = slot & 0xFFF;
+        code = codes_[key];
         return true;
     }
 
@@ -100,12 +106,14 @@ public:
     std::uint32_t FirstFree = 0;
     std::uint32_t NextFree = 0;
 
-    struct Index; // the array and its generation counter
+    struct Index; // the arrays
 
 private:
     std::unique_ptr<Index> store_;
-    std::uint32_t* index_;
-    std::uint32_t generation_ = 0;
+    std::uint16_t* codes_;
+    std::uint64_t* present_;
+    std::uint32_t* added_;
+    std::uint32_t addedCount_ = 0;
 };
 
 // Encodes the sequence of colour indices at minimum code size `codeSize`
