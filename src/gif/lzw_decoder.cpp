@@ -392,8 +392,8 @@ double MaxPixelsFromData(std::int64_t dataBytes, int codeSize)
             }
         }
     }
-    const double perBit = pixels / bits;
-    return double(dataBytes) * 8.0 * perBit + pixels;
+    // Shorter generations give fewer pixels per bit, so no stream does better.
+    return double(dataBytes) * 8.0 * (pixels / bits);
 }
 
 } // namespace gif

@@ -4,6 +4,7 @@
 #include "progress.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace gif {
@@ -99,10 +100,22 @@ TByteBuffer EncodeSequence(const std::uint8_t* p, std::int64_t n, int codeSize)
     const std::uint32_t clear = 1u << codeSize;
     const std::uint32_t end = clear + 1;
     if (clear < 256) {
-        std::uint8_t highest = *std::max_element(p, p + n);
-        if (highest >= clear)
+        // An index with a bit at or above the code size cannot be written.
+        const std::uint64_t highBits = 0x0101010101010101ull * static_cast<std::uint8_t>(~(clear - 1));
+        std::uint64_t seen = 0;
+        std::int64_t k = 0;
+        for (; k + 8 <= n; k += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p + k, 8);
+            seen |= word;
+        }
+        for (; k < n; ++k)
+            seen |= p[k];
+        if (seen & highBits) {
+            const std::uint8_t highest = *std::max_element(p, p + n);
             throw EGifException("Color index " + std::to_string(highest) + " does not fit code size "
                                 + std::to_string(codeSize));
+        }
     }
 
     auto table = std::make_unique<TCodeTable>();
