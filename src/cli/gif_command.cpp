@@ -1,10 +1,118 @@
-// tarvenor-tool gif ...: not built yet.
+// tarvenor-tool gif info|pixels|resave: the codec from the command line.
 #include "commands.h"
 
+#include "gif/gif_file.h"
+#include "runtime/exceptions.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cerrno>
+#include <cstdlib>
+#include <iostream>
 #include <ostream>
 
-int cli::runGifCommand(const std::vector<std::string>&, std::ostream&, std::ostream& err)
+namespace {
+
+const char* extensionName(gif::TExtensionKind kind)
 {
-    err << "tarvenor-tool: the gif commands are not available yet\n" << usageText();
-    return kExitUsage;
+    switch (kind) {
+    case gif::ekGraphicControl: return "graphicControl";
+    case gif::ekPlainText: return "plainText";
+    case gif::ekApplication: return "application";
+    case gif::ekComment: return "comment";
+    }
+    return "unknown";
+}
+
+nlohmann::ordered_json describe(const gif::TGifFile& file)
+{
+    nlohmann::ordered_json json;
+    json["version"] = file.Version;
+    json["screenWidth"] = file.ScreenWidth;
+    json["screenHeight"] = file.ScreenHeight;
+    json["hasGlobalColorTable"] = file.HasGlobalColorTable;
+    json["globalColorCount"] = file.GlobalColorTable.Count;
+    json["backgroundIndex"] = file.BackgroundIndex;
+    json["aspectRatio"] = file.AspectRatio;
+    json["images"] = nlohmann::ordered_json::array();
+    for (const auto& image : file.Images) {
+        nlohmann::ordered_json item;
+        item["left"] = image->Left;
+        item["top"] = image->Top;
+        item["width"] = image->Width;
+        item["height"] = image->Height;
+        item["interlaced"] = image->Interlaced;
+        item["hasLocalColorTable"] = image->HasLocalColorTable;
+        item["localColorCount"] = image->LocalColorTable.Count;
+        item["codeSize"] = image->CodeSize;
+        item["extensions"] = nlohmann::ordered_json::array();
+        for (const auto& extension : image->Extensions)
+            item["extensions"].push_back(extensionName(extension.ExtensionKind));
+        json["images"].push_back(std::move(item));
+    }
+    return json;
+}
+
+// A 1-based image number: digits only, at least 1.
+bool parseImageNumber(const std::string& text, long& number)
+{
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    number = std::strtol(text.c_str(), nullptr, 10);
+    return number >= 1;
+}
+
+int usage(std::ostream& err, const std::string& problem)
+{
+    err << "tarvenor-tool: " << problem << "\n" << cli::usageText();
+    return cli::kExitUsage;
+}
+
+} // namespace
+
+int cli::runGifCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    if (args.empty())
+        return usage(err, "gif needs a command: info, pixels or resave");
+    const std::string& command = args[0];
+    try {
+        if (command == "info") {
+            if (args.size() != 2)
+                return usage(err, "gif info takes one FILE");
+            gif::TGifFile file;
+            file.LoadFromFile(args[1]);
+            out << describe(file).dump(2) << "\n";
+            return out.good() ? kExitOk : kExitFailure;
+        }
+        if (command == "pixels") {
+            if (args.size() != 2 && args.size() != 3)
+                return usage(err, "gif pixels takes FILE and an optional image number");
+            long number = 1;
+            if (args.size() == 3 && !parseImageNumber(args[2], number))
+                return usage(err, "the image number must be a whole number from 1: '" + args[2] + "'");
+            gif::TGifFile file;
+            file.LoadFromFile(args[1]);
+            if (static_cast<std::size_t>(number) > file.Images.size())
+                throw tre::EListError(number - 1);
+            const gif::TBigByteArray& cells = file.Images[static_cast<std::size_t>(number - 1)]->Pixels.Cells();
+            out.write(reinterpret_cast<const char*>(cells.Memory()), static_cast<std::streamsize>(cells.Count()));
+            out.flush();
+            return out.good() ? kExitOk : kExitFailure;
+        }
+        if (command == "resave") {
+            if (args.size() != 3)
+                return usage(err, "gif resave takes IN and OUT");
+            gif::TGifFile file;
+            file.LoadFromFile(args[1]);
+            file.SaveToFile(args[2]);
+            return kExitOk;
+        }
+    } catch (const tre::Exception& e) {
+        err << "tarvenor-tool: " << e.what() << "\n";
+        return kExitFailure;
+    } catch (const std::bad_alloc&) {
+        err << "tarvenor-tool: out of memory\n";
+        return kExitFailure;
+    }
+    return usage(err, "unknown gif command '" + command + "'");
 }

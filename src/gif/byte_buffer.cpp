@@ -1,0 +1,77 @@
+#include "byte_buffer.h"
+
+#include "runtime/exceptions.h"
+
+namespace gif {
+
+void TByteBuffer::AddByte(std::uint8_t value)
+{
+    const std::size_t blockStart = CompletedBytes();
+    if (bytes_.size() - blockStart == kMaxBlock)
+        blockEnds_.push_back(bytes_.size());
+    bytes_.push_back(value);
+}
+
+void TByteBuffer::AddBlock(std::string_view block)
+{
+    CloseBlock();
+    bytes_.insert(bytes_.end(), block.begin(), block.end());
+    blockEnds_.push_back(bytes_.size());
+}
+
+void TByteBuffer::CloseBlock()
+{
+    if (bytes_.size() > CompletedBytes())
+        blockEnds_.push_back(bytes_.size());
+}
+
+void TByteBuffer::Reserve(std::size_t bytes)
+{
+    bytes_.reserve(bytes_.size() + bytes);
+    blockEnds_.reserve(blockEnds_.size() + bytes / kMaxBlock + 1);
+}
+
+std::string_view TByteBuffer::BlockView(int n) const
+{
+    if (n < 1 || n > BlockCount())
+        throw tre::EListError(n - 1);
+    std::size_t begin = n == 1 ? 0 : blockEnds_[n - 2];
+    return std::string_view(reinterpret_cast<const char*>(bytes_.data()) + begin, blockEnds_[n - 1] - begin);
+}
+
+std::string TByteBuffer::GetBlock(int n) const
+{
+    return std::string(BlockView(n));
+}
+
+void TByteBuffer::Rewind()
+{
+    if (blockEnds_.empty())
+        throw tre::EListError(0);
+    readBlock_ = 0;
+    readPos_ = 0;
+}
+
+std::uint8_t TByteBuffer::ReadByte()
+{
+    while (readBlock_ < blockEnds_.size() && readPos_ >= blockEnds_[readBlock_])
+        ++readBlock_;
+    if (readBlock_ >= blockEnds_.size())
+        throw tre::EListError(static_cast<long long>(readBlock_));
+    return bytes_[readPos_++];
+}
+
+void TByteBuffer::AssignStream(ByteVector&& stream)
+{
+    bytes_ = std::move(stream);
+    blockEnds_.clear();
+    blockEnds_.reserve(bytes_.size() / kMaxBlock + 1);
+    for (std::size_t end = kMaxBlock; end < bytes_.size(); end += kMaxBlock)
+        blockEnds_.push_back(end);
+    if (!bytes_.empty())
+        blockEnds_.push_back(bytes_.size());
+    readBlock_ = 0;
+    readPos_ = 0;
+}
+
+} // namespace gif

@@ -1,0 +1,52 @@
+#include "color_tbl.h"
+
+#include <algorithm>
+
+namespace gif {
+
+namespace {
+
+constexpr std::array<TRGB, 16> kSixteenColours{{
+    {0, 0, 0}, {128, 0, 0}, {0, 128, 0}, {128, 128, 0},
+    {0, 0, 128}, {128, 0, 128}, {0, 128, 128}, {128, 128, 128},
+    {192, 192, 192}, {255, 0, 0}, {0, 255, 0}, {255, 255, 0},
+    {0, 0, 255}, {255, 0, 255}, {0, 255, 255}, {255, 255, 255},
+}};
+
+} // namespace
+
+void InitColorTable(TColorTable& table, std::int32_t count)
+{
+    table.Count = count;
+    switch (count) {
+    case 2:
+        table.Entries[0] = {0, 0, 0};
+        table.Entries[1] = {255, 255, 255};
+        break;
+    case 16:
+        std::copy(kSixteenColours.begin(), kSixteenColours.end(), table.Entries.begin());
+        break;
+    case 256:
+        for (int i = 0; i < 256; ++i) {
+            auto v = static_cast<std::uint8_t>(i);
+            table.Entries[i] = {v, v, v};
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+int FindColor(const TColorTable& table, std::uint32_t colour)
+{
+    const TRGB wanted{static_cast<std::uint8_t>(colour & 0xFF), static_cast<std::uint8_t>((colour >> 8) & 0xFF),
+                      static_cast<std::uint8_t>((colour >> 16) & 0xFF)};
+    const int count = std::clamp<std::int32_t>(table.Count, 0, 256);
+    for (int i = 0; i < count; ++i) {
+        if (table.Entries[i] == wanted)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace gif

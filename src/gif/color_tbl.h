@@ -1,0 +1,32 @@
+// The colour table record of a GIF file or image, and its two routines.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace gif {
+
+struct TRGB {
+    std::uint8_t Red = 0;
+    std::uint8_t Green = 0;
+    std::uint8_t Blue = 0;
+    friend bool operator==(const TRGB&, const TRGB&) = default;
+};
+
+// Always room for 256 entries; entries at and beyond Count keep whatever they
+// held. Copied by value as a whole.
+struct TColorTable {
+    std::array<TRGB, 256> Entries{};
+    std::int32_t Count = 0;
+    friend bool operator==(const TColorTable&, const TColorTable&) = default;
+};
+
+// Sets Count and, for 2, 16 and 256, the default colours (black and white; the
+// sixteen standard colours; a grey ramp). Other counts leave the entries alone.
+void InitColorTable(TColorTable& table, std::int32_t count);
+
+// `colour` holds red in its lowest byte, green in the next and blue in the
+// third. Returns the first entry below Count with the same three bytes, or -1.
+int FindColor(const TColorTable& table, std::uint32_t colour);
+
+} // namespace gif

@@ -1,0 +1,122 @@
+#include "dyn_arr_b.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace gif {
+
+namespace {
+
+void* defaultAllocator(std::size_t bytes)
+{
+    return std::calloc(bytes, 1);
+}
+
+ByteAllocator currentAllocator = defaultAllocator;
+
+// Blocks above this size are refused without asking the allocator, whose
+// sanitizer builds would rather abort than return null.
+constexpr std::int64_t kLargestBlock = std::int64_t(1) << 40;
+
+} // namespace
+
+EIndexOutOfBounds::EIndexOutOfBounds() : tre::Exception("Dynamic array index out of bounds") {}
+
+ENotEnoughMemory::ENotEnoughMemory(std::int64_t requested)
+    : tre::Exception("error in TBigByteArray.create: Not enough contiguous memory available\r\n"
+                     " requested memory block: "
+                     + std::to_string(requested) + " bytes")
+{
+}
+
+ByteAllocator SetByteAllocator(ByteAllocator allocator)
+{
+    ByteAllocator previous = currentAllocator;
+    currentAllocator = allocator ? allocator : defaultAllocator;
+    return previous;
+}
+
+void TBigByteArray::Free::operator()(std::uint8_t* p) const
+{
+    std::free(p);
+}
+
+TBigByteArray::TBigByteArray(std::int64_t count)
+{
+    if (count < 0 || count > kLargestBlock)
+        throw ENotEnoughMemory(count);
+    void* block = currentAllocator(kFront + static_cast<std::size_t>(count) + kSlack);
+    if (!block)
+        throw ENotEnoughMemory(count);
+    memory_.reset(static_cast<std::uint8_t*>(block));
+    count_ = count;
+}
+
+TBigByteArray::TBigByteArray(TBigByteArray&& other) noexcept
+    : memory_(std::move(other.memory_)), count_(other.count_)
+{
+    other.count_ = 0;
+}
+
+TBigByteArray& TBigByteArray::operator=(TBigByteArray&& other) noexcept
+{
+    memory_ = std::move(other.memory_);
+    count_ = other.count_;
+    other.count_ = 0;
+    return *this;
+}
+
+std::uint8_t TBigByteArray::GetByte(std::int64_t index) const
+{
+    if (index < 1 || index > count_)
+        throw EIndexOutOfBounds();
+    return Memory()[index - 1];
+}
+
+void TBigByteArray::SetByte(std::int64_t index, std::uint8_t value)
+{
+    if (index < 1 || index > count_)
+        throw EIndexOutOfBounds();
+    Memory()[index - 1] = value;
+}
+
+TByteArray2D::TByteArray2D(std::int32_t columns, std::int32_t rows)
+    : cells_((columns < 0 || rows < 0) ? -1 : std::int64_t(columns) * rows), columns_(columns), rows_(rows)
+{
+}
+
+std::uint8_t TByteArray2D::GetCell(std::int32_t column, std::int32_t row) const
+{
+    return cells_.GetByte(cellIndex(column, row));
+}
+
+void TByteArray2D::SetCell(std::int32_t column, std::int32_t row, std::uint8_t value)
+{
+    cells_.SetByte(cellIndex(column, row), value);
+}
+
+TBigByteArray TByteArray2D::GetRow(std::int32_t row) const
+{
+    TBigByteArray result(columns_);
+    if (columns_ > 0) {
+        std::int64_t first = cellIndex(1, row);
+        std::int64_t last = cellIndex(columns_, row);
+        if (first < 1 || last > cells_.Count())
+            throw EIndexOutOfBounds();
+        std::memcpy(result.Memory(), cells_.Memory() + (first - 1), static_cast<std::size_t>(columns_));
+    }
+    return result;
+}
+
+void TByteArray2D::SetRow(std::int32_t row, const TBigByteArray& values)
+{
+    if (row < 1 || row > rows_)
+        throw EIndexOutOfBounds();
+    if (values.Count() != columns_)
+        throw tre::Exception("Row doesn't have equal number of elements as Matrix row");
+    if (columns_ > 0)
+        std::memcpy(cells_.Memory() + (cellIndex(1, row) - 1), values.Memory(), static_cast<std::size_t>(columns_));
+}
+
+} // namespace gif

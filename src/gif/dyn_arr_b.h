@@ -1,0 +1,98 @@
+// Byte arrays with index bounds that hold an image's colour indices: one
+// contiguous block of bytes, and a matrix stored row after row in one such
+// block. Indices are 1-based, columns before rows, as in the rest of the codec.
+#pragma once
+
+#include "runtime/exceptions.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace gif {
+
+// An index outside an array: "Dynamic array index out of bounds".
+class EIndexOutOfBounds : public tre::Exception {
+public:
+    EIndexOutOfBounds();
+};
+
+// The allocation of an array's block failed.
+class ENotEnoughMemory : public tre::Exception {
+public:
+    explicit ENotEnoughMemory(std::int64_t requested);
+};
+
+// Arrays take their blocks from this function (calloc unless a test replaces
+// it); it returns null when it cannot allocate. Returns the previous one.
+using ByteAllocator = void* (*)(std::size_t bytes);
+ByteAllocator SetByteAllocator(ByteAllocator allocator);
+
+class TBigByteArray {
+public:
+    // Every array keeps spare bytes before its first byte and after its last:
+    // the decoder keeps the strings of its root codes in front of an image and
+    // copies in whole machine words up to its end.
+    static constexpr std::size_t kFront = 1024;
+    static constexpr std::size_t kSlack = 32;
+
+    // A block of `count` bytes, all zero. Throws ENotEnoughMemory.
+    explicit TBigByteArray(std::int64_t count = 0);
+    TBigByteArray(TBigByteArray&& other) noexcept;
+    TBigByteArray& operator=(TBigByteArray&& other) noexcept;
+    TBigByteArray(const TBigByteArray&) = delete;
+    TBigByteArray& operator=(const TBigByteArray&) = delete;
+    ~TBigByteArray() = default;
+
+    std::int64_t Count() const { return count_; }
+
+    // Byte `index`, 1 to Count; anything else throws EIndexOutOfBounds.
+    std::uint8_t GetByte(std::int64_t index) const;
+    void SetByte(std::int64_t index, std::uint8_t value);
+
+    // The block itself, for code that has checked its own bounds.
+    std::uint8_t* Memory() { return memory_ ? memory_.get() + kFront : nullptr; }
+    const std::uint8_t* Memory() const { return memory_ ? memory_.get() + kFront : nullptr; }
+
+private:
+    struct Free {
+        void operator()(std::uint8_t* p) const;
+    };
+    std::unique_ptr<std::uint8_t[], Free> memory_;
+    std::int64_t count_ = 0;
+};
+
+class TByteArray2D {
+public:
+    // A matrix of columns x rows zero bytes; 0 x 0 is legal.
+    TByteArray2D(std::int32_t columns = 0, std::int32_t rows = 0);
+    TByteArray2D(TByteArray2D&&) noexcept = default;
+    TByteArray2D& operator=(TByteArray2D&&) noexcept = default;
+
+    std::int32_t Columns() const { return columns_; }
+    std::int32_t Rows() const { return rows_; }
+    TBigByteArray& Cells() { return cells_; }
+    const TBigByteArray& Cells() const { return cells_; }
+
+    // Only the combined index column + (row - 1) * Columns is checked, against
+    // the whole matrix: a column beyond Columns reaches into the next row.
+    std::uint8_t GetCell(std::int32_t column, std::int32_t row) const;
+    void SetCell(std::int32_t column, std::int32_t row, std::uint8_t value);
+
+    // A new array holding cells 1 to Columns of `row`.
+    TBigByteArray GetRow(std::int32_t row) const;
+    // Copies `values` into `row`: EIndexOutOfBounds for a row outside 1 to Rows,
+    // then tre::Exception when the array's length is not Columns.
+    void SetRow(std::int32_t row, const TBigByteArray& values);
+
+private:
+    std::int64_t cellIndex(std::int32_t column, std::int32_t row) const
+    {
+        return std::int64_t(column) + (std::int64_t(row) - 1) * columns_;
+    }
+    TBigByteArray cells_;
+    std::int32_t columns_ = 0;
+    std::int32_t rows_ = 0;
+};
+
+} // namespace gif

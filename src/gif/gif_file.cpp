@@ -1,0 +1,370 @@
+#include "gif_file.h"
+
+#include "gif_exception.h"
+#include "interlace.h"
+#include "lzw_decoder.h"
+#include "lzw_encoder.h"
+#include "runtime/exceptions.h"
+#include "runtime/file_io.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ostream>
+
+namespace gif {
+
+namespace {
+
+constexpr std::uint8_t kExtensionIntroducer = 0x21; // '!'
+constexpr std::uint8_t kImageSeparator = 0x2C;      // ','
+constexpr std::uint8_t kTrailer = 0x3B;             // ';'
+
+// Images whose data cannot fill them end early and leave zero rows. Such rows
+// cost memory without bytes in the file, so one file may claim at most this
+// many of them in all; beyond it the image is refused.
+constexpr double kUnfilledPixelBudget = 16.0 * 1024 * 1024;
+
+std::string hexByte(std::uint8_t value)
+{
+    char text[3];
+    std::snprintf(text, sizeof text, "%02X", value);
+    return text;
+}
+
+int bitsForColorCount(std::int32_t count)
+{
+    switch (count) {
+    case 2: return 1;
+    case 4: return 2;
+    case 8: return 3;
+    case 16: return 4;
+    case 256: return 8;
+    default: throw EGifException("Number of colors must be 2, 4, 8, 16 or 256");
+    }
+}
+
+class ByteReader {
+public:
+    explicit ByteReader(std::string_view bytes) : bytes_(bytes) {}
+
+    std::uint8_t byte()
+    {
+        need(1);
+        return static_cast<std::uint8_t>(bytes_[pos_++]);
+    }
+    std::uint16_t word()
+    {
+        need(2);
+        auto lo = static_cast<std::uint8_t>(bytes_[pos_]);
+        auto hi = static_cast<std::uint8_t>(bytes_[pos_ + 1]);
+        pos_ += 2;
+        return static_cast<std::uint16_t>(lo | (hi << 8));
+    }
+    std::string_view take(std::size_t n)
+    {
+        need(n);
+        std::string_view part = bytes_.substr(pos_, n);
+        pos_ += n;
+        return part;
+    }
+    void colorTable(TColorTable& table, int entries)
+    {
+        std::string_view raw = take(std::size_t(entries) * 3);
+        for (int i = 0; i < entries; ++i) {
+            table.Entries[i] = {static_cast<std::uint8_t>(raw[3 * i]), static_cast<std::uint8_t>(raw[3 * i + 1]),
+                                static_cast<std::uint8_t>(raw[3 * i + 2])};
+        }
+    }
+
+    // The total size of the data sub-blocks ahead, as far as the file holds them.
+    std::size_t subBlocksSize() const
+    {
+        std::size_t total = 0;
+        for (std::size_t at = pos_; at < bytes_.size();) {
+            const auto n = static_cast<std::uint8_t>(bytes_[at]);
+            if (n == 0)
+                break;
+            total += n;
+            at += std::size_t(n) + 1;
+        }
+        return total;
+    }
+
+private:
+    void need(std::size_t n)
+    {
+        if (bytes_.size() - pos_ < n)
+            throw tre::EInOutError("Read beyond end of file");
+    }
+    std::string_view bytes_;
+    std::size_t pos_ = 0;
+};
+
+void readSubBlocks(ByteReader& in, std::vector<std::string>& blocks)
+{
+    for (;;) {
+        std::uint8_t n = in.byte();
+        if (n == 0)
+            return;
+        blocks.emplace_back(in.take(n));
+    }
+}
+
+TExtension readExtension(ByteReader& in)
+{
+    std::uint8_t label = in.byte();
+    TExtension extension;
+    std::size_t fixedBytes = 0;
+    switch (label) {
+    case 0xF9: extension.ExtensionKind = ekGraphicControl; fixedBytes = 6; break;
+    case 0x01: extension.ExtensionKind = ekPlainText; fixedBytes = 13; break;
+    case 0xFF: extension.ExtensionKind = ekApplication; fixedBytes = 12; break;
+    case 0xFE: extension.ExtensionKind = ekComment; break;
+    default: throw EGifException("Unrecognized extension block.\r\nCode = $" + hexByte(label));
+    }
+    extension.RawBytes = std::string(in.take(fixedBytes));
+    if (extension.ExtensionKind != ekGraphicControl)
+        readSubBlocks(in, extension.SubBlocks);
+    return extension;
+}
+
+void readImage(ByteReader& in, TGifSubImage& image, double& unfilledBudget)
+{
+    image.Left = in.word();
+    image.Top = in.word();
+    image.Width = in.word();
+    image.Height = in.word();
+    image.ImageFlags = in.byte();
+    image.HasLocalColorTable = (image.ImageFlags & 0x80) != 0;
+    image.Interlaced = (image.ImageFlags & 0x40) != 0;
+    image.Bits = static_cast<std::uint8_t>((image.ImageFlags & 7) + 1);
+    image.LocalColorTable.Count = 1 << image.Bits;
+    if (image.HasLocalColorTable)
+        in.colorTable(image.LocalColorTable, image.LocalColorTable.Count);
+
+    // The data comes before the matrix, so that the matrix is never much
+    // larger than what the data could fill.
+    image.CodeSize = in.byte();
+    image.Data.Reserve(in.subBlocksSize());
+    for (;;) {
+        std::uint8_t n = in.byte();
+        if (n == 0)
+            break;
+        image.Data.AddBlock(in.take(n));
+    }
+    if (image.CodeSize < 2 || image.CodeSize > 9)
+        throw EGifException("Bad code Size");
+    const double cells = double(image.Width) * double(image.Height);
+    const double unfilled = cells - MaxPixelsFromData(image.Data.Size(), image.CodeSize);
+    if (unfilled > 0) {
+        if (unfilled > unfilledBudget) {
+            throw EGifException("Image data too short for an image of " + std::to_string(image.Width) + " x "
+                                + std::to_string(image.Height));
+        }
+        unfilledBudget -= unfilled;
+    }
+    image.Pixels = TByteArray2D(image.Width, image.Height);
+    image.Decode();
+}
+
+void putWord(std::string& out, std::uint16_t value)
+{
+    out.push_back(static_cast<char>(value & 0xFF));
+    out.push_back(static_cast<char>(value >> 8));
+}
+
+void putColorTable(std::string& out, const TColorTable& table, int entries)
+{
+    for (int i = 0; i < entries; ++i) {
+        out.push_back(static_cast<char>(table.Entries[i].Red));
+        out.push_back(static_cast<char>(table.Entries[i].Green));
+        out.push_back(static_cast<char>(table.Entries[i].Blue));
+    }
+}
+
+} // namespace
+
+TGifSubImage::TGifSubImage(std::int32_t colorCount, TGifFile* owner) : Owner(owner)
+{
+    Bits = static_cast<std::uint8_t>(bitsForColorCount(colorCount));
+    CodeSize = Bits == 1 ? 2 : Bits;
+    InitColorTable(LocalColorTable, colorCount);
+    PackImageFlags();
+}
+
+void TGifSubImage::Decode()
+{
+    DecodeImage(Data, CodeSize, Interlaced, Pixels);
+}
+
+void TGifSubImage::Encode()
+{
+    if (Interlaced) {
+        TBigByteArray sequence = PixelsToSequence(Pixels, true);
+        Data = EncodeSequence(sequence.Memory(), sequence.Count(), CodeSize);
+    } else {
+        Data = EncodeSequence(Pixels.Cells().Memory(), Pixels.Cells().Count(), CodeSize);
+    }
+}
+
+void TGifSubImage::PackImageFlags()
+{
+    std::uint8_t flags = 0;
+    if (HasLocalColorTable)
+        flags |= 0x80;
+    if (Interlaced)
+        flags |= 0x40;
+    if (HasLocalColorTable)
+        flags |= static_cast<std::uint8_t>((Bits - 1) & 7);
+    ImageFlags = flags;
+}
+
+TGifFile::TGifFile()
+{
+    InitColorTable(GlobalColorTable, 2);
+}
+
+void TGifFile::LoadFromFile(const std::string& fileName)
+{
+    const std::string bytes = tre::readWholeFile(fileName);
+    LoadFromMemory(bytes);
+}
+
+void TGifFile::LoadFromMemory(std::string_view bytes)
+{
+    Images.clear();
+    ByteReader in(bytes);
+    std::string_view header = in.take(6);
+    Signature = std::string(header.substr(0, 3));
+    Version = std::string(header.substr(3, 3));
+    if (Version != "87a" && Version != "89a" && Version != "87A" && Version != "89A")
+        throw EGifException("Gif Version must be 87a or 89a");
+
+    ScreenWidth = in.word();
+    ScreenHeight = in.word();
+    ScreenFlags = in.byte();
+    BackgroundIndex = in.byte();
+    AspectRatio = in.byte();
+    HasGlobalColorTable = (ScreenFlags & 0x80) != 0;
+    GlobalBits = static_cast<std::uint8_t>((ScreenFlags & 7) + 1);
+    GlobalColorTable.Count = 1 << GlobalBits;
+    if (HasGlobalColorTable)
+        in.colorTable(GlobalColorTable, GlobalColorTable.Count);
+
+    double unfilledBudget = kUnfilledPixelBudget;
+    std::uint8_t introducer = in.byte();
+    while (introducer != kTrailer) {
+        std::vector<TExtension> extensions;
+        while (introducer == kExtensionIntroducer) {
+            extensions.push_back(readExtension(in));
+            introducer = in.byte();
+        }
+        if (introducer == kImageSeparator) {
+            auto image = std::make_unique<TGifSubImage>(GlobalColorTable.Count, this);
+            image->Extensions = std::move(extensions);
+            readImage(in, *image, unfilledBudget);
+            Images.push_back(std::move(image));
+            introducer = in.byte();
+        } else if (introducer != kTrailer) {
+            // Without a known block there is no telling where the next one starts.
+            throw EGifException("Unrecognized block.\r\nCode = $" + hexByte(introducer));
+        }
+    }
+}
+
+void TGifFile::SaveToStream(std::ostream& out)
+{
+    const std::string bytes = SaveToMemory();
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string TGifFile::SaveToMemory()
+{
+    std::string out;
+    out.append(Signature.substr(0, 3));
+    out.append(3 - std::min<std::size_t>(3, Signature.size()), '\0');
+    out.append(Version.substr(0, 3));
+    out.append(3 - std::min<std::size_t>(3, Version.size()), '\0');
+    PackScreenFlags();
+    putWord(out, ScreenWidth);
+    putWord(out, ScreenHeight);
+    out.push_back(static_cast<char>(ScreenFlags));
+    out.push_back(static_cast<char>(BackgroundIndex));
+    out.push_back(static_cast<char>(AspectRatio));
+    // As many entries as the flags announce, so that the file stays readable
+    // even when Count and GlobalBits disagree.
+    if (HasGlobalColorTable)
+        putColorTable(out, GlobalColorTable, 1 << ((ScreenFlags & 7) + 1));
+
+    for (auto& image : Images) {
+        out.push_back(static_cast<char>(kImageSeparator));
+        image->Encode();
+        image->PackImageFlags();
+        putWord(out, image->Left);
+        putWord(out, image->Top);
+        putWord(out, image->Width);
+        putWord(out, image->Height);
+        out.push_back(static_cast<char>(image->ImageFlags));
+        if (image->HasLocalColorTable)
+            putColorTable(out, image->LocalColorTable, 1 << ((image->ImageFlags & 7) + 1));
+        out.push_back(static_cast<char>(image->CodeSize));
+        const TByteBuffer& data = image->Data;
+        out.reserve(out.size() + static_cast<std::size_t>(data.Size()) + data.BlockCount() + 16);
+        for (int b = 1; b <= data.BlockCount(); ++b) {
+            std::string_view block = data.BlockView(b);
+            out.push_back(static_cast<char>(block.size()));
+            out.append(block);
+        }
+        out.push_back('\0');
+    }
+    out.push_back(static_cast<char>(kTrailer));
+    return out;
+}
+
+void TGifFile::SaveToFile(const std::string& fileName)
+{
+    tre::writeFileAtomically(fileName, [this](std::ostream& out) { SaveToStream(out); });
+}
+
+void TGifFile::ReplaceFirstImage(const TColorTable& table, TByteArray2D pixels)
+{
+    auto image = std::make_unique<TGifSubImage>(table.Count, this);
+    if (pixels.Columns() > 0xFFFF || pixels.Rows() > 0xFFFF)
+        throw EGifException("Image too large: " + std::to_string(pixels.Columns()) + " x "
+                            + std::to_string(pixels.Rows()));
+    image->Bits = 8;
+    image->HasLocalColorTable = false;
+    image->Interlaced = false;
+    image->PackImageFlags();
+    image->Width = static_cast<std::uint16_t>(pixels.Columns());
+    image->Height = static_cast<std::uint16_t>(pixels.Rows());
+    image->Pixels = std::move(pixels);
+    if (Images.empty())
+        throw tre::EListError(0);
+    image->LocalColorTable = table;
+    Images[0] = std::move(image);
+    if (ScreenWidth < Images[0]->Width)
+        ScreenWidth = Images[0]->Width;
+    if (ScreenHeight < Images[0]->Height)
+        ScreenHeight = Images[0]->Height;
+    PackScreenFlags();
+}
+
+void TGifFile::PackScreenFlags()
+{
+    int resolution;
+    switch (GlobalColorTable.Count) {
+    case 2: resolution = 1; break;
+    case 16: resolution = 4; break;
+    case 256: resolution = 8; break;
+    default: throw EGifException("unexpected number of colors");
+    }
+    std::uint8_t flags = 0;
+    if (HasGlobalColorTable)
+        flags |= 0x80;
+    flags |= static_cast<std::uint8_t>((resolution - 1) * 16);
+    flags = static_cast<std::uint8_t>(flags + ((GlobalBits - 1) & 7));
+    ScreenFlags = flags;
+}
+
+} // namespace gif

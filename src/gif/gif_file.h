@@ -1,0 +1,84 @@
+// A whole GIF file in memory: the logical screen, the global colour table and
+// the images, each decoded into a pixel matrix. Writing encodes every image
+// anew; extension blocks are read and kept but never written.
+#pragma once
+
+#include "byte_buffer.h"
+#include "color_tbl.h"
+#include "dyn_arr_b.h"
+#include "extension.h"
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gif {
+
+class TGifFile;
+
+class TGifSubImage {
+public:
+    // `colorCount` 2, 4, 8, 16 or 256; anything else throws EGifException.
+    TGifSubImage(std::int32_t colorCount, TGifFile* owner);
+
+    TGifFile* Owner;
+    std::uint8_t CodeSize = 0;
+    TByteBuffer Data;
+    std::uint16_t Left = 0;
+    std::uint16_t Top = 0;
+    std::uint16_t Width = 0;
+    std::uint16_t Height = 0;
+    std::uint8_t ImageFlags = 0;
+    bool Interlaced = false;
+    bool HasLocalColorTable = false;
+    std::vector<TExtension> Extensions;
+    std::uint8_t Bits = 0;
+    TByteArray2D Pixels;
+    TColorTable LocalColorTable;
+
+    // Fills Pixels from Data and CodeSize.
+    void Decode();
+    // Replaces Data with the encoding of Pixels at CodeSize.
+    void Encode();
+    void PackImageFlags();
+};
+
+class TGifFile {
+public:
+    TGifFile();
+    TGifFile(const TGifFile&) = delete;
+    TGifFile& operator=(const TGifFile&) = delete;
+
+    std::string Signature = "GIF";
+    std::string Version = "87a";
+    std::uint16_t ScreenWidth = 0;
+    std::uint16_t ScreenHeight = 0;
+    std::uint8_t ScreenFlags = 0;
+    std::uint8_t BackgroundIndex = 0;
+    std::uint8_t AspectRatio = 0;
+    bool HasGlobalColorTable = true;
+    TColorTable GlobalColorTable;
+    std::uint8_t GlobalBits = 1;
+    std::vector<std::unique_ptr<TGifSubImage>> Images;
+
+    // Reads a GIF file into this object, starting a new, empty image list.
+    // On failure the object keeps what was read before it (whole images only).
+    void LoadFromFile(const std::string& fileName);
+    void LoadFromMemory(std::string_view bytes);
+
+    // Writes the file through a temporary file beside it, renamed over it only
+    // when complete: a failed save leaves the old file as it was.
+    void SaveToFile(const std::string& fileName);
+    void SaveToStream(std::ostream& out);
+    std::string SaveToMemory();
+
+    // Puts a new image made of `table` and `pixels` in place of the first one.
+    void ReplaceFirstImage(const TColorTable& table, TByteArray2D pixels);
+
+    void PackScreenFlags();
+};
+
+} // namespace gif

@@ -1,0 +1,26 @@
+// The conversions between a GIF image and a QImage: the first image of a file
+// as an 8-bit indexed picture, and any picture as a pixel matrix with a
+// growing colour table.
+#pragma once
+
+#include "color_tbl.h"
+#include "dyn_arr_b.h"
+#include "gif_file.h"
+
+#include <QImage>
+
+namespace gif {
+
+// The file's first image as QImage::Format_Indexed8, its palette all 256
+// entries of the image's local colour table when it has one and of the file's
+// global table otherwise. tre::EListError(0) when the file has no image.
+QImage AsBitmap(const TGifFile& file);
+
+// Looks every pixel's colour up in `table` (red, green and blue compared
+// exactly, the first equal entry wins), appending colours not found, and then
+// raises table.Count to 2, 16 or 256. A 257th colour throws EGifException and
+// leaves the table's 256 entries as they were. Reports progress 0 and then
+// row / rows after each row.
+TByteArray2D BitmapToPixels(const QImage& bitmap, TColorTable& table);
+
+} // namespace gif

@@ -1,0 +1,31 @@
+// The LZW decoder of image data. It reads the data sub-blocks as one
+// continuous bit stream and writes each code's string straight into the pixel
+// matrix, copying it from where that string already stands in the output.
+#pragma once
+
+#include "byte_buffer.h"
+#include "dyn_arr_b.h"
+
+#include <cstdint>
+
+namespace gif {
+
+// Decodes `data` at minimum code size `codeSize` into `pixels`, whose Columns
+// and Rows are the image's width and height, de-interlacing when asked.
+//
+// Tolerated: repeated clear codes; a first code after a clear above the end
+// code (taken as 0); an end code before the image is full (the rows not
+// reached, and a partly filled last row, stay zero). Refused: a code size
+// outside 2..9 ("Bad code Size"), the end code right after a clear code or a
+// code above the next free code ("Bad code"), a code other than clear after a
+// full table ("Code size overflow"), data running out before the end code
+// (tre::EListError), more rows than the matrix holds (EIndexOutOfBounds).
+// A failed decode leaves the rows completed so far in `pixels`.
+// ProcessEventsHook is called once for each completed row.
+void DecodeImage(const TByteBuffer& data, int codeSize, bool interlaced, TByteArray2D& pixels);
+
+// The most pixels that `dataBytes` bytes of image data at `codeSize` can hold,
+// counting every code at its narrowest width and its longest possible string.
+double MaxPixelsFromData(std::int64_t dataBytes, int codeSize);
+
+} // namespace gif

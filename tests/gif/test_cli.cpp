@@ -1,0 +1,163 @@
+// tarvenor-tool gif info|pixels|resave as a whole process.
+#include "gif_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sys/wait.h>
+
+using namespace gif_test;
+
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+Result runTool(const std::string& arguments, const TempDir& dir)
+{
+    const std::string errFile = dir.file("stderr.txt");
+    const std::string command = std::string(TRE_BIN_DIR) + "/tarvenor-tool " + arguments + " 2>" + errFile;
+    Result result;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return result;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        result.out.append(buffer, n);
+    int raw = ::pclose(pipe);
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    result.err = readFile(errFile);
+    return result;
+}
+
+// Two images: a 4 x 2 one with a comment and a graphic control extension,
+// and an interlaced 1 x 3 one with a local table of 4 entries.
+std::string sampleFile()
+{
+    GifBuilder b;
+    b.header("GIF89a").screen(5, 3, 0x83, 9, 0).table(16);
+    b.raw(std::string("!\xFE\x02hi\x00", 6));
+    b.raw(std::string("!\xF9\x04\x00\x00\x00\x00\x00", 8));
+    b.image(1, 0, 4, 2).data(2, packCodes({{4, 3}, {1, 3}, {2, 3}, {3, 3}, {0, 4}, {3, 4}, {2, 4}, {1, 4}, {0, 4}, {5, 4}}));
+    b.image(0, 0, 1, 3, 0xC1).table(4).data(2, packCodes({{4, 3}, {1, 3}, {2, 3}, {3, 3}, {5, 4}}));
+    b.trailer();
+    return b.bytes;
+}
+
+} // namespace
+
+TEST(GifCommand, InfoPrintsTheStructureAsJson)
+{
+    TempDir dir;
+    writeFile(dir.file("a.gif"), sampleFile());
+    const Result r = runTool("gif info " + dir.file("a.gif"), dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, R"({
+  "version": "89a",
+  "screenWidth": 5,
+  "screenHeight": 3,
+  "hasGlobalColorTable": true,
+  "globalColorCount": 16,
+  "backgroundIndex": 9,
+  "aspectRatio": 0,
+  "images": [
+    {
+      "left": 1,
+      "top": 0,
+      "width": 4,
+      "height": 2,
+      "interlaced": false,
+      "hasLocalColorTable": false,
+      "localColorCount": 2,
+      "codeSize": 2,
+      "extensions": [
+        "comment",
+        "graphicControl"
+      ]
+    },
+    {
+      "left": 0,
+      "top": 0,
+      "width": 1,
+      "height": 3,
+      "interlaced": true,
+      "hasLocalColorTable": true,
+      "localColorCount": 4,
+      "codeSize": 2,
+      "extensions": []
+    }
+  ]
+}
+)");
+}
+
+TEST(GifCommand, PixelsAndResave)
+{
+    TempDir dir;
+    writeFile(dir.file("a.gif"), sampleFile());
+    struct Case {
+        std::string arguments;
+        int status;
+        std::string out;
+        std::string err; // a part of standard error
+    };
+    const std::string a = dir.file("a.gif");
+    const std::vector<Case> cases = {
+        {"gif pixels " + a, 0, std::string("\x01\x02\x03\x00\x03\x02\x01\x00", 8), ""},
+        {"gif pixels " + a + " 1", 0, std::string("\x01\x02\x03\x00\x03\x02\x01\x00", 8), ""},
+        // Interlaced rows 0, 2, 1 in the file: display order on output.
+        {"gif pixels " + a + " 2", 0, std::string("\x01\x03\x02", 3), ""},
+        {"gif pixels " + a + " 3", 1, "", "List index out of bounds (2)"},
+        {"gif pixels " + a + " 0", 2, "", "image number"},
+        {"gif pixels " + a + " x", 2, "", "image number"},
+        {"gif pixels " + dir.file("missing.gif"), 1, "", "File not found"},
+        {"gif info", 2, "", "Usage"},
+        {"gif info " + a + " extra", 2, "", "Usage"},
+        {"gif", 2, "", "Usage"},
+        {"gif convert " + a, 2, "", "unknown gif command"},
+        {"gif resave " + a, 2, "", "Usage"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const Result r = runTool(c.arguments, dir);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
+}
+
+TEST(GifCommand, ResaveWritesOrLeavesOutputAlone)
+{
+    TempDir dir;
+    // A global table of 16 is saveable; the resaved file holds the same pixels.
+    writeFile(dir.file("a.gif"), sampleFile());
+    Result r = runTool("gif resave " + dir.file("a.gif") + " " + dir.file("b.gif"), dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(runTool("gif pixels " + dir.file("b.gif") + " 2", dir).out, std::string("\x01\x03\x02", 3));
+    EXPECT_EQ(runTool("gif info " + dir.file("b.gif"), dir).out.find("comment"), std::string::npos);
+
+    // A failure leaves an existing OUT as it was and creates no new one.
+    writeFile(dir.file("bad.gif"), sampleFile().substr(0, 30));
+    writeFile(dir.file("out.gif"), "keep me");
+    r = runTool("gif resave " + dir.file("bad.gif") + " " + dir.file("out.gif"), dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tarvenor-tool: Read beyond end of file\n");
+    EXPECT_EQ(readFile(dir.file("out.gif")), "keep me");
+    r = runTool("gif resave " + dir.file("bad.gif") + " " + dir.file("new.gif"), dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("new.gif")));
+
+    // Loads, but a global table of 4 entries cannot be written.
+    GifBuilder four;
+    four.header().screen(2, 1, 0x81).table(4).image(0, 0, 2, 1).data(2, packCodes({{4, 3}, {1, 3}, {2, 3}, {5, 3}}))
+        .trailer();
+    writeFile(dir.file("four.gif"), four.bytes);
+    r = runTool("gif resave " + dir.file("four.gif") + " " + dir.file("out.gif"), dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "tarvenor-tool: unexpected number of colors\n");
+    EXPECT_EQ(readFile(dir.file("out.gif")), "keep me");
+}

@@ -1,0 +1,444 @@
+// The LZW coder: exact code streams, the indexed encoder against the linear
+// reference, the decoder's tolerances and refusals against the reference
+// decoder, interlacing, blocks and the two hooks.
+#include "gif_test_support.h"
+
+#include "gif/byte_buffer.h"
+#include "gif/gif_exception.h"
+#include "gif/interlace.h"
+#include "gif/lzw_decoder.h"
+#include "gif/lzw_encoder.h"
+#include "gif/progress.h"
+#include "runtime/exceptions.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace gif_test;
+
+namespace {
+
+std::vector<std::uint8_t> bytesOf(const gif::TByteBuffer& buffer)
+{
+    std::string s = streamOf(buffer);
+    return std::vector<std::uint8_t>(s.begin(), s.end());
+}
+
+std::vector<std::uint8_t> encode(const std::vector<std::uint8_t>& pixels, int codeSize)
+{
+    return bytesOf(gif::EncodeSequence(pixels.data(), static_cast<std::int64_t>(pixels.size()), codeSize));
+}
+
+// Walks a code stream with the decoder's width rules and lists (code, width).
+std::vector<std::pair<std::uint32_t, int>> traceCodes(const std::vector<std::uint8_t>& stream, int c)
+{
+    std::vector<std::pair<std::uint32_t, int>> codes;
+    const std::uint32_t clear = 1u << c, end = clear + 1;
+    int width = c + 1;
+    std::uint32_t nextFree = end + 1;
+    bool afterClear = false;
+    std::size_t bit = 0;
+    while (bit + width <= stream.size() * 8) {
+        std::uint32_t code = 0;
+        for (int k = 0; k < width; ++k, ++bit)
+            code |= std::uint32_t((stream[bit / 8] >> (bit % 8)) & 1) << k;
+        codes.emplace_back(code, width);
+        if (code == end)
+            break;
+        if (code == clear) {
+            width = c + 1;
+            nextFree = end + 1;
+            afterClear = true;
+            continue;
+        }
+        if (!afterClear && nextFree < 4096) {
+            ++nextFree;
+            if (nextFree == (1u << width) && width < 12)
+                ++width;
+        }
+        afterClear = false;
+    }
+    return codes;
+}
+
+} // namespace
+
+TEST(LzwEncoder, SmallEncodingsHaveExactBytes)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> pixels;
+        int codeSize;
+        std::vector<std::uint8_t> expected;
+    };
+    const std::vector<Case> cases = {
+        // clear 4, pixel 1, end 5 in 3 bits each: 100 001 101
+        {"one pixel, code size 2", {1}, 2, {0x4C, 0x01}},
+        // clear 256, pixel 7, end 257 in 9 bits each
+        {"one pixel, code size 8", {7}, 8, {0x00, 0x0F, 0x04, 0x04}},
+        // clear, 0, then 6 = "0 0" (added before it is used), end: widths 3 3 3 3
+        {"three equal pixels, code size 2", {0, 0, 0}, 2, {0x84, 0x0B}},
+        // clear 4, 1, 2, 3 in 3 bits; the entry added for the last pixel makes
+        // NextFree 9 > 2^3, so 0 and the end code 5 take 4 bits
+        {"four pixels, code size 2", {1, 2, 3, 0}, 2, {0x8C, 0x06, 0x05}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(encode(c.pixels, c.codeSize), c.expected);
+        EXPECT_EQ(referenceEncode(c.pixels, c.codeSize), c.expected);
+        std::vector<std::uint8_t> decoded;
+        std::string stream(c.expected.begin(), c.expected.end());
+        EXPECT_EQ(fastDecode(stream, c.codeSize, static_cast<int>(c.pixels.size()), 1, false, decoded), "");
+        EXPECT_EQ(decoded, c.pixels);
+    }
+}
+
+TEST(LzwEncoder, FullTableWritesTwelveBitClearThenRootCode)
+{
+    for (int codeSize : {2, 8}) {
+        SCOPED_TRACE(codeSize);
+        const auto pixels = noise(codeSize == 2 ? 200000 : 40000, 1 << codeSize, 7);
+        const auto stream = encode(pixels, codeSize);
+        const auto codes = traceCodes(stream, codeSize);
+        const std::uint32_t clear = 1u << codeSize;
+        ASSERT_EQ(codes.front(), std::make_pair(clear, codeSize + 1));
+        int resets = 0;
+        std::size_t lastClear = 0;
+        for (std::size_t i = 1; i < codes.size(); ++i) {
+            if (codes[i].first != clear)
+                continue;
+            ++resets;
+            EXPECT_EQ(codes[i].second, 12);
+            // The codes since the last clear filled the table exactly: the
+            // first (a root) adds nothing, every later one adds one entry.
+            EXPECT_EQ(i - lastClear - 2, 4096u - (clear + 2) - 1 + 1);
+            ASSERT_LT(i + 1, codes.size());
+            EXPECT_EQ(codes[i + 1].second, codeSize + 1);
+            EXPECT_LT(codes[i + 1].first, clear);
+            lastClear = i;
+        }
+        EXPECT_GE(resets, 3);
+        EXPECT_EQ(codes.back().first, clear + 1);
+    }
+}
+
+TEST(LzwEncoder, IndexedEncoderMatchesLinearReference)
+{
+    struct Case {
+        std::string name;
+        std::vector<std::uint8_t> pixels;
+        int codeSize;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"noise 2", noise(30000, 2, 1), 2});
+    cases.push_back({"noise 4", noise(20000, 4, 2), 2});
+    cases.push_back({"noise 16", noise(40000, 16, 3), 4});
+    cases.push_back({"noise 256", noise(60000, 256, 4), 8});
+    cases.push_back({"noise 256 at code size 9", noise(20000, 256, 5), 9});
+    cases.push_back({"flat", std::vector<std::uint8_t>(200000, 3), 4});
+    std::vector<std::uint8_t> gradient(256 * 300);
+    for (std::size_t i = 0; i < gradient.size(); ++i)
+        gradient[i] = static_cast<std::uint8_t>((i % 256 + i / 256 / 8) & 0xFF);
+    cases.push_back({"gradient", gradient, 8});
+    std::vector<std::uint8_t> stripes(50000);
+    for (std::size_t i = 0; i < stripes.size(); ++i)
+        stripes[i] = static_cast<std::uint8_t>((i / 37) % 5);
+    cases.push_back({"stripes", stripes, 4});
+    cases.push_back({"two pixels", {1, 1}, 2});
+    cases.push_back({"repeats of one pattern", std::vector<std::uint8_t>{0, 1, 0, 1, 0, 1, 0, 1, 1, 0}, 2});
+    for (int n = 1; n < 40; ++n)
+        cases.push_back({"short noise " + std::to_string(n), noise(std::size_t(n), 3, 100u + n), 2});
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto ours = encode(c.pixels, c.codeSize);
+        ASSERT_EQ(ours, referenceEncode(c.pixels, c.codeSize));
+        std::vector<std::uint8_t> decoded;
+        ASSERT_EQ(fastDecode(std::string(ours.begin(), ours.end()), c.codeSize, static_cast<int>(c.pixels.size()), 1,
+                             false, decoded),
+                  "");
+        EXPECT_EQ(decoded, c.pixels);
+    }
+}
+
+TEST(LzwEncoder, RefusesEmptySequenceAndIndicesBeyondCodeSize)
+{
+    std::uint8_t pixel = 0;
+    EXPECT_THROW(gif::EncodeSequence(&pixel, 0, 2), gif::EIndexOutOfBounds);
+    std::vector<std::uint8_t> pixels{1, 2, 4};
+    try {
+        gif::EncodeSequence(pixels.data(), 3, 2);
+        FAIL() << "an index of 4 at code size 2 was encoded";
+    } catch (const gif::EGifException& e) {
+        EXPECT_STREQ(e.what(), "Color index 4 does not fit code size 2");
+    }
+}
+
+TEST(LzwEncoder, BlocksHold255BytesExceptTheLast)
+{
+    for (std::size_t count : {1u, 300u, 5000u, 70000u}) {
+        SCOPED_TRACE(count);
+        const auto pixels = noise(count, 256, 9);
+        gif::TByteBuffer buffer = gif::EncodeSequence(pixels.data(), static_cast<std::int64_t>(count), 8);
+        ASSERT_GE(buffer.BlockCount(), 1);
+        for (int b = 1; b < buffer.BlockCount(); ++b)
+            EXPECT_EQ(buffer.GetBlock(b).size(), 255u);
+        const auto last = buffer.GetBlock(buffer.BlockCount()).size();
+        EXPECT_GE(last, 1u);
+        EXPECT_LE(last, 255u);
+        EXPECT_EQ(buffer.Size(), std::int64_t(255) * (buffer.BlockCount() - 1) + std::int64_t(last));
+    }
+}
+
+TEST(LzwEncoder, ReportsProgressAtStartResetsAndEnd)
+{
+    std::vector<float> reports;
+    gif::ProgressHook = [&](float f) { reports.push_back(f); };
+    const auto pixels = noise(30000, 256, 11);
+    gif::EncodeSequence(pixels.data(), 30000, 8);
+    gif::ProgressHook = nullptr;
+    ASSERT_GE(reports.size(), 4u);
+    EXPECT_EQ(reports.front(), 0.0f);
+    EXPECT_EQ(reports.back(), 1.0f);
+    for (std::size_t i = 1; i + 1 < reports.size(); ++i) {
+        EXPECT_GT(reports[i], reports[i - 1]);
+        EXPECT_LT(reports[i], 1.0f);
+    }
+}
+
+TEST(ByteBuffer, WritesAndReadsBlocks)
+{
+    gif::TByteBuffer buffer;
+    for (int i = 0; i < 255; ++i)
+        buffer.AddByte(static_cast<std::uint8_t>(i));
+    // A full block moves to the list only when the next byte arrives.
+    EXPECT_EQ(buffer.BlockCount(), 0);
+    buffer.AddByte(7);
+    EXPECT_EQ(buffer.BlockCount(), 1);
+    buffer.CloseBlock();
+    EXPECT_EQ(buffer.BlockCount(), 2);
+    EXPECT_EQ(buffer.GetBlock(2), std::string(1, '\x07'));
+    EXPECT_EQ(buffer.Size(), 256);
+    buffer.Rewind();
+    for (int i = 0; i < 255; ++i)
+        ASSERT_EQ(buffer.ReadByte(), i);
+    EXPECT_EQ(buffer.ReadByte(), 7);
+    try {
+        buffer.ReadByte();
+        FAIL();
+    } catch (const tre::EListError& e) {
+        EXPECT_STREQ(e.what(), "List index out of bounds (2)");
+    }
+    EXPECT_THROW(buffer.GetBlock(3), tre::EListError);
+    gif::TByteBuffer empty;
+    EXPECT_THROW(empty.Rewind(), tre::EListError);
+}
+
+TEST(Interlace, RowOrder)
+{
+    struct Case {
+        int height;
+        std::vector<int> rows; // 0-based, in the order taken
+    };
+    const std::vector<Case> cases = {
+        {1, {0}},
+        {2, {0, 1}},
+        {3, {0, 2, 1}},
+        {4, {0, 2, 1, 3}},
+        {5, {0, 4, 2, 1, 3}},
+        {10, {0, 8, 4, 2, 6, 1, 3, 5, 7, 9}},
+        {17, {0, 8, 16, 4, 12, 2, 6, 10, 14, 1, 3, 5, 7, 9, 11, 13, 15}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.height);
+        std::vector<int> taken;
+        int row = 0, pass = 1;
+        for (int k = 0; k < c.height; ++k) {
+            taken.push_back(row);
+            row = gif::NextInterlacedRow(row, c.height, pass);
+        }
+        EXPECT_EQ(taken, c.rows);
+        EXPECT_GE(row, c.height); // nothing left after the last pass
+
+        // PixelsToSequence takes rows in that order; the decoder puts them back.
+        gif::TByteArray2D matrix(3, c.height);
+        for (int r = 1; r <= c.height; ++r)
+            for (int col = 1; col <= 3; ++col)
+                matrix.SetCell(col, r, static_cast<std::uint8_t>(r));
+        gif::TBigByteArray sequence = gif::PixelsToSequence(matrix, true);
+        for (int k = 0; k < c.height; ++k)
+            EXPECT_EQ(sequence.GetByte(std::int64_t(k) * 3 + 1), c.rows[k] + 1);
+        gif::TByteArray2D back(3, c.height);
+        gif::DecodeImage(gif::EncodeSequence(sequence.Memory(), sequence.Count(), 8), 8, true, back);
+        EXPECT_EQ(std::vector<std::uint8_t>(back.Cells().Memory(), back.Cells().Memory() + back.Cells().Count()),
+                  std::vector<std::uint8_t>(matrix.Cells().Memory(),
+                                            matrix.Cells().Memory() + matrix.Cells().Count()));
+    }
+}
+
+// Streams built code by code; each case is decoded by our decoder and by the
+// reference decoder, which must agree on the outcome and on every pixel.
+TEST(LzwDecoder, TolerancesAndRefusals)
+{
+    struct Case {
+        const char* name;
+        int codeSize, width, height;
+        bool interlaced;
+        std::string stream;
+        std::string outcome;             // "" for success
+        std::vector<std::uint8_t> pixels; // empty: not checked beyond agreement
+    };
+    // Code size 2: clear 4, end 5, first table code 6.
+    const std::vector<Case> cases = {
+        {"several clear codes at the start", 2, 2, 1, false, packCodes({{4, 3}, {4, 3}, {4, 3}, {1, 3}, {2, 3}, {5, 3}}),
+         "", {1, 2}},
+        {"first code after a clear above the end code is 0", 2, 2, 1, false,
+         packCodes({{4, 3}, {7, 3}, {3, 3}, {5, 3}}), "", {0, 3}},
+        {"end code before the image is full", 2, 2, 3, false, packCodes({{4, 3}, {1, 3}, {2, 3}, {3, 3}, {5, 4}}), "",
+         {1, 2, 0, 0, 0, 0}},
+        {"a partial last row stays zero", 2, 2, 2, false, packCodes({{4, 3}, {1, 3}, {2, 3}, {3, 3}, {5, 4}}), "",
+         {1, 2, 0, 0}},
+        {"code equal to the next free code", 2, 4, 1, false, packCodes({{4, 3}, {1, 3}, {6, 3}, {1, 3}, {5, 4}}), "",
+         {1, 1, 1, 1}},
+        // The first code adds entry 6 = (0, 2): the previous code starts as 0.
+        {"no clear code at the start", 2, 4, 1, false, packCodes({{2, 3}, {6, 3}, {3, 4}, {5, 4}}), "",
+         {2, 0, 2, 3}},
+        {"end code right after a clear code", 2, 2, 1, false, packCodes({{4, 3}, {5, 3}}), "EGifException: Bad code",
+         {}},
+        {"end code after repeated clears", 2, 2, 1, false, packCodes({{4, 3}, {4, 3}, {5, 3}}),
+         "EGifException: Bad code", {}},
+        {"code above the next free code later on", 2, 8, 1, false, packCodes({{4, 3}, {1, 3}, {7, 3}, {5, 3}}),
+         "EGifException: Bad code", {}},
+        {"code size 1", 1, 2, 1, false, packCodes({{2, 2}, {1, 2}, {3, 2}}), "EGifException: Bad code Size", {}},
+        {"code size 0", 0, 2, 1, false, "\x01", "EGifException: Bad code Size", {}},
+        {"code size 10", 10, 2, 1, false, "\x01\x02", "EGifException: Bad code Size", {}},
+        {"code size 255", 255, 2, 1, false, "\x01\x02", "EGifException: Bad code Size", {}},
+        {"code size 9 is accepted", 9, 2, 1, false, packCodes({{512, 10}, {200, 10}, {7, 10}, {513, 10}}), "",
+         {200, 7}},
+        {"data running out before the end code", 2, 8, 1, false, packCodes({{4, 3}, {1, 3}, {2, 3}}),
+         "EListError: List index out of bounds (1)", {0, 0, 0, 0, 0, 0, 0, 0}},
+        {"no data at all", 2, 4, 1, false, "", "EListError: List index out of bounds (0)", {}},
+        // The padding bits read as one more code 0, a partial extra row.
+        {"data ends after the last pixel without end code", 2, 3, 1, false,
+         packCodes({{4, 3}, {1, 3}, {2, 3}, {3, 3}}), "", {1, 2, 3}},
+        // Entry 15 makes the decoder's width 5 after the eleventh pixel; the
+        // end code comes in 4 bits and the data ends with it.
+        {"end code one bit narrower than expected", 2, 11, 1, false,
+         packCodes({{4, 3}, {1, 3}, {2, 3}, {3, 3}, {0, 4}, {1, 4}, {2, 4}, {3, 4}, {0, 4}, {1, 4}, {2, 4}, {3, 4},
+                    {5, 4}}),
+         "", {1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3}},
+        {"more pixel data than the image holds", 2, 2, 1, false,
+         packCodes({{4, 3}, {1, 3}, {2, 3}, {3, 3}, {0, 4}, {5, 4}}), "EIndexOutOfBounds: Dynamic array index out of bounds",
+         {1, 2}},
+        {"a partial extra row is not an error", 2, 2, 1, false, packCodes({{4, 3}, {1, 3}, {2, 3}, {3, 3}, {5, 4}}), "",
+         {1, 2}},
+        {"width 0 with only an end code", 2, 0, 5, false, packCodes({{5, 3}}), "", {}},
+        {"width 0 with a pixel", 2, 0, 5, false, packCodes({{4, 3}, {1, 3}, {5, 3}}),
+         "EIndexOutOfBounds: Dynamic array index out of bounds", {}},
+        {"height 0 with a whole row", 2, 2, 0, false, packCodes({{4, 3}, {1, 3}, {2, 3}, {5, 3}}),
+         "EIndexOutOfBounds: Dynamic array index out of bounds", {}},
+        {"interlaced, 3 rows", 2, 1, 3, true, packCodes({{4, 3}, {1, 3}, {2, 3}, {3, 3}, {5, 4}}), "", {1, 3, 2}},
+        {"interlaced, 4 rows", 2, 1, 4, true, packCodes({{4, 3}, {1, 3}, {2, 3}, {3, 3}, {0, 4}, {5, 4}}), "",
+         {1, 3, 2, 0}},
+        {"interlaced, one row too many", 2, 1, 2, true, packCodes({{4, 3}, {1, 3}, {2, 3}, {3, 3}, {5, 4}}),
+         "EIndexOutOfBounds: Dynamic array index out of bounds", {1, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint8_t> reference, ours;
+        const std::string expected = referenceDecode(c.stream, c.codeSize, c.width, c.height, c.interlaced, reference);
+        EXPECT_EQ(expected, c.outcome) << "the reference decoder disagrees with the case";
+        EXPECT_EQ(fastDecode(c.stream, c.codeSize, c.width, c.height, c.interlaced, ours), c.outcome);
+        EXPECT_EQ(ours, reference);
+        if (!c.pixels.empty()) {
+            EXPECT_EQ(ours, c.pixels);
+        }
+    }
+}
+
+TEST(LzwDecoder, FullTableMustBeFollowedByClear)
+{
+    // 4094 codes after the clear fill a table of code size 2 (first code 6).
+    auto streamWith = [](std::uint32_t last) {
+        std::vector<std::pair<std::uint32_t, int>> codes{{4, 3}};
+        int width = 3;
+        std::uint32_t nextFree = 6;
+        codes.push_back({0, 3});
+        while (nextFree < 4096) {
+            codes.push_back({0, width});
+            ++nextFree;
+            if (nextFree == (1u << width) && width < 12)
+                ++width;
+        }
+        codes.push_back({last, 12});
+        if (last == 4)
+            codes.push_back({1, 3});
+        codes.push_back({5, 3});
+        return packCodes(codes);
+    };
+    const int pixels = 4092;
+    std::vector<std::uint8_t> reference, ours;
+    for (auto [last, outcome] : std::vector<std::pair<std::uint32_t, std::string>>{
+             {1, "EGifException: Code size overflow"}, {5, "EGifException: Code size overflow"}, {4, ""}}) {
+        SCOPED_TRACE(last);
+        const std::string stream = streamWith(last);
+        EXPECT_EQ(referenceDecode(stream, 2, pixels, 2, false, reference), outcome);
+        EXPECT_EQ(fastDecode(stream, 2, pixels, 2, false, ours), outcome);
+        EXPECT_EQ(ours, reference);
+    }
+}
+
+// Random and damaged streams: our decoder and the reference must agree on
+// every outcome and every pixel.
+TEST(LzwDecoder, AgreesWithReferenceOnRandomAndDamagedStreams)
+{
+    std::mt19937 random(20261212);
+    int failures = 0;
+    for (int round = 0; round < 3000; ++round) {
+        const int codeSize = 2 + static_cast<int>(random() % 8);
+        const int width = static_cast<int>(random() % 40);
+        const int height = static_cast<int>(random() % 30);
+        const bool interlaced = random() % 2 == 0;
+        std::string stream;
+        const int kind = static_cast<int>(random() % 3);
+        if (kind == 0) {
+            stream.resize(random() % 200);
+            for (auto& ch : stream)
+                ch = static_cast<char>(random());
+        } else {
+            const int colours = 1 << std::min(codeSize, 8);
+            const auto pixels = noise(std::size_t(width + 1) * (height + 1) + random() % 20,
+                                      1 + static_cast<int>(random() % colours), random());
+            const auto encoded = referenceEncode(pixels, codeSize);
+            stream.assign(encoded.begin(), encoded.end());
+            if (kind == 2 && !stream.empty()) {
+                for (int k = 0; k < 3; ++k)
+                    stream[random() % stream.size()] ^= static_cast<char>(1u << (random() % 8));
+                stream.resize(random() % (stream.size() + 1));
+            }
+        }
+        std::vector<std::uint8_t> reference, ours;
+        const std::string expected = referenceDecode(stream, codeSize, width, height, interlaced, reference);
+        const std::string got = fastDecode(stream, codeSize, width, height, interlaced, ours);
+        if (got != expected || ours != reference) {
+            ADD_FAILURE() << "round " << round << ": expected '" << expected << "', got '" << got << "'";
+            if (++failures > 5)
+                return;
+        }
+    }
+}
+
+TEST(LzwDecoder, CallsRowHookOncePerRow)
+{
+    const auto pixels = noise(50 * 7, 16, 3);
+    const auto stream = referenceEncode(pixels, 4);
+    for (bool interlaced : {false, true}) {
+        int rows = 0;
+        gif::ProcessEventsHook = [&] { ++rows; };
+        gif::TByteArray2D matrix(50, 7);
+        gif::DecodeImage(bufferOf(std::string(stream.begin(), stream.end())), 4, interlaced, matrix);
+        gif::ProcessEventsHook = nullptr;
+        EXPECT_EQ(rows, 7);
+    }
+}

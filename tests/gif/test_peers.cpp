@@ -1,0 +1,172 @@
+// Peers agree: GIFs made now by ImageMagick and gifsicle decode with our codec
+// to the same colour indices as with giflib, and what `tarvenor-tool gif
+// resave` writes decodes with giflib to those indices again.
+#include "gif_test_support.h"
+
+#include "gif/gif_file.h"
+
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace gif_test;
+
+namespace {
+
+struct PeerImage {
+    int width = 0, height = 0;
+    bool interlaced = false;
+    bool localTable = false;
+    std::vector<std::uint8_t> pixels;
+};
+
+// giflib's view of a file: every image de-interlaced, as DGifSlurp gives it.
+std::vector<PeerImage> giflibDecode(const std::string& path, std::string& error)
+{
+    int code = 0;
+    GifFileType* gif = DGifOpenFileName(path.c_str(), &code);
+    if (!gif) {
+        error = "open failed: " + std::string(GifErrorString(code));
+        return {};
+    }
+    std::vector<PeerImage> images;
+    if (DGifSlurp(gif) != GIF_OK) {
+        error = "slurp failed: " + std::string(GifErrorString(gif->Error));
+    } else {
+        for (int i = 0; i < gif->ImageCount; ++i) {
+            const SavedImage& saved = gif->SavedImages[i];
+            PeerImage image;
+            image.width = saved.ImageDesc.Width;
+            image.height = saved.ImageDesc.Height;
+            image.interlaced = saved.ImageDesc.Interlace;
+            image.localTable = saved.ImageDesc.ColorMap != nullptr;
+            image.pixels.assign(saved.RasterBits, saved.RasterBits + std::size_t(image.width) * image.height);
+            images.push_back(std::move(image));
+        }
+    }
+    DGifCloseFile(gif, &code);
+    return images;
+}
+
+bool haveTool(const std::string& name)
+{
+    return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+int run(const std::string& command)
+{
+    return std::system((command + " >/dev/null 2>&1").c_str());
+}
+
+void expectSameAsGiflib(const std::string& path, bool expectInterlace, bool expectLocal, std::size_t frames)
+{
+    std::string error;
+    const auto peer = giflibDecode(path, error);
+    ASSERT_EQ(error, "");
+    ASSERT_EQ(peer.size(), frames);
+    gif::TGifFile ours;
+    ASSERT_NO_THROW(ours.LoadFromFile(path));
+    ASSERT_EQ(ours.Images.size(), peer.size());
+    bool sawInterlace = false, sawLocal = false;
+    for (std::size_t i = 0; i < peer.size(); ++i) {
+        const auto& image = *ours.Images[i];
+        EXPECT_EQ(image.Width, peer[i].width);
+        EXPECT_EQ(image.Height, peer[i].height);
+        EXPECT_EQ(image.Interlaced, peer[i].interlaced);
+        EXPECT_EQ(image.HasLocalColorTable, peer[i].localTable);
+        const auto& cells = image.Pixels.Cells();
+        EXPECT_EQ(std::vector<std::uint8_t>(cells.Memory(), cells.Memory() + cells.Count()), peer[i].pixels)
+            << "image " << i;
+        sawInterlace |= image.Interlaced;
+        sawLocal |= image.HasLocalColorTable;
+    }
+    EXPECT_EQ(sawInterlace, expectInterlace);
+    EXPECT_EQ(sawLocal, expectLocal);
+}
+
+} // namespace
+
+TEST(Peers, DecodeLikeGiflibAndResaveForGiflib)
+{
+    if (!haveTool("convert") || !haveTool("gifsicle"))
+        GTEST_SKIP() << "ImageMagick convert and gifsicle are needed";
+    TempDir dir;
+    const std::string noise2 = dir.file("noise2.gif");
+    struct Case {
+        std::string name, command;
+        bool interlaced, local;
+        std::size_t frames;
+        std::vector<std::string> extensions; // kinds on the first image, in order
+    };
+    const std::string im = "convert ";
+    const std::vector<Case> cases = {
+        {"noise2", im + "-size 64x48 xc: +noise Random -colors 2 " + noise2, false, false, 1, {}},
+        {"noise16", im + "-size 61x47 xc: +noise Random -colors 16 " + dir.file("noise16.gif"), false, false, 1, {}},
+        {"noise256", im + "-size 200x150 xc: +noise Random -colors 256 " + dir.file("noise256.gif"), false, false, 1,
+         {}},
+        {"plasma256-interlaced", im + "-size 97x61 plasma:fractal -colors 256 -interlace GIF " + dir.file("plasma.gif"),
+         true, false, 1, {}},
+        {"gradient-interlaced-7-rows", im + "-size 30x7 gradient:white-black -colors 16 -interlace GIF "
+                                          + dir.file("short.gif"),
+         true, false, 1, {}},
+        {"frames", im + "-delay 10 -size 20x10 xc:red xc:blue xc:green -loop 0 " + dir.file("frames.gif"), false, true,
+         3, {}},
+        // Global table of 16, local tables of 8 and 16 entries.
+        {"local-tables", im + "-delay 5 -size 40x30 xc: +noise Random gradient:red-yellow gradient:blue-green "
+                              "-colors 16 " + dir.file("local.gif"),
+         false, true, 3, {}},
+        // Global table of 8 entries: read, but refused on saving.
+        {"global-table-of-8", im + "-delay 5 -size 40x30 gradient:red-yellow plasma:fractal -colors 16 "
+                                   + dir.file("global8.gif"),
+         false, true, 2, {}},
+        {"gifsicle-comment-interlace", "gifsicle --comment 'made by the tests' --interlace " + noise2 + " -o "
+                                           + dir.file("comment.gif"),
+         true, false, 1, {"comment"}},
+        {"gifsicle-loop-delay", "gifsicle --loopcount=3 --delay 7 " + dir.file("noise16.gif") + " " + dir.file("noise16.gif") + " -o "
+                                    + dir.file("anim.gif"),
+         false, false, 2, {"application", "graphicControl"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(run(c.command), 0) << c.command;
+        const std::string path = c.command.substr(c.command.rfind(' ') + 1);
+        expectSameAsGiflib(path, c.interlaced, c.local, c.frames);
+
+        gif::TGifFile ours;
+        ours.LoadFromFile(path);
+        std::vector<std::string> kinds;
+        for (const auto& e : ours.Images[0]->Extensions) {
+            static const char* names[] = {"graphicControl", "plainText", "application", "comment"};
+            if (e.ExtensionKind != gif::ekGraphicControl || !c.extensions.empty())
+                kinds.push_back(names[e.ExtensionKind]);
+        }
+        if (!c.extensions.empty()) {
+            EXPECT_EQ(kinds, c.extensions);
+        }
+
+        // What the tool writes, giflib reads to the same indices.
+        const std::string resaved = dir.file("resaved-" + c.name + ".gif");
+        const bool saveable = ours.GlobalColorTable.Count == 2 || ours.GlobalColorTable.Count == 16
+                              || ours.GlobalColorTable.Count == 256;
+        const int status = run(std::string(TRE_BIN_DIR) + "/tarvenor-tool gif resave " + path + " " + resaved);
+        if (!saveable) {
+            EXPECT_NE(status, 0);
+            continue;
+        }
+        ASSERT_EQ(status, 0);
+        std::string error;
+        const auto before = giflibDecode(path, error);
+        const auto after = giflibDecode(resaved, error);
+        ASSERT_EQ(error, "");
+        ASSERT_EQ(after.size(), before.size());
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            EXPECT_EQ(after[i].pixels, before[i].pixels) << "image " << i;
+            EXPECT_EQ(after[i].interlaced, before[i].interlaced);
+        }
+        // Saving is idempotent: the resaved file resaves to the same bytes.
+        const std::string again = dir.file("again-" + c.name + ".gif");
+        ASSERT_EQ(run(std::string(TRE_BIN_DIR) + "/tarvenor-tool gif resave " + resaved + " " + again), 0);
+        EXPECT_EQ(readFile(again), readFile(resaved));
+    }
+}
