@@ -4,7 +4,11 @@
 #include "editors/form_builder.h"
 #include "editors/form_lst_units.h"
 #include "glyphs.h"
+#include "picture_file.h"
+#include "progress_form.h"
 #include "editors/wait_cursor.h"
+
+#include "gif/gif_qt.h"
 
 #include "rules/rules_reader.h"
 #include "rules/rules_writer.h"
@@ -69,7 +73,11 @@ TFormMain::TFormMain(std::string settingsPath, std::unique_ptr<FileChooser> choo
     FormCreate();
 }
 
-TFormMain::~TFormMain() = default;
+TFormMain::~TFormMain()
+{
+    unbindProgressHooks();
+    delete m_progress;
+}
 
 std::string TFormMain::defaultSettingsPath()
 {
@@ -127,6 +135,15 @@ void TFormMain::FormCreate()
     m_listEditors.push_back(m_units);
     connect(findChild<QPushButton*>(QStringLiteral("BitBtn6")), &QPushButton::clicked, this,
             [this] { runAction(&TFormMain::BitBtn6Click); });
+    connect(findChild<QPushButton*>(QStringLiteral("BitBtn8")), &QPushButton::clicked, this,
+            [this] { runAction(&TFormMain::LoadUnitsGIF); });
+    connect(findChild<QPushButton*>(QStringLiteral("BitBtn9")), &QPushButton::clicked, this,
+            [this] { runAction(&TFormMain::SaveUnitsGIF); });
+
+    // The progress window belongs to no other window and stays hidden until a
+    // picture is written.
+    m_progress = new TProgressForm();
+    bindProgressHooks(m_progress);
 
     m_windows[0] = this;
     m_windows[9] = m_units;
@@ -208,22 +225,46 @@ void TFormMain::BitBtn6Click()
 {
     // After Cancel or the close box the icon changes are dropped: the editor
     // gets the picture as it was last loaded or saved.
-    if (m_units->exec() != QDialog::Accepted && m_units->pictureLoaded())
-        m_units->setPicture(pictureBitmap(), m_units->pictureFileName());
+    if (m_units->exec() != QDialog::Accepted && m_units->pictureLoaded() && m_picture)
+        m_units->setPicture(gif::AsBitmap(*m_picture), m_units->pictureFileName());
 }
 
-QImage TFormMain::pictureBitmap() const
+void TFormMain::LoadUnitsGIF()
 {
-    return m_picture.copy();
-}
-
-void TFormMain::takePicture(const QImage& bitmap, const QString& fileName)
-{
-    m_picture = bitmap.copy();
-    m_pictureFileName = fileName;
-    m_units->setPicture(bitmap.copy(), fileName);
-    m_unitsLabel->setText(QStringLiteral("Units: ") + fileName);
+    const QString path = m_chooser->openFile(this, kPictureFilter, openFolder());
+    if (path.isEmpty())
+        return;
+    // Read into a new object: a file that fails to load changes nothing here.
+    LoadedPicture loaded;
+    {
+        editors::WaitCursor wait;
+        loaded = loadPicture(QFile::encodeName(path).toStdString());
+    }
+    m_picture = std::move(loaded.file);
+    m_pictureFileName = path;
+    m_units->setPicture(loaded.bitmap, path);
+    m_unitsLabel->setText(QStringLiteral("Units: ") + path);
+    m_unitsLabel->setToolTip(path);
     findChild<QPushButton*>(QStringLiteral("BitBtn9"))->setEnabled(true);
+}
+
+void TFormMain::SaveUnitsGIF()
+{
+    const QString path = m_chooser->saveFile(this, kPictureFilter, m_pictureFileName);
+    if (path.isEmpty() || !m_picture)
+        return;
+    // Convert and write a copy; only a complete file replaces what is there,
+    // and only then does the copy become the loaded picture.
+    std::unique_ptr<gif::TGifFile> written = pictureWithBitmap(*m_picture, m_units->picture());
+    {
+        editors::WaitCursor wait;
+        written->SaveToFile(QFile::encodeName(path).toStdString());
+    }
+    m_picture = std::move(written);
+    m_pictureFileName = path;
+    m_units->setPictureFileName(path);
+    m_unitsLabel->setText(QStringLiteral("Units: ") + path);
+    m_unitsLabel->setToolTip(path);
 }
 
 void TFormMain::closeEvent(QCloseEvent* event)

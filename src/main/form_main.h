@@ -20,12 +20,18 @@ class QLabel;
 class QPushButton;
 class QDialog;
 
+namespace gif {
+class TGifFile;
+}
+
 namespace editors {
 class TListEditor;
 class TFormLstUnits;
 }
 
 namespace mainwin {
+
+class TProgressForm;
 
 class TFormMain : public QWidget {
     Q_OBJECT
@@ -51,11 +57,14 @@ public:
 
     editors::TFormLstUnits* unitsEditor() const { return m_units; }
 
-    // The loaded unit-icon picture as a fresh bitmap, and its file name (empty: none).
-    QImage pictureBitmap() const;
+    // "Load Units.GIF" and "Save Units.GIF".
+    void LoadUnitsGIF();
+    void SaveUnitsGIF();
+
+    // The loaded unit-icon picture (null before the first load) and its file name.
+    const gif::TGifFile* picture() const { return m_picture.get(); }
     const QString& pictureFileName() const { return m_pictureFileName; }
-    // Takes over a loaded picture: the bitmap goes to the unit types editor.
-    void takePicture(const QImage& bitmap, const QString& fileName);
+    TProgressForm* progressForm() const { return m_progress; }
 
     // Where the settings file lives when no path is given.
     static std::string defaultSettingsPath();
@@ -80,8 +89,9 @@ private:
     QLabel* m_rulesLabel = nullptr;
     editors::TFormLstUnits* m_units = nullptr;
     std::vector<editors::TListEditor*> m_listEditors; // told when a new rules file is loaded
-    QImage m_picture;
+    std::unique_ptr<gif::TGifFile> m_picture;
     QString m_pictureFileName;
+    TProgressForm* m_progress = nullptr;
     QLabel* m_unitsLabel = nullptr;
 };
 

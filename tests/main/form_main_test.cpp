@@ -6,6 +6,7 @@
 #include "main/settings.h"
 
 #include "editors/form_lst_units.h"
+#include "icon_sheet.h"
 
 #include "rules/rules_reader.h"
 
@@ -266,8 +267,11 @@ TEST(FormMain, UnitsEditorDropsIconChangesAfterCancelAndCloseBox)
 {
     Fixture f;
     f.load(samplePath());
-    const QImage sheet = stripedSheet();
-    f.window->takePicture(sheet, "/pictures/units.gif");
+    samples::saveSheetAsGif(stripedSheet(), f.path("striped.gif"));
+    f.dialogs.answers.push_back(QString::fromStdString(f.path("striped.gif")));
+    f.button("BitBtn8")->click();
+    const QImage sheet = f.window->unitsEditor()->picture();
+    ASSERT_EQ(sheet.size(), QSize(586, 295));
 
     withUnitsEditor(f, [](editors::TFormLstUnits* e) {
         copyIconFromTo(e, 1, 2);

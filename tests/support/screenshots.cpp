@@ -11,7 +11,30 @@
 #include <QDir>
 #include <QTimer>
 
+#include <deque>
 #include <iostream>
+
+namespace {
+
+// Answers the file dialogs with the sample files.
+class SampleChooser : public mainwin::FileChooser {
+public:
+    std::deque<QString> answers;
+    QString openFile(QWidget*, const QString&, const QString&) override { return next(); }
+    QString saveFile(QWidget*, const QString&, const QString&) override { return next(); }
+
+private:
+    QString next()
+    {
+        if (answers.empty())
+            return {};
+        QString a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -21,16 +44,16 @@ int main(int argc, char** argv)
     QDir().mkpath(folder);
     const std::string sample = std::string(TRE_SAMPLES_DIR) + "/rules.txt";
 
-    mainwin::TFormMain window((QDir::tempPath() + "/tre-screenshots.INI").toStdString());
-    window.document() = rules::loadRulesFile(sample, rules::RulesDocument{});
-    window.SetButtons(true);
+    auto chooser = std::make_unique<SampleChooser>();
+    chooser->answers = {QString::fromStdString(sample), QStringLiteral(TRE_SAMPLES_DIR "/units.gif")};
+    mainwin::TFormMain window((QDir::tempPath() + "/tre-screenshots.INI").toStdString(), std::move(chooser));
+    window.LoadRules();
+    window.LoadUnitsGIF();
     window.show();
     QApplication::processEvents();
     window.grab().save(folder + "/main.png");
 
     auto shoot = [&](QDialog* dialog, const QString& name) {
-        if (auto* list = qobject_cast<editors::TListEditor*>(dialog))
-            list->documentReloaded();
         dialog->show();
         QApplication::processEvents();
         dialog->grab().save(folder + "/" + name + ".png");

@@ -1,0 +1,32 @@
+// The unit-icon picture as the main window keeps it: loading a GIF file, and
+// making the file object that saving writes, without touching the one loaded.
+#pragma once
+
+#include "gif/gif_file.h"
+
+#include <QImage>
+
+#include <memory>
+#include <string>
+
+namespace mainwin {
+
+// Reads a picture file; throws when it cannot be read or holds no image.
+// Returns the file object and the bitmap of its first image.
+struct LoadedPicture {
+    std::unique_ptr<gif::TGifFile> file;
+    QImage bitmap;
+};
+LoadedPicture loadPicture(const std::string& path);
+
+// A deep copy of a picture file object.
+std::unique_ptr<gif::TGifFile> clonePicture(const gif::TGifFile& picture);
+
+// The file object to write when `bitmap` (the editor's working copy) replaces
+// the first image of `picture`: a copy of `picture` with the new first image.
+// When the bitmap holds colours the global colour table lacks (an icon from
+// another picture), the extended table becomes the global colour table, so
+// the written file shows those colours; otherwise the tables stay as loaded.
+std::unique_ptr<gif::TGifFile> pictureWithBitmap(const gif::TGifFile& picture, const QImage& bitmap);
+
+} // namespace mainwin

@@ -1,0 +1,328 @@
+// "Load Units.GIF" and "Save Units.GIF" with real files: what a round trip
+// keeps, what a failure leaves, and the files giflib reads back.
+#include "test_support.h"
+
+#include "main/form_main.h"
+#include "main/progress_form.h"
+
+#include "editors/form_lst_units.h"
+#include "gif/gif_file.h"
+#include "icon_sheet.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace mainwin;
+using namespace testsupport;
+
+namespace {
+
+struct Decoded {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> indices;
+    std::vector<QRgb> palette;
+    QRgb colorAt(int x, int y) const { return palette[indices[static_cast<size_t>(y * width + x)]]; }
+};
+
+// The first image of a GIF file as giflib reads it.
+Decoded decodeWithGiflib(const std::string& path)
+{
+    Decoded d;
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+    EXPECT_NE(gif, nullptr) << path;
+    if (!gif)
+        return d;
+    EXPECT_EQ(DGifSlurp(gif), GIF_OK);
+    const SavedImage& image = gif->SavedImages[0];
+    d.width = image.ImageDesc.Width;
+    d.height = image.ImageDesc.Height;
+    d.indices.assign(image.RasterBits, image.RasterBits + d.width * d.height);
+    const ColorMapObject* map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
+    for (int i = 0; i < map->ColorCount; ++i)
+        d.palette.push_back(qRgb(map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue));
+    DGifCloseFile(gif, &error);
+    return d;
+}
+
+std::string samplePicture()
+{
+    return std::string(TRE_SAMPLES_DIR) + "/units.gif";
+}
+
+struct PictureFixture {
+    CollectedErrors errors;
+    QTemporaryDir dir;
+    ScriptedChooser::Shared dialogs;
+    TFormMain window{(dir.path() + "/s.INI").toStdString(), std::make_unique<ScriptedChooser>(dialogs)};
+
+    std::string path(const char* name) const { return (dir.path() + "/" + name).toStdString(); }
+    QPushButton* button(const char* name) { return window.findChild<QPushButton*>(name); }
+    QString unitsLabel() { return window.findChild<QLabel*>("Label4")->text(); }
+    void answer(const std::string& file) { dialogs.answers.push_back(QString::fromStdString(file)); }
+    void loadPicture(const std::string& file)
+    {
+        answer(file);
+        button("BitBtn8")->click();
+    }
+    void savePicture(const std::string& file)
+    {
+        answer(file);
+        button("BitBtn9")->click();
+    }
+    void loadRules()
+    {
+        answer(samplePath());
+        button("BitBtn2")->click();
+    }
+    editors::TFormLstUnits* units() { return window.unitsEditor(); }
+    // Runs `inside` once the modal units editor is open.
+    void inUnitsEditor(const std::function<void(editors::TFormLstUnits*, QListWidget*)>& inside)
+    {
+        QTimer::singleShot(0, &window, [&] { inside(units(), units()->findChild<QListWidget*>("ListBox1")); });
+        button("BitBtn6")->click();
+    }
+};
+
+QImage cellOf(const Decoded& d, int number)
+{
+    const QPoint c = editors::TFormLstUnits::iconCell(number);
+    QImage cell(64, 48, QImage::Format_RGB32);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            cell.setPixel(x, y, d.colorAt(c.x() + x, c.y() + y));
+    return cell;
+}
+
+} // namespace
+
+TEST(PictureCommands, LoadThenSaveKeepsTheImage)
+{
+    PictureFixture f;
+    f.loadPicture(samplePicture());
+    EXPECT_TRUE(f.errors.messages.isEmpty());
+    EXPECT_EQ(f.unitsLabel(), QString::fromStdString("Units: " + samplePicture()));
+    EXPECT_TRUE(f.button("BitBtn9")->isEnabled());
+    EXPECT_TRUE(f.units()->pictureLoaded());
+    EXPECT_EQ(f.dialogs.filters.last(), "GIF files (*.gif *.GIF)");
+
+    f.savePicture(f.path("copy.gif"));
+    EXPECT_TRUE(f.errors.messages.isEmpty()) << f.errors.messages.join(", ").toStdString();
+    EXPECT_EQ(f.dialogs.starts.last(), QString::fromStdString(samplePicture())) << "the save dialog starts with the picture's name";
+    EXPECT_EQ(f.unitsLabel(), QString::fromStdString("Units: " + f.path("copy.gif")));
+    EXPECT_EQ(f.units()->pictureFileName(), QString::fromStdString(f.path("copy.gif")));
+
+    gif::TGifFile original, copy;
+    original.LoadFromFile(samplePicture());
+    copy.LoadFromFile(f.path("copy.gif"));
+    EXPECT_EQ(copy.Version, original.Version);
+    EXPECT_EQ(copy.GlobalColorTable.Count, original.GlobalColorTable.Count);
+    EXPECT_EQ(copy.GlobalColorTable.Entries, original.GlobalColorTable.Entries);
+    ASSERT_EQ(copy.Images.size(), 1u);
+    EXPECT_TRUE(copy.Images[0]->Extensions.empty());
+    EXPECT_EQ(copy.Images[0]->Left, 0);
+    EXPECT_EQ(copy.Images[0]->Top, 0);
+    EXPECT_EQ(decodeWithGiflib(f.path("copy.gif")).indices, decodeWithGiflib(samplePicture()).indices);
+
+    // Saving again without changes writes the same bytes.
+    f.savePicture(f.path("again.gif"));
+    EXPECT_EQ(readFile(f.path("again.gif")), readFile(f.path("copy.gif")));
+}
+
+TEST(PictureCommands, CancelledDialogsChangeNothing)
+{
+    PictureFixture f;
+    f.loadPicture("");
+    EXPECT_EQ(f.window.picture(), nullptr);
+    EXPECT_EQ(f.unitsLabel(), "Units:");
+    EXPECT_FALSE(f.button("BitBtn9")->isEnabled());
+    f.loadPicture(samplePicture());
+    const gif::TGifFile* loaded = f.window.picture();
+    const QImage bitmap = f.units()->picture();
+    f.savePicture("");
+    EXPECT_EQ(f.window.picture(), loaded);
+    EXPECT_EQ(f.units()->picture(), bitmap);
+    EXPECT_EQ(f.window.pictureFileName(), QString::fromStdString(samplePicture()));
+    EXPECT_EQ(f.unitsLabel(), QString::fromStdString("Units: " + samplePicture()));
+}
+
+TEST(PictureCommands, SecondLoadReplacesTheFirst)
+{
+    PictureFixture f;
+    QImage red(586, 295, QImage::Format_RGB32);
+    red.fill(qRgb(200, 0, 0));
+    samples::saveSheetAsGif(red, f.path("red.gif"));
+    f.loadRules();
+    f.loadPicture(samplePicture());
+    f.loadPicture(f.path("red.gif"));
+    f.inUnitsEditor([](editors::TFormLstUnits* e, QListWidget* list) {
+        list->setCurrentRow(4);
+        EXPECT_EQ(e->shownIcon().pixel(10, 10), qRgb(200, 0, 0));
+        e->SaveAllClick();
+    });
+    EXPECT_EQ(f.unitsLabel(), QString::fromStdString("Units: " + f.path("red.gif")));
+}
+
+TEST(PictureCommands, FailedLoadChangesNothing)
+{
+    PictureFixture f;
+    writeFile(f.path("broken.gif"), "GIF89a\x10\x00\x10\x00\x80\x00\x00"); // ends inside the colour table
+    writeFile(f.path("noimage.gif"), std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 14));
+
+    f.loadPicture(f.path("broken.gif"));
+    EXPECT_EQ(f.errors.messages.size(), 1);
+    EXPECT_EQ(f.window.picture(), nullptr);
+    EXPECT_FALSE(f.button("BitBtn9")->isEnabled());
+    EXPECT_EQ(f.unitsLabel(), "Units:");
+
+    f.loadPicture(samplePicture());
+    const gif::TGifFile* loaded = f.window.picture();
+    const QImage bitmap = f.units()->picture();
+    for (const char* bad : {"broken.gif", "noimage.gif", "missing.gif"})
+        f.loadPicture(f.path(bad));
+    EXPECT_EQ(f.errors.messages.size(), 4);
+    EXPECT_EQ(f.errors.messages.last(), "File not found");
+    EXPECT_EQ(f.window.picture(), loaded);
+    EXPECT_EQ(f.units()->picture(), bitmap);
+    EXPECT_EQ(f.units()->pictureFileName(), QString::fromStdString(samplePicture()));
+    EXPECT_EQ(f.window.pictureFileName(), QString::fromStdString(samplePicture()));
+    EXPECT_EQ(f.unitsLabel(), QString::fromStdString("Units: " + samplePicture()));
+    EXPECT_TRUE(f.button("BitBtn9")->isEnabled());
+}
+
+TEST(PictureCommands, FailedSaveChangesNothing)
+{
+    PictureFixture f;
+    // A picture whose global table has 4 entries loads but cannot be saved.
+    const std::string fourPath = f.path("four.gif");
+    {
+        QImage sheet(586, 295, QImage::Format_RGB32);
+        const QRgb colours[4] = {qRgb(0, 0, 0), qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)};
+        for (int y = 0; y < sheet.height(); ++y)
+            for (int x = 0; x < sheet.width(); ++x)
+                sheet.setPixel(x, y, colours[(x / 7 + y / 5) % 4]);
+        samples::saveSheetAsGif(sheet, fourPath);
+        // Cut the table to 4 entries by hand: the codec itself never writes one.
+        std::string bytes = readFile(fourPath);
+        bytes[10] = static_cast<char>((bytes[10] & ~7) | 1);
+        bytes.erase(13 + 4 * 3, (256 - 4) * 3);
+        writeFile(fourPath, bytes);
+    }
+    f.loadPicture(fourPath);
+    ASSERT_TRUE(f.errors.messages.isEmpty()) << f.errors.messages.join(", ").toStdString();
+    writeFile(f.path("target.gif"), "old file");
+    f.savePicture(f.path("target.gif"));
+    EXPECT_EQ(f.errors.messages, QStringList{"unexpected number of colors"});
+    EXPECT_EQ(readFile(f.path("target.gif")), "old file");
+    EXPECT_EQ(f.window.pictureFileName(), QString::fromStdString(fourPath));
+    EXPECT_EQ(f.unitsLabel(), QString::fromStdString("Units: " + fourPath));
+    EXPECT_EQ(f.window.picture()->GlobalColorTable.Count, 4);
+
+    // An unwritable target: the loaded picture and its names stay.
+    f.loadPicture(samplePicture());
+    const gif::TGifFile* loaded = f.window.picture();
+    f.savePicture(f.path("no-folder/units.gif"));
+    EXPECT_EQ(f.errors.messages.size(), 2);
+    EXPECT_EQ(f.window.picture(), loaded);
+    EXPECT_EQ(f.window.pictureFileName(), QString::fromStdString(samplePicture()));
+    EXPECT_FALSE(std::filesystem::exists(f.path("no-folder")));
+}
+
+TEST(PictureCommands, ProgressWindowShowsWhileSaving)
+{
+    PictureFixture f;
+    f.loadPicture(samplePicture());
+    struct ShowSpy : QObject {
+        int shows = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Show)
+                ++shows;
+            return false;
+        }
+    } spy;
+    TProgressForm* progress = f.window.progressForm();
+    EXPECT_TRUE(progress->isHidden()) << "hidden from the start";
+    EXPECT_EQ(progress->windowTitle(), "Progress");
+    progress->installEventFilter(&spy);
+    f.savePicture(f.path("saved.gif"));
+    EXPECT_GE(spy.shows, 1);
+    EXPECT_TRUE(progress->isHidden()) << "hidden again when the file is written";
+}
+
+TEST(PictureCommands, PastedIconEndsUpInTheSavedFile)
+{
+    PictureFixture f;
+    f.loadRules();
+    f.loadPicture(samplePicture());
+    f.inUnitsEditor([](editors::TFormLstUnits* e, QListWidget* list) {
+        list->setCurrentRow(0);
+        e->SpeedButton1Click();
+        list->setCurrentRow(1);
+        e->SpeedButton2Click();
+        e->SaveAllClick();
+    });
+    f.savePicture(f.path("pasted.gif"));
+    ASSERT_TRUE(f.errors.messages.isEmpty()) << f.errors.messages.join(", ").toStdString();
+    const Decoded before = decodeWithGiflib(samplePicture());
+    const Decoded after = decodeWithGiflib(f.path("pasted.gif"));
+    EXPECT_EQ(cellOf(after, 2), cellOf(before, 1));
+    EXPECT_NE(cellOf(before, 2), cellOf(before, 1));
+    for (int n = 1; n <= 54; ++n) {
+        if (n != 2) {
+            EXPECT_EQ(cellOf(after, n), cellOf(before, n)) << n;
+        }
+    }
+}
+
+TEST(PictureCommands, ColoursFromAnotherPictureAreWrittenWhereTheyBelong)
+{
+    PictureFixture f;
+    QImage other(586, 295, QImage::Format_RGB32);
+    other.fill(qRgb(13, 200, 77));
+    for (int x = 0; x < 586; ++x)
+        other.setPixel(x, 10, qRgb(250, 5, 123));
+    samples::saveSheetAsGif(other, f.path("other.gif"));
+    f.loadRules();
+    f.loadPicture(f.path("other.gif"));
+    f.inUnitsEditor([](editors::TFormLstUnits* e, QListWidget* list) {
+        list->setCurrentRow(2);
+        e->SpeedButton1Click();
+        e->SaveAllClick();
+    });
+    // The target picture's table has room for more colours: 16 entries.
+    QImage target(586, 295, QImage::Format_RGB32);
+    for (int y = 0; y < target.height(); ++y)
+        for (int x = 0; x < target.width(); ++x)
+            target.setPixel(x, y, qRgb((x % 4) * 60, (y % 4) * 60, 90));
+    samples::saveSheetAsGif(target, f.path("target.gif"), 16);
+    f.loadPicture(f.path("target.gif"));
+    f.inUnitsEditor([](editors::TFormLstUnits* e, QListWidget* list) {
+        list->setCurrentRow(4);
+        e->SpeedButton2Click();
+        e->SaveAllClick();
+    });
+    f.savePicture(f.path("mixed.gif"));
+    ASSERT_TRUE(f.errors.messages.isEmpty()) << f.errors.messages.join(", ").toStdString().substr(0, 300);
+    const Decoded mixed = decodeWithGiflib(f.path("mixed.gif"));
+    const QPoint cell = editors::TFormLstUnits::iconCell(5);
+    EXPECT_EQ(mixed.colorAt(cell.x() + 3, cell.y() + 3), qRgb(13, 200, 77));
+    EXPECT_EQ(mixed.colorAt(cell.x() + 3, cell.y() + 9), qRgb(250, 5, 123));
+    const Decoded before = decodeWithGiflib(f.path("target.gif"));
+    EXPECT_EQ(before.palette.size(), 16u);
+    EXPECT_EQ(mixed.palette.size(), 256u) << "the table grew to hold the new colours";
+    for (int n = 1; n <= 54; ++n) {
+        if (n != 5) {
+            EXPECT_EQ(cellOf(mixed, n), cellOf(before, n)) << n;
+        }
+    }
+}
