@@ -20,17 +20,17 @@ namespace {
 // transform targets 0 to 11 (the effect entries without "Yes"). "Forrest" is
 // the established spelling of this entry; keep it.
 const QStringList kEffectEntries{
-    QStringLiteral("Yes"),     QStringLiteral("No"),      QStringLiteral("Desert"),    QStringLiteral("Plains"),
+    QStringLiteral("Yes"),    QStringLiteral("No"),        QStringLiteral("Desert"),  QStringLiteral("Plains"),
     QStringLiteral("Grassland"), QStringLiteral("Forrest"), QStringLiteral("Hills"),   QStringLiteral("Mountains"),
-    QStringLiteral("Tundra"),  QStringLiteral("Glacier"), QStringLiteral("Swamp"),     QStringLiteral("Jungle"),
+    QStringLiteral("Tundra"), QStringLiteral("Glacier"),   QStringLiteral("Swamp"),   QStringLiteral("Jungle"),
     QStringLiteral("Ocean"),
 };
 
 const QStringList kTransformEntries = kEffectEntries.mid(1);
 
 const QStringList kGovernmentEntries{
-    QStringLiteral("Never"),          QStringLiteral("Despotism"), QStringLiteral("Monarchy"),
-    QStringLiteral("Communism"),      QStringLiteral("Fundamentalism"), QStringLiteral("Republic"),
+    QStringLiteral("Never"),    QStringLiteral("Despotism"),      QStringLiteral("Monarchy"),
+    QStringLiteral("Communism"), QStringLiteral("Fundamentalism"), QStringLiteral("Republic"),
     QStringLiteral("Democracy"),
 };
 
