@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -84,6 +85,14 @@ QPushButton* FormBuilder::button(const char* name, const QString& caption, int l
     b->setObjectName(QString::fromLatin1(name));
     b->setGeometry(left, top, width, height);
     return b;
+}
+
+QGroupBox* FormBuilder::group(const char* name, const QString& caption, int left, int top, int width, int height)
+{
+    auto* g = new QGroupBox(caption, m_form);
+    g->setObjectName(QString::fromLatin1(name));
+    g->setGeometry(left, top, width, height);
+    return g;
 }
 
 void FormBuilder::useWindowFont(QWidget* window)

@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -37,6 +38,10 @@ public:
     QComboBox* choice(const char* name, int left, int top, int width);
     QCheckBox* check(const QString& caption, int left, int top, int width);
     QPushButton* button(const char* name, const QString& caption, int left, int top, int width = 75, int height = 25);
+    // A framed group with a caption. Place its controls with a builder of
+    // their own on it (`FormBuilder(group)`); their positions are then
+    // relative to the frame.
+    QGroupBox* group(const char* name, const QString& caption, int left, int top, int width, int height);
 
     // The program's windows use an 8-point sans-serif font.
     static void useWindowFont(QWidget* window);

@@ -1,0 +1,172 @@
+#include "form_terrain.h"
+
+#include "choices.h"
+#include "form_builder.h"
+
+#include "controls/spin_button.h"
+#include "controls/vel_numeric_edit.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace editors {
+
+namespace {
+
+// Effect entries stand for terrain effects 0 to 12, transform entries for
+// transform targets 0 to 11 (the effect entries without "Yes"). "Forrest" is
+// the established spelling of this entry; keep it.
+const QStringList kEffectEntries{
+    QStringLiteral("Yes"),    QStringLiteral("No"),        QStringLiteral("Desert"),  QStringLiteral("Plains"),
+    QStringLiteral("Grassland"), QStringLiteral("Forrest"), QStringLiteral("Hills"),   QStringLiteral("Mountains"),
+    QStringLiteral("Tundra"), QStringLiteral("Glacier"),   QStringLiteral("Swamp"),   QStringLiteral("Jungle"),
+    QStringLiteral("Ocean"),
+};
+
+const QStringList kTransformEntries = kEffectEntries.mid(1);
+
+const QStringList kGovernmentEntries{
+    QStringLiteral("Never"),    QStringLiteral("Despotism"),      QStringLiteral("Monarchy"),
+    QStringLiteral("Communism"), QStringLiteral("Fundamentalism"), QStringLiteral("Republic"),
+    QStringLiteral("Democracy"),
+};
+
+QLabel* heading(FormBuilder& b, const QString& text, int left, int top)
+{
+    QLabel* l = b.label(text, left, top);
+    QFont font = l->font();
+    font.setBold(true);
+    l->setFont(font);
+    l->adjustSize();
+    return l;
+}
+
+} // namespace
+
+TFormTerrain::TFormTerrain(rules::RulesDocument& doc, QWidget* parent) : TListEditor(doc, parent)
+{
+    setObjectName(QStringLiteral("FormTerrain"));
+    setWindowTitle(QStringLiteral("Terrain"));
+    setFixedSize(553, 297);
+    FormBuilder b(this);
+
+    QListWidget* list = b.list("ListBox1", 8, 8, 137, 249);
+    QPushButton* saveAll = b.button("BitBtn1", QStringLiteral("Save All"), 8, 264, 66);
+    QPushButton* cancel = b.button("BitBtn2", QStringLiteral("Cancel"), 79, 264, 66);
+
+    auto terrain = [this](int i) -> rules::Terrain& { return document().terrain.records[static_cast<size_t>(i)]; };
+    RecordList& records = addList(list, [this] { return static_cast<int>(document().terrain.names.size()); },
+                                  [this](int i) { return document().terrain.names[static_cast<size_t>(i)]; });
+
+    // Middle column: the five factors under their two headings.
+    struct Factor {
+        const char* caption;
+        const char* name;
+        std::int32_t rules::Terrain::*field;
+        int top;
+        int minValue;
+    };
+    const Factor factors[] = {
+        {"Move Cost", "Edit1", &rules::Terrain::movecost, 28, 1},
+        {"Defense", "Edit2", &rules::Terrain::defense, 54, 2},
+        {"Food", "Edit3", &rules::Terrain::food, 110, 0},
+        {"Shields", "Edit4", &rules::Terrain::shields, 136, 0},
+        {"Trade", "Edit5", &rules::Terrain::trade, 162, 0},
+    };
+    heading(b, QStringLiteral("Unit Factors"), 152, 8);
+    heading(b, QStringLiteral("Production Factors"), 152, 90);
+    std::vector<QWidget*> order{list};
+    std::vector<QWidget*> spins;
+    for (const Factor& f : factors) {
+        b.label(QString::fromLatin1(f.caption), 160, f.top + 3);
+        NumberField field = b.number(f.name, 236, f.top, 28, 1, f.minValue, 9, 0, 100);
+        order.push_back(field.edit);
+        spins.push_back(field.spin);
+        auto member = f.field;
+        records.add(numberBinding(field.edit, [terrain, member](int i) -> std::int32_t& { return terrain(i).*member; }));
+    }
+    b.label(QStringLiteral("Transform Change"), 152, 248);
+    QComboBox* transform = b.choice("ComboBox5", 152, 266, 138);
+    fillChoices(transform, kTransformEntries);
+    order.push_back(transform);
+
+    // The change controls are used by the base terrain types only. For the
+    // other records they are disabled, show their first entry or 0, and store
+    // nothing, so those records keep 0 in their change fields.
+    auto baseType = [](int i) { return i < rules::kBaseTerrainCount; };
+    auto changeChoice = [&](QComboBox* box, std::int32_t rules::Terrain::*member) {
+        records.add(onlyFor(baseType, choiceBinding(box, [terrain, member](int i) -> std::int32_t& {
+                                return terrain(i).*member;
+                            }),
+                            {box}, [box] { box->setCurrentIndex(0); }));
+    };
+    auto changeNumber = [&](NumberField field, std::int32_t rules::Terrain::*member) {
+        TVelNumericEdit* edit = field.edit;
+        records.add(onlyFor(baseType, numberBinding(edit, [terrain, member](int i) -> std::int32_t& {
+                                return terrain(i).*member;
+                            }),
+                            {edit, field.spin}, [edit] { edit->setAsInteger(0); }));
+    };
+
+    // Right column: the two framed groups, each with its effect list, bonus,
+    // turns and government list.
+    struct Group {
+        const char* name;
+        const char* caption;
+        const char* effectCaption;
+        const char* effect;
+        const char* bonus;
+        const char* turns;
+        const char* government;
+        std::int32_t rules::Terrain::*effectField;
+        std::int32_t rules::Terrain::*bonusField;
+        std::int32_t rules::Terrain::*turnsField;
+        std::int32_t rules::Terrain::*governmentField;
+        int top;
+    };
+    const Group groups[] = {
+        {"GroupBox1", "Irrigation", "Irrigation Effects", "ComboBox1", "Edit6", "Edit7", "ComboBox3",
+         &rules::Terrain::irrigate, &rules::Terrain::irrigateBonus, &rules::Terrain::irrigateTurns,
+         &rules::Terrain::aiIrrigate, 4},
+        {"GroupBox2", "Mining", "Mining Effects", "ComboBox2", "Edit8", "Edit9", "ComboBox4", &rules::Terrain::mine,
+         &rules::Terrain::mineBonus, &rules::Terrain::mineTurns, &rules::Terrain::aiMine, 150},
+    };
+    for (const Group& g : groups) {
+        QGroupBox* frame = b.group(g.name, QString::fromLatin1(g.caption), 290, g.top, 257, 142);
+        FormBuilder in(frame);
+        in.label(QString::fromLatin1(g.effectCaption), 8, 23);
+        QComboBox* effect = in.choice(g.effect, 132, 20, 117);
+        fillChoices(effect, kEffectEntries);
+        in.label(QStringLiteral("Extra Production From That Change"), 8, 47);
+        NumberField bonus = in.number(g.bonus, 204, 44, 28, 1, 0, 9, 0, 100);
+        in.label(QStringLiteral("Turns For Settler To Make Change"), 8, 71);
+        NumberField turns = in.number(g.turns, 204, 68, 28, 2, 0, 99, 0, 100);
+        // The longest caption takes two lines above its list.
+        QLabel* governmentCaption = in.label(QStringLiteral("Min Govt For Computer Player To Want To Perform"), 8, 92, 241);
+        governmentCaption->setWordWrap(true);
+        governmentCaption->resize(241, governmentCaption->heightForWidth(241));
+        QComboBox* government = in.choice(g.government, 132, 116, 117);
+        fillChoices(government, kGovernmentEntries);
+
+        changeChoice(effect, g.effectField);
+        changeNumber(bonus, g.bonusField);
+        changeNumber(turns, g.turnsField);
+        changeChoice(government, g.governmentField);
+        order.insert(order.end(), {effect, bonus.edit, turns.edit, government});
+        spins.insert(spins.end(), {bonus.spin, turns.spin});
+    }
+    changeChoice(transform, &rules::Terrain::transform);
+
+    // Names cannot change here: the snapshot is the records alone.
+    addSnapshotOf(document().terrain.records);
+    setButtons(saveAll, cancel);
+
+    order.insert(order.end(), spins.begin(), spins.end());
+    order.insert(order.end(), {saveAll, cancel});
+    FormBuilder::keyboardOrder(order);
+}
+
+} // namespace editors
