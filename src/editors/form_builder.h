@@ -11,6 +11,8 @@ class QComboBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
+class QRadioButton;
+class QSlider;
 class QWidget;
 class TLimitedLineEdit;
 class TSpinButton;
@@ -36,6 +38,9 @@ public:
                        int spinMin, int spinMax);
     QComboBox* choice(const char* name, int left, int top, int width);
     QCheckBox* check(const QString& caption, int left, int top, int width);
+    QRadioButton* radio(const char* name, const QString& caption, int left, int top, int width);
+    // A horizontal slider without tick marks that moves in steps of 1.
+    QSlider* slider(const char* name, int left, int top, int width, int minValue, int maxValue);
     QPushButton* button(const char* name, const QString& caption, int left, int top, int width = 75, int height = 25);
 
     // The program's windows use an 8-point sans-serif font.
