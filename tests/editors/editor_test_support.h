@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,6 +44,22 @@ public:
     ~CollectedErrors() { editors::ErrorHandler::setReporter({}); }
     QStringList messages;
 };
+
+// The widgets of `expected` in the order the keyboard reaches them, starting
+// at the first; widgets in between that are not in `expected` are left out.
+inline std::vector<QWidget*> keyboardOrder(const std::vector<QWidget*>& expected)
+{
+    std::vector<QWidget*> order;
+    if (expected.empty())
+        return order;
+    QWidget* w = expected.front();
+    do {
+        if (std::find(expected.begin(), expected.end(), w) != expected.end())
+            order.push_back(w);
+        w = w->nextInFocusChain();
+    } while (w != expected.front() && order.size() < expected.size());
+    return order;
+}
 
 inline std::vector<std::string> lines(const std::string& text)
 {
