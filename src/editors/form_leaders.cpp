@@ -124,8 +124,8 @@ TFormLeaders::TFormLeaders(rules::RulesDocument& doc, QWidget* parent) : TListEd
     std::vector<QWidget*> order{list};
     int top = 8;
     for (const Name& n : names) {
-        b.label(QString::fromLatin1(n.caption), 138, top + 3);
-        TLimitedLineEdit* edit = b.text(n.name, 192, top, 128, rules::kTitleWidth);
+        b.label(QString::fromLatin1(n.caption), 136, top + 3);
+        TLimitedLineEdit* edit = b.text(n.name, 186, top, 140, rules::kTitleWidth);
         if (n.field == nullptr) {
             records.add(nameBinding(edit, table.names));
         } else {
@@ -136,9 +136,9 @@ TFormLeaders::TFormLeaders(rules::RulesDocument& doc, QWidget* parent) : TListEd
         order.push_back(edit);
         top += 25;
     }
-    b.label(QStringLiteral("Default"), 138, top + 2);
-    QRadioButton* male = b.radio("RadioButton1", QStringLiteral("Male"), 192, top + 2, 56);
-    QRadioButton* female = b.radio("RadioButton2", QStringLiteral("Female"), 252, top + 2, 68);
+    b.label(QStringLiteral("Default"), 136, top + 2);
+    QRadioButton* male = b.radio("RadioButton1", QStringLiteral("Male"), 186, top + 2, 60);
+    QRadioButton* female = b.radio("RadioButton2", QStringLiteral("Female"), 250, top + 2, 70);
     records.add(std::make_unique<DefaultSexBinding>(table, male, female));
     order.insert(order.end(), {male, female});
 
@@ -156,10 +156,10 @@ TFormLeaders::TFormLeaders(rules::RulesDocument& doc, QWidget* parent) : TListEd
     };
     top += 27;
     for (const Personality& p : personalities) {
-        b.label(QString::fromLatin1(p.caption), 138, top + 3);
-        QSlider* slider = b.slider(p.name, 192, top, 128, -1, 1);
-        b.label(QString::fromLatin1(p.leftEnd), 192, top + 21);
-        QLabel* right = b.label(QString::fromLatin1(p.rightEnd), 192, top + 21, 128);
+        b.label(QString::fromLatin1(p.caption), 136, top + 3);
+        QSlider* slider = b.slider(p.name, 186, top, 140, -1, 1);
+        b.label(QString::fromLatin1(p.leftEnd), 186, top + 21);
+        QLabel* right = b.label(QString::fromLatin1(p.rightEnd), 186, top + 21, 140);
         right->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         auto member = p.field;
         records.add(sliderBinding(slider, [leader, member](int i) -> std::int32_t& { return leader(i).*member; }));
@@ -168,30 +168,30 @@ TFormLeaders::TFormLeaders(rules::RulesDocument& doc, QWidget* parent) : TListEd
     }
 
     // Right column: the seven government rows under their headings, then colour and style.
-    b.label(QStringLiteral("Male"), 422, 8);
-    b.label(QStringLiteral("Female"), 533, 8);
+    b.label(QStringLiteral("Male"), 429, 8);
+    b.label(QStringLiteral("Female"), 537, 8);
     for (int g = 1; g <= rules::kGovernmentCount; ++g) {
         const int rowTop = 24 + (g - 1) * 25;
-        QLabel* label = b.label(QStringLiteral("Government%1").arg(g), 330, rowTop + 3, 88);
+        QLabel* label = b.label(QStringLiteral("Government%1").arg(g), 334, rowTop + 3, 93);
         label->setObjectName(QStringLiteral("LabelGv%1").arg(g));
         m_rowLabels[static_cast<size_t>(g - 1)] = label;
-        TLimitedLineEdit* maleTitle = b.text(QStringLiteral("EditGv%1M").arg(g).toLatin1().constData(), 422, rowTop,
-                                             106, rules::kTitleWidth);
-        TLimitedLineEdit* femaleTitle = b.text(QStringLiteral("EditGv%1F").arg(g).toLatin1().constData(), 533, rowTop,
-                                               106, rules::kTitleWidth);
+        TLimitedLineEdit* maleTitle = b.text(QStringLiteral("EditGv%1M").arg(g).toLatin1().constData(), 429, rowTop,
+                                             104, rules::kTitleWidth);
+        TLimitedLineEdit* femaleTitle = b.text(QStringLiteral("EditGv%1F").arg(g).toLatin1().constData(), 537, rowTop,
+                                               104, rules::kTitleWidth);
         records.add(std::make_unique<TitleRowBinding>(document(), static_cast<size_t>(g - 1), maleTitle, femaleTitle));
         order.insert(order.end(), {maleTitle, femaleTitle});
     }
 
-    b.label(QStringLiteral("Color"), 330, 210);
+    b.label(QStringLiteral("Color"), 334, 210);
     auto* color = new TVelComboColor(this);
     color->setObjectName(QStringLiteral("ComboBox1"));
-    color->setGeometry(422, 207, 106, 21);
+    color->setGeometry(429, 207, 104, 21);
     color->setItemHeight(16);
     for (const ColorEntry& c : kColors)
         color->addColor(QString::fromLatin1(c.text), c.red | (c.green << 8) | (c.blue << 16));
-    b.label(QStringLiteral("Style"), 330, 237);
-    QComboBox* style = b.choice("ComboBox2", 422, 234, 106);
+    b.label(QStringLiteral("Style"), 334, 237);
+    QComboBox* style = b.choice("ComboBox2", 429, 234, 104);
     fillChoices(style, {QStringLiteral("Bronze Age"), QStringLiteral("Classical"), QStringLiteral("Far East"),
                         QStringLiteral("Medieval")});
     records.add(choiceBinding(color, [leader](int i) -> std::int32_t& { return leader(i).color; }));
