@@ -8,6 +8,7 @@
 #include "rules/rules_writer.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QStringList>
 #include <QWidget>
@@ -60,6 +61,22 @@ inline std::vector<QWidget*> keyboardOrder(const std::vector<QWidget*>& expected
     } while (w != expected.front() && order.size() < expected.size());
     return order;
 }
+
+// An editor on the sample document, its lists filled as after a load.
+template <class Form>
+struct EditorFixture {
+    CollectedErrors errors;
+    rules::RulesDocument doc = sampleDocument();
+    Form form{doc};
+
+    EditorFixture() { form.documentReloaded(); }
+    void open()
+    {
+        form.show();
+        form.activateWindow();
+    }
+    QLineEdit* edit(const char* name) { return child<QLineEdit>(&form, name); }
+};
 
 inline std::vector<std::string> lines(const std::string& text)
 {

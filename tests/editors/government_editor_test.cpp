@@ -15,18 +15,12 @@ using namespace edtest;
 
 namespace {
 
-struct GovernmentFixture {
-    CollectedErrors errors;
-    rules::RulesDocument doc = sampleDocument();
-    TFormGovernment form{doc};
-
-    GovernmentFixture() { form.documentReloaded(); }
-    void open() { form.show(); }
+struct GovernmentFixture : EditorFixture<TFormGovernment> {
     QListWidget* list() { return child<QListWidget>(&form, "ListBox1"); }
     void select(int number) { list()->setCurrentRow(number - 1); }
-    QLineEdit* name() { return child<QLineEdit>(&form, "Edit3"); }
-    QLineEdit* male() { return child<QLineEdit>(&form, "Edit1"); }
-    QLineEdit* female() { return child<QLineEdit>(&form, "Edit2"); }
+    QLineEdit* name() { return edit("Edit3"); }
+    QLineEdit* male() { return edit("Edit1"); }
+    QLineEdit* female() { return edit("Edit2"); }
     rules::Government& government(int number) { return doc.governments.records[static_cast<size_t>(number - 1)]; }
 };
 

@@ -22,16 +22,9 @@ using namespace edtest;
 
 namespace {
 
-struct LeadersFixture {
-    CollectedErrors errors;
-    rules::RulesDocument doc = sampleDocument();
-    TFormLeaders form{doc};
-
-    LeadersFixture() { form.documentReloaded(); }
-    void open() { form.show(); }
+struct LeadersFixture : EditorFixture<TFormLeaders> {
     QListWidget* list() { return child<QListWidget>(&form, "ListBox1"); }
     void select(int number) { list()->setCurrentRow(number - 1); }
-    QLineEdit* edit(const char* name) { return child<QLineEdit>(&form, name); }
     QLineEdit* titleField(int row, char sex)
     {
         return child<QLineEdit>(&form, QStringLiteral("EditGv%1%2").arg(row).arg(QChar(sex)).toLatin1().constData());

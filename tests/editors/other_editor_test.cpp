@@ -15,19 +15,9 @@ using namespace edtest;
 
 namespace {
 
-struct OtherFixture {
-    CollectedErrors errors;
-    rules::RulesDocument doc = sampleDocument();
-    TFormOther form{doc};
-
-    OtherFixture() { form.documentReloaded(); }
-    void open()
-    {
-        form.show();
-        form.activateWindow();
-    }
+struct OtherFixture : EditorFixture<TFormOther> {
     QListWidget* list(int k) { return child<QListWidget>(&form, QStringLiteral("ListBox%1").arg(k).toLatin1().constData()); }
-    QLineEdit* edit(int k) { return child<QLineEdit>(&form, QStringLiteral("Edit%1").arg(k).toLatin1().constData()); }
+    QLineEdit* edit(int k) { return EditorFixture::edit(QStringLiteral("Edit%1").arg(k).toLatin1().constData()); }
     QPushButton* saveAll() { return child<QPushButton>(&form, "BitBtn2"); }
     QPushButton* cancel() { return child<QPushButton>(&form, "BitBtn1"); }
     void enter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
