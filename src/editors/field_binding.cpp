@@ -162,6 +162,13 @@ std::unique_ptr<FieldBinding> textBinding(QLineEdit* edit, TextGet get, TextSet 
     return std::make_unique<TextBinding>(edit, std::move(get), std::move(set));
 }
 
+std::unique_ptr<FieldBinding> nameBinding(QLineEdit* edit, std::vector<std::string>& names)
+{
+    return textBinding(
+        edit, [&names](int i) { return names[static_cast<size_t>(i)]; },
+        [&names](int i, const std::string& s) { names[static_cast<size_t>(i)] = s; });
+}
+
 std::unique_ptr<FieldBinding> sliderBinding(QSlider* slider, IntField field)
 {
     return std::make_unique<SliderBinding>(slider, std::move(field));

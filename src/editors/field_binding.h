@@ -73,6 +73,10 @@ std::unique_ptr<FieldBinding> flagsBinding(std::vector<QCheckBox*> boxes,
 std::unique_ptr<FieldBinding> onlyFor(std::function<bool(int index)> applies, std::unique_ptr<FieldBinding> inner,
                                       std::vector<QWidget*> controls, std::function<void()> showDefault);
 
+// A text field showing record names that are list items (a table's `names`),
+// stored whole: the list and the saved file show the same text.
+std::unique_ptr<FieldBinding> nameBinding(QLineEdit* edit, std::vector<std::string>& names);
+
 // Rules text is single-byte: bytes become characters one to one.
 QString fromLatin1(const std::string& bytes);
 std::string toLatin1(const QString& text);

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
 
 namespace editors {
 
@@ -77,6 +79,26 @@ QCheckBox* FormBuilder::check(const QString& caption, int left, int top, int wid
     auto* c = new QCheckBox(caption, m_form);
     c->setGeometry(left, top, width, 17);
     return c;
+}
+
+QRadioButton* FormBuilder::radio(const char* name, const QString& caption, int left, int top, int width)
+{
+    auto* r = new QRadioButton(caption, m_form);
+    r->setObjectName(QString::fromLatin1(name));
+    r->setGeometry(left, top, width, 17);
+    return r;
+}
+
+QSlider* FormBuilder::slider(const char* name, int left, int top, int width, int minValue, int maxValue)
+{
+    auto* s = new QSlider(Qt::Horizontal, m_form);
+    s->setObjectName(QString::fromLatin1(name));
+    s->setRange(minValue, maxValue);
+    s->setSingleStep(1);
+    s->setPageStep(1);
+    s->setTickPosition(QSlider::NoTicks);
+    s->setGeometry(left, top, width, 21);
+    return s;
 }
 
 QPushButton* FormBuilder::button(const char* name, const QString& caption, int left, int top, int width, int height)

@@ -12,6 +12,8 @@ class QGroupBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
+class QRadioButton;
+class QSlider;
 class QWidget;
 class TLimitedLineEdit;
 class TSpinButton;
@@ -37,6 +39,9 @@ public:
                        int spinMin, int spinMax);
     QComboBox* choice(const char* name, int left, int top, int width);
     QCheckBox* check(const QString& caption, int left, int top, int width);
+    QRadioButton* radio(const char* name, const QString& caption, int left, int top, int width);
+    // A horizontal slider without tick marks that moves in steps of 1.
+    QSlider* slider(const char* name, int left, int top, int width, int minValue, int maxValue);
     QPushButton* button(const char* name, const QString& caption, int left, int top, int width = 75, int height = 25);
     // A framed group with a caption. Place its controls with a builder of
     // their own on it (`FormBuilder(group)`); their positions are then

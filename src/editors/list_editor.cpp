@@ -41,9 +41,18 @@ RecordList& TListEditor::addList(QListWidget* widget, RecordList::Count count, R
     return *list;
 }
 
-void TListEditor::setButtons(QPushButton* saveAll, QPushButton* cancel)
+RecordList& TListEditor::addList(QListWidget* widget, std::vector<std::string>& names)
 {
-    saveAll->setDefault(true);
+    return addList(
+        widget, [&names] { return static_cast<int>(names.size()); },
+        [&names](int i) { return names[static_cast<size_t>(i)]; });
+}
+
+void TListEditor::setButtons(QPushButton* saveAll, QPushButton* cancel, bool enterSavesAll)
+{
+    m_enterSavesAll = enterSavesAll;
+    if (enterSavesAll)
+        saveAll->setDefault(true);
     connect(saveAll, &QPushButton::clicked, this, &TListEditor::SaveAllClick);
     connect(cancel, &QPushButton::clicked, this, &TListEditor::CancelClick);
 }
@@ -158,10 +167,37 @@ void TListEditor::CancelClick()
     reject();
 }
 
+void TListEditor::setVisible(bool visible)
+{
+    if (!visible || m_enterSavesAll) {
+        QDialog::setVisible(visible);
+        return;
+    }
+    // Showing a dialog without a default button makes its first auto-default
+    // button the default; a dialog that leaves Enter to its fields must not
+    // get one. The buttons stay auto-default, so a focused one takes Enter.
+    const QList<QPushButton*> buttons = findChildren<QPushButton*>();
+    std::vector<QPushButton*> autoDefaults;
+    for (QPushButton* button : buttons) {
+        if (button->autoDefault()) {
+            autoDefaults.push_back(button);
+            button->setAutoDefault(false);
+        }
+    }
+    QDialog::setVisible(visible);
+    for (QPushButton* button : autoDefaults)
+        button->setAutoDefault(true);
+}
+
 void TListEditor::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         CancelClick();
+        return;
+    }
+    if (!m_enterSavesAll && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        // Enter that no field or button took does nothing.
+        event->accept();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -60,19 +60,24 @@ protected:
     // A list whose names do not come from the rules file (`followsLoads` false)
     // keeps its items and selection when a file is loaded.
     RecordList& addList(QListWidget* widget, RecordList::Count count, RecordList::Name name, bool followsLoads = true);
+    // A list whose items are the texts of `names`.
+    RecordList& addList(QListWidget* widget, std::vector<std::string>& names);
     template <class Table>
     void addSnapshotOf(Table& table)
     {
         auto copy = std::make_shared<Table>();
         m_snapshot.push_back({[&table, copy] { *copy = table; }, [&table, copy] { table = *copy; }});
     }
-    void setButtons(QPushButton* saveAll, QPushButton* cancel);
+    // With `enterSavesAll` false the dialog has no default button and Enter is
+    // left to the fields (a focused button is still pressed by Enter).
+    void setButtons(QPushButton* saveAll, QPushButton* cancel, bool enterSavesAll = true);
 
     // Hooks for editors that need more than the fields show.
     virtual void beforeShow() {}
     virtual void afterCancel() {}
 
     void showEvent(QShowEvent* event) override;
+    void setVisible(bool visible) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -92,6 +97,7 @@ private:
     std::vector<SnapshotPart> m_snapshot;
     int m_rowAtPress = -2;
     bool m_reverting = false;
+    bool m_enterSavesAll = true;
 };
 
 } // namespace editors

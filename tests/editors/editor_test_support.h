@@ -8,12 +8,14 @@
 #include "rules/rules_writer.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QStringList>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -42,6 +44,38 @@ public:
     }
     ~CollectedErrors() { editors::ErrorHandler::setReporter({}); }
     QStringList messages;
+};
+
+// The widgets of `expected` in the order the keyboard reaches them, starting
+// at the first; widgets in between that are not in `expected` are left out.
+inline std::vector<QWidget*> keyboardOrder(const std::vector<QWidget*>& expected)
+{
+    std::vector<QWidget*> order;
+    if (expected.empty())
+        return order;
+    QWidget* w = expected.front();
+    do {
+        if (std::find(expected.begin(), expected.end(), w) != expected.end())
+            order.push_back(w);
+        w = w->nextInFocusChain();
+    } while (w != expected.front() && order.size() < expected.size());
+    return order;
+}
+
+// An editor on the sample document, its lists filled as after a load.
+template <class Form>
+struct EditorFixture {
+    CollectedErrors errors;
+    rules::RulesDocument doc = sampleDocument();
+    Form form{doc};
+
+    EditorFixture() { form.documentReloaded(); }
+    void open()
+    {
+        form.show();
+        form.activateWindow();
+    }
+    QLineEdit* edit(const char* name) { return child<QLineEdit>(&form, name); }
 };
 
 inline std::vector<std::string> lines(const std::string& text)

@@ -1,0 +1,44 @@
+#include "form_government.h"
+
+#include "form_builder.h"
+
+#include "controls/limited_line_edit.h"
+
+#include <QListWidget>
+#include <QPushButton>
+
+namespace editors {
+
+TFormGovernment::TFormGovernment(rules::RulesDocument& doc, QWidget* parent) : TListEditor(doc, parent)
+{
+    setObjectName(QStringLiteral("FormGovernment"));
+    setWindowTitle(QStringLiteral("Goverment Titles"));
+    setFixedSize(329, 129);
+    FormBuilder b(this);
+
+    rules::GovernmentTable& table = document().governments;
+    QListWidget* list = b.list("ListBox1", 8, 8, 137, 113);
+    b.label(QStringLiteral("Government"), 152, 11);
+    TLimitedLineEdit* name = b.text("Edit3", 224, 8, 97, rules::kTitleWidth);
+    b.label(QStringLiteral("Male"), 152, 38);
+    TLimitedLineEdit* male = b.text("Edit1", 224, 35, 97, rules::kTitleWidth);
+    b.label(QStringLiteral("Female"), 152, 65);
+    TLimitedLineEdit* female = b.text("Edit2", 224, 62, 97, rules::kTitleWidth);
+    QPushButton* saveAll = b.button("BitBtn1", QStringLiteral("Save All"), 176, 96, 70);
+    QPushButton* cancel = b.button("BitBtn2", QStringLiteral("Cancel"), 251, 96, 70);
+
+    auto government = [&table](int i) -> rules::Government& { return table.records[static_cast<size_t>(i)]; };
+    RecordList& records = addList(list, table.names);
+    records.add(shortStringBinding<rules::kTitleWidth>(
+        male, [government](int i) -> rules::Title& { return government(i).maleTitle; }));
+    records.add(shortStringBinding<rules::kTitleWidth>(
+        female, [government](int i) -> rules::Title& { return government(i).femaleTitle; }));
+    records.add(nameBinding(name, table.names));
+
+    // A whole copy, so that Cancel brings back names longer than a title too.
+    addSnapshotOf(table);
+    setButtons(saveAll, cancel);
+    FormBuilder::keyboardOrder({list, name, male, female, saveAll, cancel});
+}
+
+} // namespace editors

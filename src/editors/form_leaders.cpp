@@ -1,0 +1,214 @@
+#include "form_leaders.h"
+
+#include "choices.h"
+#include "form_builder.h"
+
+#include "controls/limited_line_edit.h"
+#include "controls/vel_combo_color.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+
+#include <algorithm>
+
+namespace editors {
+
+namespace {
+
+// A title holding nothing but blanks and control characters counts as none.
+bool isBlank(const std::string& title)
+{
+    return std::all_of(title.begin(), title.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; });
+}
+
+struct ColorEntry {
+    const char* text;
+    int red, green, blue;
+};
+
+// Entry k is colour set k.
+const ColorEntry kColors[] = {
+    {"White", 255, 255, 255}, {"Green", 0, 128, 0},     {"Blue", 0, 0, 255},     {"Yellow", 255, 255, 0},
+    {"Cyan", 0, 255, 255},    {"Orange", 255, 128, 64}, {"Purple", 128, 0, 128},
+};
+
+} // namespace
+
+// One government row: the leader's male and female title for government g.
+// Where the leader has no title of its own the government's title is shown;
+// a pair written back equal to the government's pair is emptied, while a pair
+// with one changed title keeps both texts as the leader's own.
+class TFormLeaders::TitleRowBinding : public FieldBinding {
+public:
+    TitleRowBinding(rules::RulesDocument& doc, size_t row, QLineEdit* male, QLineEdit* female)
+        : m_doc(doc), m_row(row), m_male(male), m_female(female)
+    {
+    }
+    void show(int index) override
+    {
+        const rules::TitlePair& own = pair(index);
+        const rules::Government& government = m_doc.governments.records[m_row];
+        m_male->setText(fromLatin1(isBlank(own.male) ? government.maleTitle : own.male));
+        m_female->setText(fromLatin1(isBlank(own.female) ? government.femaleTitle : own.female));
+    }
+    void store(int index) override
+    {
+        rules::TitlePair& own = pair(index);
+        own.male = toLatin1(m_male->text());
+        own.female = toLatin1(m_female->text());
+        const rules::Government& government = m_doc.governments.records[m_row];
+        if (own.male == government.maleTitle && own.female == government.femaleTitle)
+            own = rules::TitlePair{};
+    }
+
+private:
+    rules::TitlePair& pair(int index) { return m_doc.leaders.records[static_cast<size_t>(index)].titles[m_row]; }
+
+    rules::RulesDocument& m_doc;
+    size_t m_row;
+    QLineEdit* m_male;
+    QLineEdit* m_female;
+};
+
+// The "Default" radio pair: "Male" selected means the leader is male.
+class TFormLeaders::DefaultSexBinding : public FieldBinding {
+public:
+    DefaultSexBinding(rules::LeaderTable& table, QRadioButton* male, QRadioButton* female)
+        : m_table(table), m_male(male), m_female(female)
+    {
+    }
+    void show(int index) override
+    {
+        // Checking one of an exclusive pair clears the other.
+        (isMale(index) ? m_male : m_female)->setChecked(true);
+    }
+    void store(int index) override { isMale(index) = m_male->isChecked(); }
+
+private:
+    bool& isMale(int index) { return m_table.records[static_cast<size_t>(index)].isMale; }
+
+    rules::LeaderTable& m_table;
+    QRadioButton* m_male;
+    QRadioButton* m_female;
+};
+
+TFormLeaders::TFormLeaders(rules::RulesDocument& doc, QWidget* parent) : TListEditor(doc, parent)
+{
+    setObjectName(QStringLiteral("FormLeaders"));
+    setWindowTitle(QStringLiteral("Leaders"));
+    setFixedSize(649, 283);
+    FormBuilder b(this);
+    rules::LeaderTable& table = document().leaders;
+    auto leader = [&table](int i) -> rules::Leader& { return table.records[static_cast<size_t>(i)]; };
+
+    QListWidget* list = b.list("ListBox1", 8, 8, 121, 236);
+    QPushButton* saveAll = b.button("BitBtn1", QStringLiteral("Save All"), 8, 252, 58);
+    QPushButton* cancel = b.button("BitBtn2", QStringLiteral("Cancel"), 71, 252, 58);
+    RecordList& records = addList(list, table.names);
+
+    // Middle column: names, the default sex, the three personality sliders.
+    struct Name {
+        const char* caption;
+        const char* name;
+        rules::Title rules::Leader::*field; // null for the plural, which is the list item
+    };
+    const Name names[] = {
+        {"Plural", "Edit1", nullptr},
+        {"Adjective", "Edit2", &rules::Leader::adjective},
+        {"Male", "Edit3", &rules::Leader::leader},
+        {"Female", "Edit4", &rules::Leader::leaderFemale},
+    };
+    std::vector<QWidget*> order{list};
+    int top = 8;
+    for (const Name& n : names) {
+        b.label(QString::fromLatin1(n.caption), 136, top + 3);
+        TLimitedLineEdit* edit = b.text(n.name, 186, top, 140, rules::kTitleWidth);
+        if (n.field == nullptr) {
+            records.add(nameBinding(edit, table.names));
+        } else {
+            auto member = n.field;
+            records.add(shortStringBinding<rules::kTitleWidth>(
+                edit, [leader, member](int i) -> rules::Title& { return leader(i).*member; }));
+        }
+        order.push_back(edit);
+        top += 25;
+    }
+    b.label(QStringLiteral("Default"), 136, top + 2);
+    QRadioButton* male = b.radio("RadioButton1", QStringLiteral("Male"), 186, top + 2, 60);
+    QRadioButton* female = b.radio("RadioButton2", QStringLiteral("Female"), 250, top + 2, 70);
+    records.add(std::make_unique<DefaultSexBinding>(table, male, female));
+    order.insert(order.end(), {male, female});
+
+    struct Personality {
+        const char* caption;
+        const char* name;
+        const char* leftEnd;
+        const char* rightEnd;
+        std::int32_t rules::Leader::*field;
+    };
+    const Personality personalities[] = {
+        {"Attack", "TrackBar1", "Rational", "Aggressive", &rules::Leader::attack},
+        {"Expand", "TrackBar2", "Perfectionist", "Expansionist", &rules::Leader::expand},
+        {"Civilize", "TrackBar3", "Militaristic", "Civilized", &rules::Leader::civilize},
+    };
+    top += 27;
+    for (const Personality& p : personalities) {
+        b.label(QString::fromLatin1(p.caption), 136, top + 3);
+        QSlider* slider = b.slider(p.name, 186, top, 140, -1, 1);
+        b.label(QString::fromLatin1(p.leftEnd), 186, top + 21);
+        QLabel* right = b.label(QString::fromLatin1(p.rightEnd), 186, top + 21, 140);
+        right->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        auto member = p.field;
+        records.add(sliderBinding(slider, [leader, member](int i) -> std::int32_t& { return leader(i).*member; }));
+        order.push_back(slider);
+        top += 42;
+    }
+
+    // Right column: the seven government rows under their headings, then colour and style.
+    b.label(QStringLiteral("Male"), 429, 8);
+    b.label(QStringLiteral("Female"), 537, 8);
+    for (int g = 1; g <= rules::kGovernmentCount; ++g) {
+        const int rowTop = 24 + (g - 1) * 25;
+        QLabel* label = b.label(QStringLiteral("Government%1").arg(g), 334, rowTop + 3, 93);
+        label->setObjectName(QStringLiteral("LabelGv%1").arg(g));
+        m_rowLabels[static_cast<size_t>(g - 1)] = label;
+        TLimitedLineEdit* maleTitle = b.text(QStringLiteral("EditGv%1M").arg(g).toLatin1().constData(), 429, rowTop,
+                                             104, rules::kTitleWidth);
+        TLimitedLineEdit* femaleTitle = b.text(QStringLiteral("EditGv%1F").arg(g).toLatin1().constData(), 537, rowTop,
+                                               104, rules::kTitleWidth);
+        records.add(std::make_unique<TitleRowBinding>(document(), static_cast<size_t>(g - 1), maleTitle, femaleTitle));
+        order.insert(order.end(), {maleTitle, femaleTitle});
+    }
+
+    b.label(QStringLiteral("Color"), 334, 210);
+    auto* color = new TVelComboColor(this);
+    color->setObjectName(QStringLiteral("ComboBox1"));
+    color->setGeometry(429, 207, 104, 21);
+    color->setItemHeight(16);
+    for (const ColorEntry& c : kColors)
+        color->addColor(QString::fromLatin1(c.text), c.red | (c.green << 8) | (c.blue << 16));
+    b.label(QStringLiteral("Style"), 334, 237);
+    QComboBox* style = b.choice("ComboBox2", 429, 234, 104);
+    fillChoices(style, {QStringLiteral("Bronze Age"), QStringLiteral("Classical"), QStringLiteral("Far East"),
+                        QStringLiteral("Medieval")});
+    records.add(choiceBinding(color, [leader](int i) -> std::int32_t& { return leader(i).color; }));
+    records.add(choiceBinding(style, [leader](int i) -> std::int32_t& { return leader(i).style; }));
+    order.insert(order.end(), {color, style, saveAll, cancel});
+
+    // A whole copy, so that Cancel brings back plurals longer than a title too.
+    addSnapshotOf(table);
+    setButtons(saveAll, cancel);
+    FormBuilder::keyboardOrder(order);
+}
+
+void TFormLeaders::beforeShow()
+{
+    const std::vector<std::string>& governments = document().governments.names;
+    for (size_t g = 0; g < m_rowLabels.size(); ++g)
+        m_rowLabels[g]->setText(g < governments.size() ? fromLatin1(governments[g]) : QString());
+}
+
+} // namespace editors
