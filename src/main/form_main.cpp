@@ -2,7 +2,12 @@
 
 #include "editors/error_handler.h"
 #include "editors/form_builder.h"
+#include "editors/form_cosmic.h"
+#include "editors/form_government.h"
+#include "editors/form_leaders.h"
 #include "editors/form_lst_units.h"
+#include "editors/form_other.h"
+#include "editors/form_terrain.h"
 #include "glyphs.h"
 #include "picture_file.h"
 #include "progress_form.h"
@@ -131,10 +136,25 @@ void TFormMain::FormCreate()
     // The editors, in the order the program has always created them: cosmic
     // principles, advances, improvements, wonder expiry, unit types, terrain,
     // governments, leaders, other settings.
+    auto* cosmic = new editors::TFormCosmic(m_doc, this);
     m_units = new editors::TFormLstUnits(m_doc, this);
-    m_listEditors.push_back(m_units);
+    auto* terrain = new editors::TFormTerrain(m_doc, this);
+    auto* governments = new editors::TFormGovernment(m_doc, this);
+    auto* leaders = new editors::TFormLeaders(m_doc, this);
+    auto* other = new editors::TFormOther(m_doc, this);
+    m_listEditors = {m_units, terrain, governments, leaders, other};
+
+    // The cosmic editor gets the table's values and gives them back only after OK.
+    connect(findChild<QPushButton*>(QStringLiteral("BitBtn1")), &QPushButton::clicked, this,
+            [this, cosmic] { editors::ErrorHandler::run(this, [cosmic] { cosmic->execOnDocument(); }); });
     connect(findChild<QPushButton*>(QStringLiteral("BitBtn6")), &QPushButton::clicked, this,
             [this] { runAction(&TFormMain::BitBtn6Click); });
+    const std::pair<const char*, QDialog*> plainEditors[] = {
+        {"BitBtn10", terrain}, {"BitBtn11", governments}, {"BitBtn12", leaders}, {"BitBtn13", other}};
+    for (const auto& [button, dialog] : plainEditors) {
+        connect(findChild<QPushButton*>(QString::fromLatin1(button)), &QPushButton::clicked, this,
+                [this, dialog = dialog] { editors::ErrorHandler::run(this, [dialog] { dialog->exec(); }); });
+    }
     connect(findChild<QPushButton*>(QStringLiteral("BitBtn8")), &QPushButton::clicked, this,
             [this] { runAction(&TFormMain::LoadUnitsGIF); });
     connect(findChild<QPushButton*>(QStringLiteral("BitBtn9")), &QPushButton::clicked, this,
@@ -145,8 +165,8 @@ void TFormMain::FormCreate()
     m_progress = new TProgressForm();
     bindProgressHooks(m_progress);
 
-    m_windows[0] = this;
-    m_windows[9] = m_units;
+    // Settings sections "Window 1" to "Window 10".
+    m_windows = {this, nullptr, cosmic, governments, leaders, other, terrain, nullptr, nullptr, m_units};
     m_settings = readSettings(m_settingsPath);
     m_initialFolder = QString::fromStdString(m_settings.lastDir);
     for (int n = 0; n < kWindowCount; ++n) {
