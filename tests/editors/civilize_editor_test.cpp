@@ -159,6 +159,7 @@ TEST(CivilizeEditor, RenamingThenCancelRestoresTheName)
     f.name()->setText("Sea Landings");
     f.select(4);
     EXPECT_EQ(f.list()->item(2)->text(), "Sea Landings");
+    EXPECT_EQ(f.box("ComboBox1")->itemText(3), "Amphibious Warfare") << "the choice lists keep their fixed names";
     f.form.CancelClick();
     EXPECT_EQ(f.doc.advances.names[2], old);
     EXPECT_EQ(f.list()->item(2)->text(), QString::fromStdString(old));
