@@ -2,6 +2,7 @@
 
 #include "choices.h"
 #include "form_builder.h"
+#include "record_name_validator.h"
 
 #include "controls/limited_line_edit.h"
 #include "controls/spin_button.h"
@@ -29,6 +30,7 @@ TFormCivilize::TFormCivilize(rules::RulesDocument& doc, QWidget* parent) : TList
     constexpr int kFieldWidth = 129;
     b.label(QStringLiteral("Description"), kLabelLeft, 11);
     TLimitedLineEdit* name = b.text("Edit1", kFieldLeft, 8, kFieldWidth, 19);
+    keepRecordLineWhole(name);
     b.label(QStringLiteral("AI Value"), kLabelLeft, 39);
     NumberField aiValue = b.number("Edit2", kFieldLeft, 36, 36, 1, 1, 8, 1, 8);
     b.label(QStringLiteral("Tarvenor Modifier"), kLabelLeft, 67);

@@ -9,6 +9,7 @@
 #include "controls/spin_button.h"
 #include "controls/vel_numeric_edit.h"
 
+#include <QClipboard>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -180,6 +181,39 @@ TEST(CivilizeEditor, NameTypingLimitDoesNotCutALoadedName)
     f.name()->selectAll();
     QTest::keyClicks(f.name(), "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
     EXPECT_EQ(f.name()->text(), "ABCDEFGHIJKLMNOPQRS") << "typing stops at 19 characters";
+}
+
+TEST(CivilizeEditor, TypedNamesKeepTheRecordLineWhole)
+{
+    // A comma would split the saved name, and a leading ";" or "@" would end
+    // the section for the reader: such characters are refused where they would.
+    struct Case { const char* typed; const char* pasted; const char* shown; };
+    const Case cases[] = {
+        {"Sea, Land", nullptr, "Sea Land"},
+        {";Sea", nullptr, "Sea"},
+        {"@Sea", nullptr, "Sea"},
+        {"Sea;Land@", nullptr, "Sea;Land@"},
+        {"Sea", " Land,Air", "Sea"},
+        {"Sea", " Land", "Sea Land"},
+    };
+    for (const Case& c : cases) {
+        CivilizeFixture f;
+        f.open();
+        f.select(8);
+        f.name()->setFocus();
+        f.name()->selectAll();
+        QTest::keyClicks(f.name(), c.typed);
+        if (c.pasted != nullptr) {
+            QApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+            f.name()->paste();
+        }
+        EXPECT_EQ(f.name()->text(), c.shown) << c.typed;
+        f.form.SaveAllClick();
+        rules::RulesDocument back;
+        rules::readRules(rules::rulesText(f.doc), back);
+        EXPECT_EQ(back.advances.names, f.doc.advances.names) << c.typed;
+        EXPECT_EQ(back.advances.records, f.doc.advances.records) << c.typed;
+    }
 }
 
 TEST(CivilizeEditor, TypedNumbersAreStoredAsTyped)
