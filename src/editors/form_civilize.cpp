@@ -1,0 +1,79 @@
+#include "form_civilize.h"
+
+#include "choices.h"
+#include "form_builder.h"
+#include "record_name_validator.h"
+
+#include "controls/limited_line_edit.h"
+#include "controls/spin_button.h"
+#include "controls/vel_numeric_edit.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace editors {
+
+TFormCivilize::TFormCivilize(rules::RulesDocument& doc, QWidget* parent) : TListEditor(doc, parent)
+{
+    setObjectName(QStringLiteral("FormCivilize"));
+    setWindowTitle(QStringLiteral("Tarvenor Advances"));
+    setFixedSize(433, 265);
+    FormBuilder b(this);
+
+    QListWidget* list = b.list("ListBox1", 8, 8, 177, 217);
+    QPushButton* saveAll = b.button("BitBtn3", QStringLiteral("Save All"), 8, 232, 86);
+    QPushButton* cancel = b.button("BitBtn1", QStringLiteral("Cancel"), 99, 232, 86);
+
+    constexpr int kLabelLeft = 196;
+    constexpr int kFieldLeft = 296;
+    constexpr int kFieldWidth = 129;
+    b.label(QStringLiteral("Description"), kLabelLeft, 11);
+    TLimitedLineEdit* name = b.text("Edit1", kFieldLeft, 8, kFieldWidth, 19);
+    keepRecordLineWhole(name);
+    b.label(QStringLiteral("AI Value"), kLabelLeft, 39);
+    NumberField aiValue = b.number("Edit2", kFieldLeft, 36, 36, 1, 1, 8, 1, 8);
+    b.label(QStringLiteral("Tarvenor Modifier"), kLabelLeft, 67);
+    NumberField modifier = b.number("Edit3", kFieldLeft, 64, 36, 2, -2, 2, -2, 2);
+    b.label(QStringLiteral("Prerequisite 1"), kLabelLeft, 95);
+    QComboBox* preq1 = b.choice("ComboBox1", kFieldLeft, 92, kFieldWidth);
+    fillAdvanceChoices(preq1, QStringLiteral("No Prerequisite"), true);
+    b.label(QStringLiteral("Prerequisite 2"), kLabelLeft, 123);
+    QComboBox* preq2 = b.choice("ComboBox2", kFieldLeft, 120, kFieldWidth);
+    fillAdvanceChoices(preq2, QStringLiteral("No Prerequisite"), true);
+    b.label(QStringLiteral("Epoch"), kLabelLeft, 151);
+    QComboBox* epoch = b.choice("ComboBox3", kFieldLeft, 148, kFieldWidth);
+    fillChoices(epoch, {QStringLiteral("Ancient"), QStringLiteral("Renaissance"),
+                        QStringLiteral("Industrial Revolution"), QStringLiteral("Modern")});
+    b.label(QStringLiteral("Category"), kLabelLeft, 179);
+    QComboBox* category = b.choice("ComboBox4", kFieldLeft, 176, kFieldWidth);
+    fillChoices(category, {QStringLiteral("Military"), QStringLiteral("Economic"), QStringLiteral("Social"),
+                           QStringLiteral("Academic"), QStringLiteral("Applied")});
+    // The lowest value the game accepts, until a record is shown.
+    aiValue.edit->setAsInteger(1);
+
+    auto& advances = document().advances;
+    auto advance = [&advances](int i) -> rules::Advance& { return advances.records[static_cast<size_t>(i)]; };
+    RecordList& records = addList(
+        list, [&advances] { return static_cast<int>(advances.names.size()); },
+        [&advances](int i) { return advances.names[static_cast<size_t>(i)]; });
+    records.add(textBinding(
+        name, [&advances](int i) { return advances.names[static_cast<size_t>(i)]; },
+        [&advances](int i, const std::string& s) { advances.names[static_cast<size_t>(i)] = s; }));
+    records.add(numberBinding(aiValue.edit, [advance](int i) -> std::int32_t& { return advance(i).aiValue; }));
+    records.add(numberBinding(modifier.edit, [advance](int i) -> std::int32_t& { return advance(i).modifier; }));
+    records.add(choiceBinding(preq1, [advance](int i) -> std::int32_t& { return advance(i).preq1; }));
+    records.add(choiceBinding(preq2, [advance](int i) -> std::int32_t& { return advance(i).preq2; }));
+    records.add(choiceBinding(epoch, [advance](int i) -> std::int32_t& { return advance(i).epoch; }));
+    records.add(choiceBinding(category, [advance](int i) -> std::int32_t& { return advance(i).category; }));
+
+    // Records past the count cannot change here, so the whole table stands for
+    // the records 1 to the count.
+    addSnapshotOf(advances);
+    setButtons(saveAll, cancel);
+
+    FormBuilder::keyboardOrder({list, name, aiValue.edit, modifier.edit, preq1, preq2, epoch, category, saveAll,
+                                cancel, aiValue.spin, modifier.spin});
+}
+
+} // namespace editors

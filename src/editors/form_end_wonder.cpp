@@ -1,0 +1,39 @@
+#include "form_end_wonder.h"
+
+#include "choices.h"
+#include "form_builder.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace editors {
+
+TFormEndWonder::TFormEndWonder(rules::RulesDocument& doc, QWidget* parent) : TListEditor(doc, parent)
+{
+    setObjectName(QStringLiteral("FormEndWonder"));
+    setWindowTitle(QStringLiteral("Wonder Expiration"));
+    setFixedSize(211, 276);
+    FormBuilder b(this);
+
+    b.label(QStringLiteral("Expires"), 8, 11);
+    QComboBox* expires = b.choice("ComboBox1", 56, 8, 147);
+    fillAdvanceChoices(expires, QStringLiteral("Does Not Expire"), false);
+    QListWidget* list = b.list("ListBox1", 8, 37, 195, 199);
+    QPushButton* saveAll = b.button("BitBtn1", QStringLiteral("Save All"), 8, 243, 95);
+    QPushButton* cancel = b.button("BitBtn2", QStringLiteral("Cancel"), 108, 243, 95);
+
+    auto& expiry = document().wonderExpiry;
+    RecordList& wonders = addList(
+        list, [] { return rules::kWonderCount; },
+        [](int i) { return std::string(rules::WonderNames[static_cast<size_t>(i)]); }, false);
+    wonders.add(choiceBinding(expires, [&expiry](int i) -> std::int32_t& { return expiry[static_cast<size_t>(i)]; }));
+
+    // All 100 entries of the table, of which the wonders use the first 28.
+    addSnapshotOf(expiry);
+    setButtons(saveAll, cancel);
+
+    FormBuilder::keyboardOrder({saveAll, cancel, list, expires});
+}
+
+} // namespace editors

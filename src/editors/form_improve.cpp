@@ -1,0 +1,53 @@
+#include "form_improve.h"
+
+#include "choices.h"
+#include "form_builder.h"
+
+#include "controls/spin_button.h"
+#include "controls/vel_numeric_edit.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace editors {
+
+TFormImprove::TFormImprove(rules::RulesDocument& doc, QWidget* parent) : TListEditor(doc, parent)
+{
+    setObjectName(QStringLiteral("FormImprove"));
+    setWindowTitle(QStringLiteral("Improvements"));
+    setFixedSize(385, 186);
+    FormBuilder b(this);
+
+    QListWidget* list = b.list("ListBox1", 8, 8, 177, 138);
+    QPushButton* saveAll = b.button("BitBtn1", QStringLiteral("Save All"), 8, 153, 86);
+    QPushButton* cancel = b.button("BitBtn2", QStringLiteral("Cancel"), 99, 153, 86);
+
+    b.label(QStringLiteral("Prerequisite"), 196, 8);
+    QComboBox* preq = b.choice("ComboBox1", 196, 26, 181);
+    // The game's improvements are all obtainable, so there is no "Not used".
+    fillAdvanceChoices(preq, QStringLiteral("No Prerequisite"), false);
+    b.label(QStringLiteral("Cost"), 196, 63);
+    NumberField cost = b.number("Edit1", 252, 60, 36, 2, 0, 99, 0, 99);
+    b.label(QStringLiteral("Up Keep"), 196, 91);
+    NumberField upkeep = b.number("Edit2", 252, 88, 36, 2, 0, 99, 0, 99);
+
+    auto& improvements = document().improvements;
+    auto improvement = [&improvements](int i) -> rules::Improvement& {
+        return improvements.records[static_cast<size_t>(i)];
+    };
+    RecordList& records = addList(
+        list, [&improvements] { return static_cast<int>(improvements.names.size()); },
+        [&improvements](int i) { return improvements.names[static_cast<size_t>(i)]; });
+    records.add(choiceBinding(preq, [improvement](int i) -> std::int32_t& { return improvement(i).preq; }));
+    records.add(numberBinding(cost.edit, [improvement](int i) -> std::int32_t& { return improvement(i).cost; }));
+    records.add(numberBinding(upkeep.edit, [improvement](int i) -> std::int32_t& { return improvement(i).upkeep; }));
+
+    // All 75 records, whatever the count.
+    addSnapshotOf(improvements);
+    setButtons(saveAll, cancel);
+
+    FormBuilder::keyboardOrder({list, preq, cost.edit, cost.spin, upkeep.edit, upkeep.spin, saveAll, cancel});
+}
+
+} // namespace editors
