@@ -1,5 +1,7 @@
 #include "form_builder.h"
 
+#include "record_name_validator.h"
+
 #include "controls/limited_line_edit.h"
 #include "controls/spin_button.h"
 #include "controls/vel_numeric_edit.h"
@@ -40,6 +42,8 @@ TLimitedLineEdit* FormBuilder::text(const char* name, int left, int top, int wid
     e->setObjectName(QString::fromLatin1(name));
     e->setGeometry(left, top, width, 21);
     e->setTypingLimit(typingLimit);
+    // Every text field ends up inside a comma-separated record line.
+    keepRecordLineWhole(e);
     return e;
 }
 

@@ -2,8 +2,11 @@
 
 #include "editors/error_handler.h"
 #include "editors/form_builder.h"
+#include "editors/form_civilize.h"
 #include "editors/form_cosmic.h"
+#include "editors/form_end_wonder.h"
 #include "editors/form_government.h"
+#include "editors/form_improve.h"
 #include "editors/form_leaders.h"
 #include "editors/form_lst_units.h"
 #include "editors/form_other.h"
@@ -137,12 +140,15 @@ void TFormMain::FormCreate()
     // principles, advances, improvements, wonder expiry, unit types, terrain,
     // governments, leaders, other settings.
     auto* cosmic = new editors::TFormCosmic(m_doc, this);
+    auto* advances = new editors::TFormCivilize(m_doc, this);
+    auto* improvements = new editors::TFormImprove(m_doc, this);
+    auto* wonders = new editors::TFormEndWonder(m_doc, this);
     m_units = new editors::TFormLstUnits(m_doc, this);
     auto* terrain = new editors::TFormTerrain(m_doc, this);
     auto* governments = new editors::TFormGovernment(m_doc, this);
     auto* leaders = new editors::TFormLeaders(m_doc, this);
     auto* other = new editors::TFormOther(m_doc, this);
-    m_listEditors = {m_units, terrain, governments, leaders, other};
+    m_listEditors = {advances, improvements, wonders, m_units, terrain, governments, leaders, other};
 
     // The cosmic editor gets the table's values and gives them back only after OK.
     connect(findChild<QPushButton*>(QStringLiteral("BitBtn1")), &QPushButton::clicked, this,
@@ -150,7 +156,8 @@ void TFormMain::FormCreate()
     connect(findChild<QPushButton*>(QStringLiteral("BitBtn6")), &QPushButton::clicked, this,
             [this] { runAction(&TFormMain::BitBtn6Click); });
     const std::pair<const char*, QDialog*> plainEditors[] = {
-        {"BitBtn10", terrain}, {"BitBtn11", governments}, {"BitBtn12", leaders}, {"BitBtn13", other}};
+        {"BitBtn3", advances}, {"BitBtn4", improvements}, {"BitBtn5", wonders}, {"BitBtn10", terrain},
+        {"BitBtn11", governments}, {"BitBtn12", leaders}, {"BitBtn13", other}};
     for (const auto& [button, dialog] : plainEditors) {
         connect(findChild<QPushButton*>(QString::fromLatin1(button)), &QPushButton::clicked, this,
                 [this, dialog = dialog] { editors::ErrorHandler::run(this, [dialog] { dialog->exec(); }); });
@@ -166,7 +173,7 @@ void TFormMain::FormCreate()
     bindProgressHooks(m_progress);
 
     // Settings sections "Window 1" to "Window 10".
-    m_windows = {this, nullptr, cosmic, governments, leaders, other, terrain, nullptr, nullptr, m_units};
+    m_windows = {this, advances, cosmic, governments, leaders, other, terrain, wonders, improvements, m_units};
     m_settings = readSettings(m_settingsPath);
     m_initialFolder = QString::fromStdString(m_settings.lastDir);
     for (int n = 0; n < kWindowCount; ++n) {
