@@ -10,7 +10,10 @@
 
 #include "rules/rules_reader.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
@@ -291,4 +294,79 @@ TEST(FormMain, UnitsEditorDropsIconChangesAfterCancelAndCloseBox)
     });
     EXPECT_NE(f.window->unitsEditor()->picture(), sheet) << "Save All keeps them";
     EXPECT_EQ(f.window->unitsEditor()->picture().copy(66, 1, 64, 48), sheet.copy(1, 1, 64, 48));
+}
+
+TEST(FormMain, EachSectionButtonOpensItsEditorModally)
+{
+    Fixture f;
+    f.load(samplePath());
+    const std::pair<const char*, const char*> buttons[] = {
+        {"BitBtn1", "Cosmic"},           {"BitBtn3", "Tarvenor Advances"}, {"BitBtn4", "Improvements"},
+        {"BitBtn5", "Wonder Expiration"}, {"BitBtn6", "Units"},             {"BitBtn10", "Terrain"},
+        {"BitBtn11", "Goverment Titles"}, {"BitBtn12", "Leaders"},          {"BitBtn13", "Other Settings"},
+    };
+    for (const auto& [button, caption] : buttons) {
+        QString seen;
+        bool modal = false;
+        QTimer::singleShot(0, f.window.get(), [&] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                seen = dialog->windowTitle();
+                modal = dialog->isModal();
+                dialog->close();
+            }
+        });
+        f.button(button)->click();
+        EXPECT_EQ(seen, caption) << button;
+        EXPECT_TRUE(modal) << button;
+    }
+    EXPECT_TRUE(f.errors.messages.isEmpty());
+}
+
+TEST(FormMain, CosmicRulesChangesOnlyAfterOK)
+{
+    Fixture f;
+    f.load(samplePath());
+    const rules::CosmicTable before = f.window->document().cosmic;
+    auto editRowsInFoodBox = [&](bool ok) {
+        QTimer::singleShot(0, f.window.get(), [ok, &f] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            auto* field = dialog->findChild<QLineEdit*>("Edit4");
+            ASSERT_NE(field, nullptr);
+            EXPECT_EQ(field->text(), QString::number(f.window->document().cosmic[3])) << "the field shows the table's value";
+            field->setText("12");
+            dialog->findChild<QPushButton*>(ok ? "BitBtn1" : "BitBtn2")->click();
+        });
+        f.button("BitBtn1")->click();
+    };
+    editRowsInFoodBox(false);
+    EXPECT_EQ(f.window->document().cosmic, before) << "Cancel leaves the table untouched";
+    editRowsInFoodBox(true);
+    EXPECT_EQ(f.window->document().cosmic[3], 12);
+}
+
+TEST(FormMain, EditorWindowPositionsAreKept)
+{
+    Fixture f;
+    writeFile(f.settingsPath(), "[Window 2]\nTop=0x40\nLeft=300\n[Window 10]\nTop=70\nLeft=90\n");
+    f.open();
+    const auto editors = f.window->findChildren<QDialog*>();
+    QDialog* advances = nullptr;
+    QDialog* units = nullptr;
+    for (QDialog* d : editors) {
+        if (d->windowTitle() == "Tarvenor Advances")
+            advances = d;
+        if (d->windowTitle() == "Units")
+            units = d;
+    }
+    ASSERT_NE(advances, nullptr);
+    ASSERT_NE(units, nullptr);
+    EXPECT_EQ(advances->pos(), QPoint(300, 64));
+    EXPECT_EQ(units->pos(), QPoint(90, 70));
+    units->move(111, 222);
+    f.window->close();
+    const SettingsValues saved = readSettings(f.settingsPath());
+    EXPECT_EQ(saved.windows[9], (WindowPlace{222, 111}));
+    EXPECT_EQ(saved.windows[1], (WindowPlace{64, 300}));
+    EXPECT_EQ(saved.windows[2], (WindowPlace{50, 50}));
 }

@@ -4,6 +4,7 @@
 #include "editors/form_lst_units.h"
 #include "editors/list_editor.h"
 #include "main/form_main.h"
+#include "main/progress_form.h"
 
 #include "rules/rules_reader.h"
 
@@ -59,7 +60,15 @@ int main(int argc, char** argv)
         dialog->grab().save(folder + "/" + name + ".png");
         dialog->hide();
     };
-    shoot(window.unitsEditor(), QStringLiteral("units"));
+    for (QDialog* dialog : window.findChildren<QDialog*>()) {
+        QString name = dialog->windowTitle().toLower();
+        name.replace(QLatin1Char(' '), QLatin1Char('-'));
+        shoot(dialog, name);
+    }
+    window.progressForm()->UpdateProgress(0.42f);
+    QApplication::processEvents();
+    window.progressForm()->grab().save(folder + "/progress.png");
+    window.progressForm()->UpdateProgress(1.0f);
     std::cout << "pictures written to " << folder.toStdString() << "\n";
     return 0;
 }
