@@ -132,42 +132,27 @@ void TGauge::refresh()
 
 void TGauge::setKind(TGaugeKind kind)
 {
-    if (kind == kind_)
-        return;
-    kind_ = kind;
-    refresh();
+    assign(kind_, kind);
 }
 
 void TGauge::setShowText(bool on)
 {
-    if (on == showText_)
-        return;
-    showText_ = on;
-    refresh();
+    assign(showText_, on);
 }
 
 void TGauge::setBorderStyle(TGaugeBorderStyle style)
 {
-    if (style == borderStyle_)
-        return;
-    borderStyle_ = style;
-    refresh();
+    assign(borderStyle_, style);
 }
 
 void TGauge::setForeColor(const QColor& color)
 {
-    if (color == foreColor_)
-        return;
-    foreColor_ = color;
-    refresh();
+    assign(foreColor_, color);
 }
 
 void TGauge::setBackColor(const QColor& color)
 {
-    if (color == backColor_)
-        return;
-    backColor_ = color;
-    refresh();
+    assign(backColor_, color);
 }
 
 QColor TGauge::color() const
@@ -177,10 +162,7 @@ QColor TGauge::color() const
 
 void TGauge::setColor(const QColor& color)
 {
-    if (color == color_)
-        return;
-    color_ = color;
-    refresh();
+    assign(color_, color);
 }
 
 void TGauge::setMinValue(int value)

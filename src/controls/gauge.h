@@ -78,6 +78,15 @@ protected:
 
 private:
     void refresh();
+    // Stores a visible property and repaints, unless nothing changes.
+    template <class T>
+    void assign(T& member, const T& value)
+    {
+        if (member == value)
+            return;
+        member = value;
+        refresh();
+    }
 
     TGaugeKind kind_ = TGaugeKind::gkHorizontalBar;
     bool showText_ = true;

@@ -121,6 +121,13 @@ QGroupBox* FormBuilder::group(const char* name, const QString& caption, int left
     return g;
 }
 
+void FormBuilder::fixedWindow(QWidget* window, const char* objectName, const QString& caption, int width, int height)
+{
+    window->setObjectName(QString::fromLatin1(objectName));
+    window->setWindowTitle(caption);
+    window->setFixedSize(width, height);
+}
+
 void FormBuilder::useWindowFont(QWidget* window)
 {
     QFont font = window->font();

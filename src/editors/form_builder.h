@@ -48,6 +48,9 @@ public:
     // relative to the frame.
     QGroupBox* group(const char* name, const QString& caption, int left, int top, int width, int height);
 
+    // Names a fixed-size editor window and gives it its caption and size.
+    static void fixedWindow(QWidget* window, const char* objectName, const QString& caption, int width, int height);
+
     // The program's windows use an 8-point sans-serif font.
     static void useWindowFont(QWidget* window);
 

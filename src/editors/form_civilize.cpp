@@ -16,9 +16,7 @@ namespace editors {
 
 TFormCivilize::TFormCivilize(rules::RulesDocument& doc, QWidget* parent) : TListEditor(doc, parent)
 {
-    setObjectName(QStringLiteral("FormCivilize"));
-    setWindowTitle(QStringLiteral("Tarvenor Advances"));
-    setFixedSize(433, 265);
+    FormBuilder::fixedWindow(this, "FormCivilize", QStringLiteral("Tarvenor Advances"), 433, 265);
     FormBuilder b(this);
 
     QListWidget* list = b.list("ListBox1", 8, 8, 177, 217);

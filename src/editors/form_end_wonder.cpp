@@ -11,9 +11,7 @@ namespace editors {
 
 TFormEndWonder::TFormEndWonder(rules::RulesDocument& doc, QWidget* parent) : TListEditor(doc, parent)
 {
-    setObjectName(QStringLiteral("FormEndWonder"));
-    setWindowTitle(QStringLiteral("Wonder Expiration"));
-    setFixedSize(211, 276);
+    FormBuilder::fixedWindow(this, "FormEndWonder", QStringLiteral("Wonder Expiration"), 211, 276);
     FormBuilder b(this);
 
     b.label(QStringLiteral("Expires"), 8, 11);

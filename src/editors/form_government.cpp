@@ -11,9 +11,7 @@ namespace editors {
 
 TFormGovernment::TFormGovernment(rules::RulesDocument& doc, QWidget* parent) : TListEditor(doc, parent)
 {
-    setObjectName(QStringLiteral("FormGovernment"));
-    setWindowTitle(QStringLiteral("Goverment Titles"));
-    setFixedSize(329, 129);
+    FormBuilder::fixedWindow(this, "FormGovernment", QStringLiteral("Goverment Titles"), 329, 129);
     FormBuilder b(this);
 
     rules::GovernmentTable& table = document().governments;

@@ -14,9 +14,7 @@ namespace editors {
 
 TFormImprove::TFormImprove(rules::RulesDocument& doc, QWidget* parent) : TListEditor(doc, parent)
 {
-    setObjectName(QStringLiteral("FormImprove"));
-    setWindowTitle(QStringLiteral("Improvements"));
-    setFixedSize(385, 186);
+    FormBuilder::fixedWindow(this, "FormImprove", QStringLiteral("Improvements"), 385, 186);
     FormBuilder b(this);
 
     QListWidget* list = b.list("ListBox1", 8, 8, 177, 138);

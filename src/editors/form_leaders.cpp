@@ -97,9 +97,7 @@ private:
 
 TFormLeaders::TFormLeaders(rules::RulesDocument& doc, QWidget* parent) : TListEditor(doc, parent)
 {
-    setObjectName(QStringLiteral("FormLeaders"));
-    setWindowTitle(QStringLiteral("Leaders"));
-    setFixedSize(649, 283);
+    FormBuilder::fixedWindow(this, "FormLeaders", QStringLiteral("Leaders"), 649, 283);
     FormBuilder b(this);
     rules::LeaderTable& table = document().leaders;
     auto leader = [&table](int i) -> rules::Leader& { return table.records[static_cast<size_t>(i)]; };

@@ -73,9 +73,7 @@ private:
 
 TFormLstUnits::TFormLstUnits(rules::RulesDocument& doc, QWidget* parent) : TListEditor(doc, parent)
 {
-    setObjectName(QStringLiteral("FormLstUnits"));
-    setWindowTitle(QStringLiteral("Units"));
-    setFixedSize(577, 306);
+    FormBuilder::fixedWindow(this, "FormLstUnits", QStringLiteral("Units"), 577, 306);
     m_placeholder = makePlaceholder();
     FormBuilder b(this);
 

@@ -38,9 +38,7 @@ private:
 
 TFormOther::TFormOther(rules::RulesDocument& doc, QWidget* parent) : TListEditor(doc, parent)
 {
-    setObjectName(QStringLiteral("FormOther"));
-    setWindowTitle(QStringLiteral("Other Settings"));
-    setFixedSize(562, 281);
+    FormBuilder::fixedWindow(this, "FormOther", QStringLiteral("Other Settings"), 562, 281);
     FormBuilder b(this);
     rules::RulesDocument& d = document();
 

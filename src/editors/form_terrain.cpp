@@ -48,9 +48,7 @@ QLabel* heading(FormBuilder& b, const QString& text, int left, int top)
 
 TFormTerrain::TFormTerrain(rules::RulesDocument& doc, QWidget* parent) : TListEditor(doc, parent)
 {
-    setObjectName(QStringLiteral("FormTerrain"));
-    setWindowTitle(QStringLiteral("Terrain"));
-    setFixedSize(553, 297);
+    FormBuilder::fixedWindow(this, "FormTerrain", QStringLiteral("Terrain"), 553, 297);
     FormBuilder b(this);
 
     QListWidget* list = b.list("ListBox1", 8, 8, 137, 249);

@@ -1,5 +1,7 @@
 #include "rules_reader.h"
 
+#include "text.h"
+
 #include "runtime/exceptions.h"
 #include "runtime/file_io.h"
 
@@ -9,20 +11,6 @@
 namespace rules {
 
 namespace {
-
-bool isBlankOrControl(char c)
-{
-    return static_cast<unsigned char>(c) <= ' ';
-}
-
-std::string_view trim(std::string_view s)
-{
-    while (!s.empty() && isBlankOrControl(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isBlankOrControl(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
 
 bool startsWith(std::string_view s, std::string_view prefix)
 {
@@ -85,7 +73,7 @@ std::vector<std::string> splitAtEveryComma(std::string_view line)
     size_t start = 0;
     for (;;) {
         const size_t comma = line.find(',', start);
-        fields.emplace_back(trim(line.substr(start, comma == std::string_view::npos ? comma : comma - start)));
+        fields.emplace_back(trimmed(line.substr(start, comma == std::string_view::npos ? comma : comma - start)));
         if (comma == std::string_view::npos)
             break;
         start = comma + 1;
@@ -404,14 +392,14 @@ private:
 std::vector<std::string> ParseString(std::string_view line)
 {
     std::vector<std::string> fields;
-    line = trim(line);
+    line = trimmed(line);
     while (!line.empty()) {
         const size_t comma = line.find(',');
         if (comma == std::string_view::npos) {
-            fields.emplace_back(trim(line));
+            fields.emplace_back(trimmed(line));
             break;
         }
-        fields.emplace_back(trim(line.substr(0, comma)));
+        fields.emplace_back(trimmed(line.substr(0, comma)));
         line.remove_prefix(comma + 1);
     }
     return fields;
@@ -419,7 +407,7 @@ std::vector<std::string> ParseString(std::string_view line)
 
 std::int32_t GetValue1(std::string_view line)
 {
-    line = trim(line);
+    line = trimmed(line);
     return lenientNumber(line.substr(0, line.find(';')));
 }
 

@@ -1,5 +1,7 @@
 #include "rules_writer.h"
 
+#include "text.h"
+
 #include "rules_comments.h"
 #include "runtime/exceptions.h"
 #include "runtime/file_io.h"
@@ -27,20 +29,6 @@ void fillTo(std::string& line, std::size_t column)
 {
     if (line.size() < column)
         line.append(column - line.size(), ' ');
-}
-
-bool isBlankOrControl(char ch)
-{
-    return static_cast<unsigned char>(ch) <= ' ';
-}
-
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && isBlankOrControl(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlankOrControl(text.back()))
-        text.remove_suffix(1);
-    return text;
 }
 
 // A CR or LF inside a text would split its record line in two and shift every

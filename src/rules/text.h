@@ -1,0 +1,23 @@
+// Trimming as the rules file knows it: blanks and control characters (every
+// byte up to and including the blank) count as space at either end of a field.
+#pragma once
+
+#include <string_view>
+
+namespace rules {
+
+inline bool isBlankOrControl(char c)
+{
+    return static_cast<unsigned char>(c) <= ' ';
+}
+
+inline std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && isBlankOrControl(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlankOrControl(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+} // namespace rules
