@@ -95,9 +95,7 @@ inline std::string whyNoRoundTrip(const RulesDocument& doc)
 }
 
 // Documents that show a writer fault which is reported and awaits its fix
-// (see docs/rules-fuzz.md); empty when the document shows none of them. Only
-// called on documents that whyNoRoundTrip accepts, so every fixed-size section
-// holds its full count of records.
+// (see docs/rules-fuzz.md); empty when the document shows none of them.
 inline std::string knownWriterFault(const RulesDocument& doc)
 {
     // Texts cut to their width (leader adjectives and titles, unit flags) can
@@ -138,19 +136,23 @@ inline std::string knownWriterFault(const RulesDocument& doc)
         if (startsWith(name, "@") || startsWith(name, ";"))
             return "an advance name starts with \"@\" or \";\"";
     }
+    auto last = [](const std::vector<std::string>& names) {
+        return names.empty() ? std::string_view() : std::string_view(names.back());
+    };
     const struct { std::string_view keyword; std::string_view lastLineStart; } lastLines[] = {
         {"@ENDWONDER", rules::advanceCode(doc, doc.wonderExpiry[rules::kWonderCount - 1])},
-        {"@UNITS", doc.units.names.back()},
-        {"@TERRAIN", doc.terrain.names.back()},
-        {"@GOVERNMENTS", doc.governments.names.back()},
-        {"@LEADERS", doc.leaders.records[rules::kLeaderCount - 1].leader.str()},
-        {"@CARAVAN", doc.caravan.back()},
-        {"@ORDERS", doc.orders.names.back()},
-        {"@DIFFICULTY", doc.difficulty.back()},
+        {"@UNITS", last(doc.units.names)},
+        {"@TERRAIN", last(doc.terrain.names)},
+        {"@GOVERNMENTS", last(doc.governments.names)},
+        {"@LEADERS", doc.leaders.names.empty() ? std::string_view()
+                                               : doc.leaders.records[doc.leaders.names.size() - 1].leader.str()},
+        {"@CARAVAN", last(doc.caravan)},
+        {"@ORDERS", last(doc.orders.names)},
+        {"@DIFFICULTY", last(doc.difficulty)},
     };
-    for (const auto& last : lastLines) {
-        if (opensLaterSection(last.lastLineStart, last.keyword))
-            return "the last record of " + std::string(last.keyword) + " starts with a later section's keyword";
+    for (const auto& line : lastLines) {
+        if (opensLaterSection(line.lastLineStart, line.keyword))
+            return "the last record of " + std::string(line.keyword) + " starts with a later section's keyword";
     }
     return {};
 }
