@@ -20,12 +20,15 @@ work="$root/fuzz/corpus-work/rules"
 artifacts="$root/fuzz/corpus-work/rules-artifacts"
 mkdir -p "$work" "$artifacts"
 
-generator=()
-if command -v ninja >/dev/null; then generator=(-G Ninja); fi
-if [[ ! -f "$build/CMakeCache.txt" ]]; then
-  CC=clang CXX=clang++ cmake -S "$root" -B "$build" "${generator[@]}" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRE_FUZZ=ON -DTRE_GUI=OFF
+if ! command -v clang++ >/dev/null; then
+  echo "fuzz-rules: clang++ is missing; run scripts/install-deps.sh --extra" >&2
+  exit 2
 fi
+generator=()
+if [[ ! -f "$build/CMakeCache.txt" ]] && command -v ninja >/dev/null; then generator=(-G Ninja); fi
+# Configuring again is cheap and puts the fuzz options back if the folder was set up otherwise.
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" "${generator[@]}" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRE_FUZZ=ON -DTRE_GUI=OFF >/dev/null
 nice -n 19 cmake --build "$build" --target read_rules_fuzzer -j2
 
 # The work corpus comes first: libFuzzer writes new inputs into the first folder.
