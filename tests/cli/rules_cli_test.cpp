@@ -181,7 +181,10 @@ Json parse(const std::string& text)
 std::string withLine(std::string text, const std::string& keyword, int recordNumber, const std::string& line)
 {
     size_t pos = text.find("\r\n" + keyword + "\r\n");
-    EXPECT_NE(pos, std::string::npos) << keyword;
+    if (pos == std::string::npos) {
+        ADD_FAILURE() << "no " << keyword << " line";
+        return text;
+    }
     pos += keyword.size() + 4;
     for (int i = 1; i < recordNumber; ++i)
         pos = text.find("\r\n", pos) + 2;
