@@ -1,0 +1,390 @@
+// tarvenor-tool's rules commands, run as the separate program that modders'
+// scripts call: what `rules dump` prints, that `rules resave` keeps the bytes,
+// and that every failure gives its message, its exit status and no output file.
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+const std::string kTool = std::string(TRE_BIN_DIR) + "/tarvenor-tool";
+const std::string kSample = std::string(TRE_SAMPLES_DIR) + "/rules.txt";
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeFile(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+struct ToolRun {
+    int status = -1;   // exit status, or -1 when the tool did not exit normally
+    std::string out;
+    std::string err;
+};
+
+// A folder of its own for each test, removed afterwards.
+class RulesCli : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "rules-cli-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(m_dir, ignored);
+    }
+
+    fs::path path(const std::string& name) const { return m_dir / name; }
+
+    // Runs the tool with `args`, its standard output and error going to files.
+    ToolRun run(const std::vector<std::string>& args) const
+    {
+        const fs::path outFile = m_dir / ".stdout";
+        const fs::path errFile = m_dir / ".stderr";
+        std::vector<std::string> all{kTool};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : all)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, kTool.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ToolRun result;
+        if (spawned != 0) {
+            ADD_FAILURE() << "cannot start " << kTool;
+            return result;
+        }
+        int wstatus = 0;
+        ::waitpid(pid, &wstatus, 0);
+        result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+        result.out = readFile(outFile);
+        result.err = readFile(errFile);
+        fs::remove(outFile);
+        fs::remove(errFile);
+        return result;
+    }
+
+    // The files in the test's folder, to see that a failure left nothing behind.
+    std::set<std::string> filesInFolder() const
+    {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(m_dir))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+
+    fs::path m_dir;
+};
+
+std::vector<std::string> keysOf(const Json& object)
+{
+    std::vector<std::string> keys;
+    for (auto it = object.begin(); it != object.end(); ++it)
+        keys.push_back(it.key());
+    return keys;
+}
+
+using Keys = std::vector<std::string>;
+const Keys kTopKeys = {"cosmic", "advances", "improvements", "wonderExpiry", "units", "terrain",
+                       "governments", "leaders", "caravan", "orders", "difficulty", "attitudes"};
+const Keys kAdvanceKeys = {"name", "aiValue", "modifier", "preq1", "preq2", "epoch", "category"};
+const Keys kImprovementKeys = {"name", "cost", "upkeep", "preq"};
+const Keys kUnitKeys = {"name", "until", "domain", "move", "rng", "att", "def", "hit", "firepwr",
+                        "cost", "hold", "role", "preq", "flags"};
+const Keys kTerrainKeys = {"name", "movecost", "defense", "food", "shields", "trade", "irrigate",
+                           "irrigateBonus", "irrigateTurns", "aiIrrigate", "mine", "mineBonus",
+                           "mineTurns", "aiMine", "transform"};
+const Keys kGovernmentKeys = {"name", "maleTitle", "femaleTitle"};
+const Keys kLeaderKeys = {"leader", "leaderFemale", "isMale", "color", "style", "plural", "adjective",
+                          "attack", "expand", "civilize", "titles"};
+const Keys kOrderKeys = {"name", "key"};
+
+// Every element of `list` is an object with exactly `keys`, in that order.
+void expectRecords(const Json& list, const Keys& keys, const std::string& section)
+{
+    for (size_t i = 0; i < list.size(); ++i)
+        EXPECT_EQ(keysOf(list[i]), keys) << section << " record " << i + 1;
+}
+
+// The schema's shape: the keys in order, the records' keys in order, and the
+// number of entries in every list.
+void expectShape(const Json& doc, size_t advances, size_t improvements)
+{
+    ASSERT_TRUE(doc.is_object());
+    ASSERT_EQ(keysOf(doc), kTopKeys);
+    const struct { const char* key; size_t count; } counts[] = {
+        {"cosmic", 22}, {"advances", advances}, {"improvements", improvements}, {"wonderExpiry", 28},
+        {"units", 54}, {"terrain", 33}, {"governments", 7}, {"leaders", 21}, {"caravan", 16},
+        {"orders", 11}, {"difficulty", 6}, {"attitudes", 9},
+    };
+    for (const auto& c : counts) {
+        ASSERT_TRUE(doc[c.key].is_array()) << c.key;
+        EXPECT_EQ(doc[c.key].size(), c.count) << c.key;
+    }
+    expectRecords(doc["advances"], kAdvanceKeys, "advances");
+    expectRecords(doc["improvements"], kImprovementKeys, "improvements");
+    expectRecords(doc["units"], kUnitKeys, "units");
+    expectRecords(doc["terrain"], kTerrainKeys, "terrain");
+    expectRecords(doc["governments"], kGovernmentKeys, "governments");
+    expectRecords(doc["leaders"], kLeaderKeys, "leaders");
+    expectRecords(doc["orders"], kOrderKeys, "orders");
+    for (const Json& leader : doc["leaders"]) {
+        EXPECT_TRUE(leader["isMale"].is_boolean());
+        ASSERT_EQ(leader["titles"].size(), 7u);
+        for (const Json& pair : leader["titles"])
+            EXPECT_TRUE(pair.is_array() && pair.size() == 2 && pair[0].is_string() && pair[1].is_string());
+    }
+    for (const Json& order : doc["orders"])
+        EXPECT_LE(order["key"].get<std::string>().size(), 1u);
+}
+
+Json parse(const std::string& text)
+{
+    return Json::parse(text);   // throws, and so fails the test, on invalid JSON
+}
+
+// `text` with record line `recordNumber` of the section `keyword` replaced.
+std::string withLine(std::string text, const std::string& keyword, int recordNumber, const std::string& line)
+{
+    size_t pos = text.find("\r\n" + keyword + "\r\n");
+    if (pos == std::string::npos) {
+        ADD_FAILURE() << "no " << keyword << " line";
+        return text;
+    }
+    pos += keyword.size() + 4;
+    for (int i = 1; i < recordNumber; ++i)
+        pos = text.find("\r\n", pos) + 2;
+    const size_t end = text.find("\r\n", pos);
+    return text.replace(pos, end - pos, line);
+}
+
+std::string sampleWithLine(const std::string& keyword, int recordNumber, const std::string& line)
+{
+    return withLine(readFile(kSample), keyword, recordNumber, line);
+}
+
+} // namespace
+
+TEST_F(RulesCli, DumpOfTheSampleIsTheDocumentedJson)
+{
+    const ToolRun r = run({"rules", "dump", kSample});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const Json doc = parse(r.out);
+    // The sample holds 93 advances and 67 improvements; the other lists have fixed sizes.
+    expectShape(doc, 93, 67);
+
+    EXPECT_EQ(doc["cosmic"][0], 3);
+    EXPECT_EQ(doc["advances"][0], parse(R"({"name":"Advanced Flight","aiValue":4,"modifier":-1,)"
+                                        R"("preq1":31,"preq2":67,"epoch":3,"category":0})"));
+    EXPECT_EQ(doc["improvements"][0], parse(R"({"name":"Chieftain's Hall","cost":10,"upkeep":0,"preq":0})"));
+    EXPECT_EQ(doc["wonderExpiry"][1], 68);   // "RR"
+    EXPECT_EQ(doc["units"][1], parse(R"({"name":"Sappers","until":0,"domain":0,"move":2,"rng":0,"att":0,)"
+                                     R"("def":2,"hit":2,"firepwr":1,"cost":4,"hold":0,"role":5,"preq":29,)"
+                                     R"("flags":"000000000000000"})"));
+    EXPECT_EQ(doc["terrain"][1], parse(R"({"name":"Plains","movecost":1,"defense":2,"food":1,"shields":1,)"
+                                       R"("trade":0,"irrigate":0,"irrigateBonus":1,"irrigateTurns":5,)"
+                                       R"("aiIrrigate":1,"mine":5,"mineBonus":0,"mineTurns":15,"aiMine":0,)"
+                                       R"("transform":3})"));
+    EXPECT_EQ(doc["governments"][0], parse(R"({"name":"Anarchy","maleTitle":"Strongman","femaleTitle":"Strongwoman"})"));
+    const Json& temuk = doc["leaders"][1];
+    EXPECT_EQ(temuk["leader"], "Temuk");
+    EXPECT_EQ(temuk["isMale"], true);
+    EXPECT_EQ(temuk["color"], 1);
+    EXPECT_EQ(temuk["plural"], "Khesh");
+    EXPECT_EQ(temuk["civilize"], -1);
+    EXPECT_EQ(temuk["titles"][2], parse(R"(["Sky Lord","Sky Lady"])"));
+    EXPECT_EQ(temuk["titles"][3], parse(R"(["",""])"));
+    EXPECT_EQ(doc["caravan"][1], "Timber");
+    EXPECT_EQ(doc["orders"][0], parse(R"({"name":"Fortify","key":"F"})"));
+    EXPECT_EQ(doc["attitudes"][0], "Furious");
+}
+
+TEST_F(RulesCli, DumpOfAnEmptyFileIsTheEmptyDocument)
+{
+    writeFile(path("empty.txt"), "");
+    const ToolRun r = run({"rules", "dump", path("empty.txt")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Json doc = parse(r.out);
+    expectShape(doc, 0, 0);
+
+    // Every fixed-size list holds its empty records: zeros, empty texts, false.
+    auto allEmpty = [](const Json& value, auto&& self) -> bool {
+        if (value.is_number())
+            return value == 0;
+        if (value.is_string())
+            return value.get<std::string>().empty();
+        if (value.is_boolean())
+            return value == false;
+        for (const Json& element : value)
+            if (!self(element, self))
+                return false;
+        return true;
+    };
+    for (const std::string& key : kTopKeys)
+        EXPECT_TRUE(allEmpty(doc[key], allEmpty)) << key << ": " << doc[key].dump();
+}
+
+TEST_F(RulesCli, DumpTakesTheFileBytesAsLatin1)
+{
+    // Bytes above 127 are Latin-1 characters: E9 is "é", FF is "ÿ".
+    const std::string text = withLine(sampleWithLine("@CARAVAN", 1, "Caf\xE9,"), "@ATTITUDES", 1, "\xFFtre");
+    writeFile(path("latin1.txt"), text);
+    const ToolRun r = run({"rules", "dump", path("latin1.txt")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Json doc = parse(r.out);
+    EXPECT_EQ(doc["caravan"][0], "Caf\u00E9");
+    EXPECT_EQ(doc["attitudes"][0], "\u00FFtre");
+}
+
+TEST_F(RulesCli, ResaveOfTheSampleKeepsEveryByte)
+{
+    const ToolRun r = run({"rules", "resave", kSample, path("out.txt")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(readFile(path("out.txt")), readFile(kSample));
+}
+
+TEST_F(RulesCli, ResaveReplacesAnExistingFile)
+{
+    writeFile(path("out.txt"), "old contents");
+    const ToolRun r = run({"rules", "resave", kSample, path("out.txt")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readFile(path("out.txt")), readFile(kSample));
+    EXPECT_EQ(filesInFolder(), std::set<std::string>{"out.txt"});
+}
+
+// A failure prints the message on standard error, exits with 1, writes nothing
+// to standard output, and leaves the target as it was: not created when it did
+// not exist, byte for byte the same when it did, and no temporary file beside it.
+TEST_F(RulesCli, FailuresReportAndLeaveTheTargetAlone)
+{
+    struct Case {
+        std::string what;
+        std::string input;        // file contents; empty for no input file
+        std::string inputName;    // "in.txt", or a path that does not exist / is a folder
+        std::string message;      // the exact first line on standard error
+    };
+    const Case cases[] = {
+        {"missing input", "", "missing.txt", "File not found"},
+        {"input is a folder", "", "folder", "File access denied"},
+        {"malformed terrain number", sampleWithLine("@TERRAIN", 3, "Grassland,  1,2x,  2,0,0,   yes, 1, 5, 1,   no,  0,10, 0,  For,   ; Grs"),
+         "in.txt", "'2x' is not a valid integer value"},
+        {"short unit line", sampleWithLine("@UNITS", 5, "Archers,      nil, 0, 1.,0,  3a,2d,   1h"),
+         "in.txt", "List index out of bounds (8)"},
+        {"leader colour not a number", sampleWithLine("@LEADERS", 1, "Aldric, Brenna, 0, one, 1, Varanians, Varanian, 1, 1, -1,"),
+         "in.txt", "'one' is not a valid integer value"},
+    };
+    fs::create_directory(path("folder"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.input.empty())
+            writeFile(path(c.inputName), c.input);
+        const std::set<std::string> before = filesInFolder();
+
+        // Target does not exist: it is not created.
+        ToolRun r = run({"rules", "resave", path(c.inputName), path("new.txt")});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, c.message + "\n");
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(filesInFolder(), before);
+
+        // Target exists: it keeps every byte.
+        writeFile(path("old.txt"), "previous rules\r\n");
+        r = run({"rules", "resave", path(c.inputName), path("old.txt")});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, c.message + "\n");
+        EXPECT_EQ(readFile(path("old.txt")), "previous rules\r\n");
+        fs::remove(path("old.txt"));
+
+        // dump fails the same way and prints no partial document.
+        r = run({"rules", "dump", path(c.inputName)});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, c.message + "\n");
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST_F(RulesCli, UnwritableTargetFails)
+{
+    // The target's parent is a regular file, so no file can be made there.
+    writeFile(path("plain"), "a file, not a folder");
+    const ToolRun r = run({"rules", "resave", kSample, path("plain") / "out.txt"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Path not found\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(readFile(path("plain")), "a file, not a folder");
+    EXPECT_EQ(filesInFolder(), std::set<std::string>{"plain"});
+}
+
+TEST_F(RulesCli, WrongUsageShowsTheUsageAndExitsWith2)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"pictures"},
+        {"rules"},
+        {"rules", "dump"},
+        {"rules", "dump", kSample, kSample},
+        {"rules", "resave", kSample},
+        {"rules", "resave", kSample, "a.txt", "b.txt"},
+        {"rules", "print", kSample},
+        {"--help", "rules"},
+    };
+    for (const auto& args : cases) {
+        std::string joined;
+        for (const auto& a : args)
+            joined += " " + a;
+        SCOPED_TRACE("tarvenor-tool" + joined);
+        const ToolRun r = run(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("Usage:"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("tarvenor-tool rules dump FILE"), std::string::npos);
+        EXPECT_EQ(r.out, "");
+    }
+    // None of them wrote a file.
+    EXPECT_EQ(filesInFolder(), std::set<std::string>{});
+}
+
+TEST_F(RulesCli, HelpPrintsTheUsageAndExitsWith0)
+{
+    const ToolRun r = run({"--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("Usage:"), std::string::npos);
+    EXPECT_NE(r.out.find("tarvenor-tool rules resave IN OUT"), std::string::npos);
+}
