@@ -66,24 +66,6 @@ inline bool trimmedEmpty(std::string_view s)
 // reader and writer both do what they should; empty when it can.
 inline std::string whyNoRoundTrip(const RulesDocument& doc)
 {
-    // The writer takes the record count of a section from its list of names, so
-    // a fixed-size section the file did not hold is written without records,
-    // and the reader then takes the lines after it as its records.
-    struct Fixed { std::string_view keyword; size_t count; size_t expected; };
-    const Fixed fixed[] = {
-        {"@UNITS", doc.units.names.size(), rules::kUnitCount},
-        {"@TERRAIN", doc.terrain.names.size(), rules::kTerrainCount},
-        {"@GOVERNMENTS", doc.governments.names.size(), rules::kGovernmentCount},
-        {"@LEADERS", doc.leaders.names.size(), rules::kLeaderCount},
-        {"@CARAVAN", doc.caravan.size(), rules::kCaravanCount},
-        {"@ORDERS", doc.orders.names.size(), rules::kOrderCount},
-        {"@DIFFICULTY", doc.difficulty.size(), rules::kDifficultyCount},
-        {"@ATTITUDES", doc.attitudes.size(), rules::kAttitudeCount},
-    };
-    for (const Fixed& f : fixed) {
-        if (f.count != f.expected)
-            return "no " + std::string(f.keyword) + " section was read";
-    }
     // An improvement line that starts with a blank, "@" or ";" ends the list,
     // so a name that starts with "@" or ";" (the reader takes one from a line
     // that starts with a control character) has no line that gives it back.
@@ -96,64 +78,10 @@ inline std::string whyNoRoundTrip(const RulesDocument& doc)
 
 // Documents that show a writer fault which is reported and awaits its fix
 // (see docs/rules-fuzz.md); empty when the document shows none of them.
-inline std::string knownWriterFault(const RulesDocument& doc)
+inline std::string knownWriterFault(const RulesDocument&)
 {
-    // Texts cut to their width (leader adjectives and titles, unit flags) can
-    // end in a blank; the writer puts them into the line as they are, the reader
-    // trims the field, and the next save writes the line without the blank.
-    for (const rules::Leader& l : doc.leaders.records) {
-        if (endsInBlankOrControl(l.adjective.str()))
-            return "a leader adjective ends in a blank";
-        for (const rules::TitlePair& t : l.titles) {
-            if (!t.male.empty() && (endsInBlankOrControl(t.male.str()) || endsInBlankOrControl(t.female.str())))
-                return "a leader title ends in a blank";
-        }
-    }
-    for (size_t i = 0; i < doc.units.names.size(); ++i) {
-        if (endsInBlankOrControl(doc.units.records[i].flags.str()))
-            return "unit flags end in a blank";
-    }
-    // A government line ends with its female title; without one it ends with the
-    // comma after the male title, which the reader drops, and the line lacks the
-    // field the reader needs ("List index out of bounds (2)").
-    for (size_t g = 0; g < doc.governments.names.size(); ++g) {
-        if (trimmedEmpty(doc.governments.records[g].femaleTitle.str()))
-            return "a government without a female title";
-    }
-    // An empty difficulty level or attitude is written as an empty line, which
-    // has no field 0 for the reader.
-    for (const auto* list : {&doc.difficulty, &doc.attitudes}) {
-        for (const std::string& name : *list) {
-            if (trimmedEmpty(name))
-                return "an empty difficulty level or attitude name";
-        }
-    }
-    // A record line that starts with "@" (or ";") ends the advance list, and the
-    // last record line of a fixed-size section opens the next section when it
-    // starts with that section's keyword; the writer starts record lines with
-    // the name or code as it is.
-    for (const std::string& name : doc.advances.names) {
-        if (startsWith(name, "@") || startsWith(name, ";"))
-            return "an advance name starts with \"@\" or \";\"";
-    }
-    auto last = [](const std::vector<std::string>& names) {
-        return names.empty() ? std::string_view() : std::string_view(names.back());
-    };
-    const struct { std::string_view keyword; std::string_view lastLineStart; } lastLines[] = {
-        {"@ENDWONDER", rules::advanceCode(doc, doc.wonderExpiry[rules::kWonderCount - 1])},
-        {"@UNITS", last(doc.units.names)},
-        {"@TERRAIN", last(doc.terrain.names)},
-        {"@GOVERNMENTS", last(doc.governments.names)},
-        {"@LEADERS", doc.leaders.names.empty() ? std::string_view()
-                                               : doc.leaders.records[doc.leaders.names.size() - 1].leader.str()},
-        {"@CARAVAN", last(doc.caravan)},
-        {"@ORDERS", last(doc.orders.names)},
-        {"@DIFFICULTY", last(doc.difficulty)},
-    };
-    for (const auto& line : lastLines) {
-        if (opensLaterSection(line.lastLineStart, line.keyword))
-            return "the last record of " + std::string(line.keyword) + " starts with a later section's keyword";
-    }
+    // None known: every fault the fuzzer found is fixed, and its input replays
+    // as a regression test.
     return {};
 }
 

@@ -73,6 +73,15 @@ std::size_t recordCount(std::size_t names, std::size_t capacity)
     return std::min(names, capacity);
 }
 
+// The name of record i + 1 of a fixed-size section, empty when the file that
+// was loaded did not hold the section. Those sections are written with all
+// their records: the reader takes exactly that many lines, so a section written
+// short would take the lines after it as its records.
+std::string_view nameAt(const std::vector<std::string>& names, std::size_t i)
+{
+    return i < names.size() ? std::string_view(names[i]) : std::string_view();
+}
+
 } // namespace
 
 std::string cosmicLine(int n, std::int32_t value)
@@ -184,7 +193,8 @@ std::string unitLine(std::string_view name, const UnitType& unit, const RulesDoc
     line += codeOf(unit.preq, codes);
     line += ',';
     fillTo(line, 60);
-    appendText(line, unit.flags.str());
+    // Flags cut to 15 characters can end in a blank, which the reader trims.
+    appendText(line, trimmed(unit.flags.str()));
     return line;
 }
 
@@ -248,7 +258,12 @@ std::string governmentLine(std::string_view name, const Government& government)
     appendText(line, trimmed(government.maleTitle.str()));
     line += ',';
     fillTo(line, 29);
-    appendText(line, trimmed(government.femaleTitle.str()));
+    const std::string_view female = trimmed(government.femaleTitle.str());
+    appendText(line, female);
+    // The reader drops an empty field at the very end of a line; without a
+    // female title the line would lack the field the reader needs.
+    if (female.empty())
+        line += ',';
     return line;
 }
 
@@ -269,7 +284,8 @@ std::string leaderLine(std::string_view plural, const Leader& leader)
     appendText(line, plural);
     line += ',';
     fillTo(line, 57);
-    appendText(line, leader.adjective.str());
+    // Texts cut to 23 characters can end in a blank, which the reader trims.
+    appendText(line, trimmed(leader.adjective.str()));
     line += ", ";
     fillTo(line, 69);
     for (std::int32_t value : {leader.attack, leader.expand, leader.civilize}) {
@@ -289,9 +305,9 @@ std::string leaderLine(std::string_view plural, const Leader& leader)
             line += ", ";
         appendNumber(line, g);
         line += ", ";
-        appendText(line, pair.male.str());
+        appendText(line, trimmed(pair.male.str()));
         line += ", ";
-        appendText(line, pair.female.str());
+        appendText(line, trimmed(pair.female.str()));
         anyTitle = true;
         lastFemaleEmpty = trimmed(pair.female.str()).empty();
     }
@@ -332,10 +348,24 @@ std::string nameLine(std::string_view name)
 {
     std::string line;
     appendText(line, trimmed(name));
+    // An empty line has no field for the reader; a lone comma is an empty name.
+    if (line.empty())
+        line = ",";
     return line;
 }
 
 namespace {
+
+// A record line that starts with "@" is taken for a section keyword when it is
+// the last line of a fixed-size section, and one that starts with "@" or ";"
+// ends the advance list. The reader trims every field, so a leading blank keeps
+// the name or code as it is. (Not for improvements, where a blank ends the list.)
+std::string keptOffKeywords(std::string line)
+{
+    if (!line.empty() && (line[0] == '@' || line[0] == ';'))
+        line.insert(line.begin(), ' ');
+    return line;
+}
 
 // Builds the file in one string; every line ends with CR LF.
 class FileText {
@@ -446,7 +476,7 @@ std::string rulesText(const RulesDocument& doc)
     file.line("@CIVILIZE");
     const std::size_t advances = recordCount(doc.advances.names.size(), kAdvanceCapacity);
     for (std::size_t i = 0; i < advances; ++i)
-        file.line(advanceLine(static_cast<int>(i + 1), doc.advances.names[i], doc.advances.records[i], &doc));
+        file.line(keptOffKeywords(advanceLine(static_cast<int>(i + 1), doc.advances.names[i], doc.advances.records[i], &doc)));
     file.separator();   // ends the advance list for the reader
     file.lines(c::kUserAdvances);
     file.separator();
@@ -470,7 +500,7 @@ std::string rulesText(const RulesDocument& doc)
     file.separator();
     file.line("@ENDWONDER");
     for (int w = 1; w <= kWonderCount; ++w)
-        file.line(wonderLine(w, doc.wonderExpiry[static_cast<std::size_t>(w - 1)], &doc));
+        file.line(keptOffKeywords(wonderLine(w, doc.wonderExpiry[static_cast<std::size_t>(w - 1)], &doc)));
     file.empty(2);
 
     // Unit types
@@ -499,9 +529,8 @@ std::string rulesText(const RulesDocument& doc)
     file.separator();
     file.separator();
     file.line("@UNITS");
-    const std::size_t units = recordCount(doc.units.names.size(), kUnitCount);
-    for (std::size_t i = 0; i < units; ++i)
-        file.line(unitLine(doc.units.names[i], doc.units.records[i], &doc));
+    for (std::size_t i = 0; i < std::size_t{kUnitCount}; ++i)
+        file.line(keptOffKeywords(unitLine(nameAt(doc.units.names, i), doc.units.records[i], &doc)));
     file.empty();
     file.separator();
     file.lines(c::kExtraUnits);
@@ -531,16 +560,14 @@ std::string rulesText(const RulesDocument& doc)
     file.lines(c::kTerrainAi);
     file.separator();
     file.line("@TERRAIN");
-    const std::size_t terrain = recordCount(doc.terrain.names.size(), kTerrainCount);
-    for (std::size_t i = 0; i < terrain; ++i)
-        file.line(terrainLine(static_cast<int>(i + 1), doc.terrain.names[i], doc.terrain.records[i]));
+    for (std::size_t i = 0; i < std::size_t{kTerrainCount}; ++i)
+        file.line(keptOffKeywords(terrainLine(static_cast<int>(i + 1), nameAt(doc.terrain.names, i), doc.terrain.records[i])));
     file.empty(4);
 
     // Governments
     file.line("@GOVERNMENTS");
-    const std::size_t governments = recordCount(doc.governments.names.size(), kGovernmentCount);
-    for (std::size_t i = 0; i < governments; ++i)
-        file.line(governmentLine(doc.governments.names[i], doc.governments.records[i]));
+    for (std::size_t i = 0; i < std::size_t{kGovernmentCount}; ++i)
+        file.line(keptOffKeywords(governmentLine(nameAt(doc.governments.names, i), doc.governments.records[i])));
     file.empty();
 
     // Leaders
@@ -558,9 +585,8 @@ std::string rulesText(const RulesDocument& doc)
     file.lines(c::kLeaderTitles);
     file.separator();
     file.line("@LEADERS");
-    const std::size_t leaders = recordCount(doc.leaders.names.size(), kLeaderCount);
-    for (std::size_t i = 0; i < leaders; ++i)
-        file.line(leaderLine(doc.leaders.names[i], doc.leaders.records[i]));
+    for (std::size_t i = 0; i < std::size_t{kLeaderCount}; ++i)
+        file.line(keptOffKeywords(leaderLine(nameAt(doc.leaders.names, i), doc.leaders.records[i])));
     file.empty();
     file.line(leaderLine("Fennmen", exampleLeader(true)));
     file.line(leaderLine("Ostrians", exampleLeader(false)));
@@ -569,30 +595,26 @@ std::string rulesText(const RulesDocument& doc)
     // Trading commodities
     file.title(c::kCaravanTitle);
     file.line("@CARAVAN");
-    const std::size_t caravan = recordCount(doc.caravan.size(), kCaravanCount);
-    for (std::size_t i = 0; i < caravan; ++i)
-        file.line(caravanLine(doc.caravan[i]));
+    for (std::size_t i = 0; i < std::size_t{kCaravanCount}; ++i)
+        file.line(keptOffKeywords(caravanLine(nameAt(doc.caravan, i))));
     file.empty(2);
 
     // Unit orders
     file.line("@ORDERS");
-    const std::size_t orders = recordCount(doc.orders.names.size(), kOrderCount);
-    for (std::size_t i = 0; i < orders; ++i)
-        file.line(orderLine(doc.orders.names[i], doc.orders.keys[i]));
+    for (std::size_t i = 0; i < std::size_t{kOrderCount}; ++i)
+        file.line(keptOffKeywords(orderLine(nameAt(doc.orders.names, i), doc.orders.keys[i])));
     file.empty(2);
 
     // Difficulty levels
     file.line("@DIFFICULTY");
-    const std::size_t levels = recordCount(doc.difficulty.size(), kDifficultyCount);
-    for (std::size_t i = 0; i < levels; ++i)
-        file.line(nameLine(doc.difficulty[i]));
+    for (std::size_t i = 0; i < std::size_t{kDifficultyCount}; ++i)
+        file.line(keptOffKeywords(nameLine(nameAt(doc.difficulty, i))));
     file.empty();
 
     // Attitudes
     file.line("@ATTITUDES");
-    const std::size_t attitudes = recordCount(doc.attitudes.size(), kAttitudeCount);
-    for (std::size_t i = 0; i < attitudes; ++i)
-        file.line(nameLine(doc.attitudes[i]));
+    for (std::size_t i = 0; i < std::size_t{kAttitudeCount}; ++i)
+        file.line(keptOffKeywords(nameLine(nameAt(doc.attitudes, i))));
     file.empty(14);
 
     return file.take();

@@ -387,8 +387,12 @@ TEST(WriterFile, RecordCountsComeFromTheNamesButStayWithinTheTables)
     const auto lines = splitLines(rulesText(documentWith(asked)));
     EXPECT_EQ(compareLayout(lines, expectedLayout({100, 75, 54, 33, 7, 21, 16, 11, 6, 9})), "");
 
+    // The fixed-size sections are always written whole: the reader takes exactly
+    // that many lines, so a section written short (a file that lacked it) would
+    // take the lines after it as its records.
     Counts few{5, 4, 3, 12, 2, 1, 3, 2, 1, 0};
-    EXPECT_EQ(compareLayout(splitLines(rulesText(documentWith(few))), expectedLayout(few)), "");
+    EXPECT_EQ(compareLayout(splitLines(rulesText(documentWith(few))), expectedLayout({5, 4, 54, 33, 7, 21, 16, 11, 6, 9})),
+              "");
 }
 
 TEST(WriterFile, RecordsFollowTheirKeywordInTableOrder)
