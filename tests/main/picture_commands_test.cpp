@@ -5,6 +5,7 @@
 #include "main/form_main.h"
 #include "main/progress_form.h"
 
+#include "controls/gauge.h"
 #include "editors/form_lst_units.h"
 #include "gif/gif_file.h"
 #include "icon_sheet.h"
@@ -324,5 +325,28 @@ TEST(PictureCommands, ColoursFromAnotherPictureAreWrittenWhereTheyBelong)
         if (n != 5) {
             EXPECT_EQ(cellOf(mixed, n), cellOf(before, n)) << n;
         }
+    }
+}
+
+TEST(ProgressForm, ShowsUpToTheLastReportAndHidesAfterIt)
+{
+    TProgressForm form;
+    EXPECT_TRUE(form.isHidden());
+    EXPECT_FALSE(form.isModal());
+    EXPECT_EQ(form.windowTitle(), "Progress");
+    EXPECT_EQ(form.size(), QSize(267, 130));
+    EXPECT_EQ(form.pos(), QPoint(11, 8));
+    EXPECT_EQ(form.gauge()->geometry(), QRect(0, 0, 267, 130));
+    EXPECT_EQ(form.gauge()->kind(), TGaugeKind::gkNeedle);
+    EXPECT_EQ(form.gauge()->foreColor(), QColor(Qt::blue));
+    struct Case { float fraction; bool visible; int progress; };
+    const Case cases[] = {
+        {0.0f, true, 0}, {0.424f, true, 42}, {0.425f, true, 43}, {0.9999f, true, 100}, {1.0f, false, 100},
+        {0.3f, true, 30}, {0.99995f, false, 30},
+    };
+    for (const Case& c : cases) {
+        form.UpdateProgress(c.fraction);
+        EXPECT_EQ(form.isVisible(), c.visible) << c.fraction;
+        EXPECT_EQ(form.gauge()->progress(), c.progress) << c.fraction;
     }
 }
