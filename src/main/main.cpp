@@ -1,11 +1,37 @@
 // The editor's entry point.
 #include "form_main.h"
 
+#include "editors/error_handler.h"
+
 #include <QApplication>
+
+#include <exception>
+
+namespace {
+
+// Every button action reports its own failures; this catches whatever else
+// escapes an event handler, so that no failure ends the program unreported.
+class TApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& e) {
+            editors::ErrorHandler::report(nullptr, QString::fromLocal8Bit(e.what()));
+        } catch (...) {
+            editors::ErrorHandler::report(nullptr, QStringLiteral("Unknown error"));
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TARVENOR II Rules Editor"));
     mainwin::TFormMain window;
     window.show();
