@@ -18,8 +18,12 @@ TEncodedBytes::TEncodedBytes(std::size_t expectedBytes)
 
 std::uint8_t* TEncodedBytes::Cursor(std::size_t bytes)
 {
-    while (static_cast<std::size_t>(end_ - out_) < bytes)
-        grow();
+    const std::size_t used = static_cast<std::size_t>(out_ - bytes_.data());
+    if (bytes_.size() - used < bytes) {
+        bytes_.resize(used + bytes);
+        out_ = bytes_.data() + used;
+        end_ = bytes_.data() + bytes_.size();
+    }
     return out_;
 }
 
