@@ -22,7 +22,7 @@ constexpr std::uint8_t kTrailer = 0x3B;             // ';'
 // Images whose data cannot fill them end early and leave zero rows. Such rows
 // cost memory without bytes in the file, so one file may claim at most this
 // many of them in all; beyond it the image is refused.
-constexpr double kUnfilledPixelBudget = 16.0 * 1024 * 1024;
+constexpr double kUnfilledPixelBudget = 4.0 * 1024 * 1024;
 
 std::string hexByte(std::uint8_t value)
 {
