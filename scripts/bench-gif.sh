@@ -13,17 +13,23 @@ trap 'rm -rf "$images"' EXIT
 "$build/bin/bench_gif" "$images"
 
 echo
-echo "whole process, median of 7 runs: tarvenor-tool gif resave IN OUT against giftool <IN >OUT"
-printf "%-10s %10s %10s %6s\n" image resave giftool ratio
-median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+echo "whole process, best of 7 runs: tarvenor-tool gif resave IN OUT against giftool <IN >OUT"
+echo "(CPU time from perf stat when available; elapsed time includes our save's fsync and rename)"
+printf "%-10s %12s %12s %6s | %12s %12s %6s\n" image "cpu resave" "cpu giftool" ratio "wall resave" "wall giftool" ratio
+best() { sort -n | head -n 1; }
+cpu() { # task-clock in ms of the command, or nothing without perf
+  if command -v perf >/dev/null && perf stat -x, -e task-clock true >/dev/null 2>&1; then
+    perf stat -x, -e task-clock "$@" 2>&1 >/dev/null | grep task-clock | cut -d, -f1
+  fi
+}
+wall() { local s e; s=$(date +%s%N); "$@"; e=$(date +%s%N); echo $(((e - s) / 1000)); } # microseconds
+giftool_copy() { giftool <"$1" >"$2"; }
 for name in noise256 noise16 gradient flat; do
   in="$images/$name.gif"
-  ours=$(for i in 1 2 3 4 5 6 7; do
-    s=$(date +%s%N); "$build/bin/tarvenor-tool" gif resave "$in" "$images/out-ours.gif"; e=$(date +%s%N)
-    echo $(( (e - s) / 1000 )); done | median)
-  theirs=$(for i in 1 2 3 4 5 6 7; do
-    s=$(date +%s%N); giftool <"$in" >"$images/out-giftool.gif"; e=$(date +%s%N)
-    echo $(( (e - s) / 1000 )); done | median)
-  awk -v n="$name" -v a="$ours" -v b="$theirs" \
-    'BEGIN { printf "%-10s %8.1fms %8.1fms %6.2f\n", n, a / 1000, b / 1000, a / b }'
+  oc=$(for i in 1 2 3 4 5 6 7; do cpu "$build/bin/tarvenor-tool" gif resave "$in" "$images/out-ours.gif"; done | best)
+  gc=$(for i in 1 2 3 4 5 6 7; do cpu bash -c 'giftool <"$0" >"$1"' "$in" "$images/out-giftool.gif"; done | best)
+  ow=$(for i in 1 2 3 4 5 6 7; do wall "$build/bin/tarvenor-tool" gif resave "$in" "$images/out-ours.gif"; done | best)
+  gw=$(for i in 1 2 3 4 5 6 7; do wall giftool_copy "$in" "$images/out-giftool.gif"; done | best)
+  awk -v n="$name" -v oc="${oc:-0}" -v gc="${gc:-1}" -v ow="$ow" -v gw="$gw" \
+    'BEGIN { printf "%-10s %10.1fms %10.1fms %6.2f | %10.1fms %10.1fms %6.2f\n", n, oc, gc, oc / gc, ow / 1000, gw / 1000, ow / gw }'
 done

@@ -1,5 +1,6 @@
 // Times our decoder and encoder against giflib (DGifSlurp, EGifSpew) on the
-// same images, all in memory, and prints our time divided by giflib's.
+// same images, all in memory, and prints our time divided by giflib's (the
+// best of several runs, in CPU time).
 // With a folder argument it also writes the test images there as GIF files.
 #include "gif/gif_file.h"
 
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -153,18 +155,25 @@ GifFileType* giflibPrepare(const Picture& p, std::string& out)
     return gif;
 }
 
-double seconds(const std::function<void()>& action)
+// CPU time of this thread, so that other work on a shared machine counts less.
+double cpuSeconds()
 {
-    auto start = std::chrono::steady_clock::now();
-    action();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-// The median of `runs` timings.
-double median(std::vector<double> times)
+double seconds(const std::function<void()>& action)
 {
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    const double start = cpuSeconds();
+    action();
+    return cpuSeconds() - start;
+}
+
+// The best of the runs: the least disturbed by anything else.
+double best(const std::vector<double>& times)
+{
+    return *std::min_element(times.begin(), times.end());
 }
 
 } // namespace
@@ -184,7 +193,7 @@ int main(int argc, char** argv)
                 "enc ours", "enc giflib", "ratio");
     for (const auto& p : pictures) {
         const std::string bytes = ourFile(p);
-        const int runs = p.width * p.height > 1'000'000 ? 9 : 101;
+        const int runs = p.width * p.height > 1'000'000 ? 15 : 101;
         std::vector<double> decOurs, decGiflib, encOurs, encGiflib;
         for (int r = 0; r < runs; ++r) {
             decOurs.push_back(seconds([&] { ourDecode(bytes); }));
@@ -203,7 +212,7 @@ int main(int argc, char** argv)
             }));
             (void)error;
         }
-        const double d1 = median(decOurs), d2 = median(decGiflib), e1 = median(encOurs), e2 = median(encGiflib);
+        const double d1 = best(decOurs), d2 = best(decGiflib), e1 = best(encOurs), e2 = best(encGiflib);
         std::printf("%-10s %4dx%-4d | %8.2fms %8.2fms %6.2f | %8.2fms %8.2fms %6.2f\n", p.name.c_str(), p.width,
                     p.height, d1 * 1e3, d2 * 1e3, d1 / d2, e1 * 1e3, e2 * 1e3, e1 / e2);
     }

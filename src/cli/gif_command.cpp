@@ -8,6 +8,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <iostream>
 #include <ostream>
 
@@ -72,6 +75,14 @@ int usage(std::ostream& err, const std::string& problem)
 
 int cli::runGifCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
+#ifdef __GLIBC__
+    // A picture passes through several buffers of its size. Kept on the heap
+    // instead of fresh mappings, a freed buffer's pages serve the next one
+    // without faulting in new zeroed pages; the process ends soon anyway.
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_TOP_PAD, 64 << 20);
+#endif
     if (args.empty())
         return usage(err, "gif needs a command: info, pixels or resave");
     const std::string& command = args[0];

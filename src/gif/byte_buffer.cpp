@@ -2,6 +2,8 @@
 
 #include "runtime/exceptions.h"
 
+#include <cstring>
+
 namespace gif {
 
 void TByteBuffer::AddByte(std::uint8_t value)
@@ -25,10 +27,21 @@ void TByteBuffer::CloseBlock()
         blockEnds_.push_back(bytes_.size());
 }
 
-void TByteBuffer::Reserve(std::size_t bytes)
+void TByteBuffer::AddSubBlocks(std::string_view chain)
 {
-    bytes_.reserve(bytes_.size() + bytes);
-    blockEnds_.reserve(blockEnds_.size() + bytes / kMaxBlock + 1);
+    CloseBlock();
+    std::size_t at = bytes_.size();
+    bytes_.resize(at + chain.size()); // at most this much: the length bytes are dropped
+    blockEnds_.reserve(blockEnds_.size() + chain.size() / (kMaxBlock + 1) + 1);
+    const auto* in = reinterpret_cast<const std::uint8_t*>(chain.data());
+    for (std::size_t pos = 0; pos < chain.size();) {
+        const std::size_t n = in[pos];
+        std::memcpy(bytes_.data() + at, in + pos + 1, n);
+        at += n;
+        blockEnds_.push_back(at);
+        pos += n + 1;
+    }
+    bytes_.resize(at);
 }
 
 std::string_view TByteBuffer::BlockView(int n) const

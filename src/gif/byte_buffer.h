@@ -53,8 +53,10 @@ public:
     void AddByte(std::uint8_t value);
     void AddBlock(std::string_view block);
     void CloseBlock();
-    // Makes room for `bytes` more bytes and about as many blocks of 255.
-    void Reserve(std::size_t bytes);
+    // Appends every block of a chain of sub-blocks as they stand in a file:
+    // a length byte n, then n bytes, and so on; `chain` ends before the
+    // terminating 0 and holds whole blocks only.
+    void AddSubBlocks(std::string_view chain);
 
     int BlockCount() const { return static_cast<int>(blockEnds_.size()); }
     // Block n, 1-based; EListError for a block that does not exist.

@@ -22,7 +22,7 @@ constexpr std::uint8_t kTrailer = 0x3B;             // ';'
 // Images whose data cannot fill them end early and leave zero rows. Such rows
 // cost memory without bytes in the file, so one file may claim at most this
 // many of them in all; beyond it the image is refused.
-constexpr double kUnfilledPixelBudget = 16.0 * 1024 * 1024;
+constexpr double kUnfilledPixelBudget = 4.0 * 1024 * 1024;
 
 std::string hexByte(std::uint8_t value)
 {
@@ -76,18 +76,16 @@ public:
         }
     }
 
-    // The total size of the data sub-blocks ahead, as far as the file holds them.
-    std::size_t subBlocksSize() const
+    // The data sub-blocks ahead, without their terminator, which is passed.
+    std::string_view subBlockChain()
     {
-        std::size_t total = 0;
-        for (std::size_t at = pos_; at < bytes_.size();) {
-            const auto n = static_cast<std::uint8_t>(bytes_[at]);
+        const std::size_t begin = pos_;
+        for (;;) {
+            const std::uint8_t n = byte();
             if (n == 0)
-                break;
-            total += n;
-            at += std::size_t(n) + 1;
+                return bytes_.substr(begin, pos_ - 1 - begin);
+            take(n);
         }
-        return total;
     }
 
 private:
@@ -145,13 +143,7 @@ void readImage(ByteReader& in, TGifSubImage& image, double& unfilledBudget)
     // The data comes before the matrix, so that the matrix is never much
     // larger than what the data could fill.
     image.CodeSize = in.byte();
-    image.Data.Reserve(in.subBlocksSize());
-    for (;;) {
-        std::uint8_t n = in.byte();
-        if (n == 0)
-            break;
-        image.Data.AddBlock(in.take(n));
-    }
+    image.Data.AddSubBlocks(in.subBlockChain());
     if (image.CodeSize < 2 || image.CodeSize > 9)
         throw EGifException("Bad code Size");
     const double cells = double(image.Width) * double(image.Height);

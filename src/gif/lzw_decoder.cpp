@@ -23,76 +23,43 @@ struct Output {
     std::size_t pos = 0;
 };
 
-// Copies `length` bytes from out[from] to out[pos]. The source always ends at
-// or before out[pos], so a copy by whole words reads only finished bytes; what
-// it writes past the string is overwritten by the strings after it.
-inline void copyString(Output& o, std::ptrdiff_t from, std::size_t length)
-{
-    std::uint8_t* out = o.out;
-    const std::size_t to = o.pos;
-    if (to + length <= o.total) {
-        if (length <= 16) {
-            std::uint64_t a, b;
-            std::memcpy(&a, out + from, 8);
-            std::memcpy(&b, out + from + 8, 8);
-            std::memcpy(out + to, &a, 8);
-            std::memcpy(out + to + 8, &b, 8);
-        } else {
-            std::memcpy(out + to, out + from, length);
-        }
-    } else if (to < o.total) {
-        std::memcpy(out + to, out + from, o.total - to);
-    }
-}
-
-class BitReader {
+// The rows of the image as they complete: calls the row hook for each, and
+// reports the row after the last one as an index error, as it does any pixel
+// of an image zero pixels wide.
+class RowCounter {
 public:
-    explicit BitReader(const TByteBuffer& data)
-        : in_(data.Bytes()), size_(data.CompletedBytes()), blocks_(data.BlockCount())
-    {
-    }
+    RowCounter(std::size_t width, std::size_t height) : width_(width), height_(height) {}
 
-    // False when the data ends before the code does.
-    bool read(int width, std::uint32_t& code)
-    {
-        if (bits_ < width && !refill(width))
-            return false;
-        code = static_cast<std::uint32_t>(acc_) & ((1u << width) - 1);
-        acc_ >>= width;
-        bits_ -= width;
-        return true;
-    }
+    // The output position at which the next row completes.
+    std::size_t end() const { return width_ == 0 ? 1 : (done_ + 1) * width_; }
 
-    int blocks() const { return blocks_; }
+    [[gnu::noinline]] std::size_t advance(std::size_t pos)
+    {
+        if (width_ == 0)
+            throw EIndexOutOfBounds();
+        while (pos >= (done_ + 1) * width_) {
+            if (ProcessEventsHook)
+                ProcessEventsHook();
+            if (++done_ > height_)
+                throw EIndexOutOfBounds();
+        }
+        return end();
+    }
 
 private:
-    bool refill(int width)
-    {
-        if (pos_ + 8 <= size_) {
-            std::uint64_t word;
-            std::memcpy(&word, in_ + pos_, 8);
-            // Bits above the count repeat the bytes still to be read, so OR-ing
-            // the same bytes in again later changes nothing.
-            acc_ |= word << bits_;
-            int taken = (63 - bits_) >> 3;
-            pos_ += static_cast<std::size_t>(taken);
-            bits_ += taken * 8;
-            return true;
-        }
-        while (bits_ <= 56 && pos_ < size_) {
-            acc_ |= std::uint64_t(in_[pos_++]) << bits_;
-            bits_ += 8;
-        }
-        return bits_ >= width;
-    }
-
-    const std::uint8_t* in_;
-    std::size_t size_;
-    int blocks_;
-    std::size_t pos_ = 0;
-    std::uint64_t acc_ = 0;
-    int bits_ = 0;
+    std::size_t width_;
+    std::size_t height_;
+    std::size_t done_ = 0;
 };
+
+[[gnu::noinline]] void copyClipped(std::uint8_t* out, std::size_t total, std::size_t to, std::ptrdiff_t from,
+                                   std::size_t length)
+{
+    if (to + length <= total)
+        std::memcpy(out + to, out + from, length);
+    else if (to < total)
+        std::memcpy(out + to, out + from, total - to);
+}
 
 // A table entry packed in one word: where its string stands (offset from
 // out[0] plus kFront) and its length; 0 for codes without a string (clear,
@@ -105,212 +72,171 @@ inline Entry packEntry(std::ptrdiff_t at, std::size_t length)
     return (static_cast<Entry>(at + kFront) << 16) | length;
 }
 
-// Runs the code stream into `o`. `width` and `height` are the image's.
+// Runs the code stream into `o`. `width` and `height` are the image's. All
+// state lives in locals of this one function, so that the compiler can keep
+// the hot part in registers.
 void decodeStream(const TByteBuffer& data, int codeSize, std::size_t width, std::size_t height, Output& o)
 {
     if (data.BlockCount() == 0)
         throw tre::EListError(0);
-    BitReader reader(data);
+    const std::uint8_t* const in = data.Bytes();
+    const std::size_t inSize = data.CompletedBytes();
+    std::size_t inPos = 0;
+    std::uint64_t acc = 0; // pending bits, the oldest lowest
+    int avail = 0;         // number of pending bits
 
     const std::uint32_t clear = 1u << codeSize;
     const std::uint32_t end = clear + 1;
     int codeWidth = codeSize + 1;
+    std::uint32_t mask = (1u << codeWidth) - 1;
     std::uint32_t nextFree = end + 1;
     std::uint32_t limit = 1u << codeWidth;
-    bool overflow = false;
+    bool full = false;
 
-    // Root strings in front of the output, and their entries.
+    std::uint8_t* const out = o.out;
+    const std::size_t total = o.total;
+    std::size_t pos = 0;
+    RowCounter rows(width, height);
+    std::size_t rowEnd = rows.end();
+
     Entry entries[kMaxCodes + 1] = {};
     const std::ptrdiff_t rootsAt = -static_cast<std::ptrdiff_t>(clear);
     for (std::uint32_t r = 0; r < clear; ++r) {
-        o.out[rootsAt + r] = static_cast<std::uint8_t>(r);
+        out[rootsAt + r] = static_cast<std::uint8_t>(r);
         entries[r] = packEntry(rootsAt + r, 1);
     }
 
-    const auto grow = [&] {
-        ++nextFree;
-        if (nextFree == limit) {
-            if (codeWidth == kMaxCodeWidth) {
-                overflow = true;
-            } else {
-                limit <<= 1;
-                ++codeWidth;
-            }
-        }
-    };
-    // Forgets the table codes, so that every code at or above nextFree has no entry.
-    const auto resetTable = [&] {
-        for (std::uint32_t k = end + 1; k < nextFree; ++k)
-            entries[k] = 0;
-        codeWidth = codeSize + 1;
-        nextFree = end + 1;
-        limit = 1u << codeWidth;
-    };
+    // Reads the next code into `code`. Data that runs out is an error, unless
+    // every pixel of the image has arrived: many encoders write the end code
+    // one bit narrower than a decoder expects after its last table entry, or
+    // leave it out.
+    std::uint32_t code;
+#define TRE_GIF_READ_CODE()                                                                                            \
+    do {                                                                                                               \
+        if (avail < codeWidth) {                                                                                       \
+            if (inPos + 8 <= inSize) {                                                                                 \
+                /* Bits above the count repeat the bytes still to be read, so OR-ing them in again changes nothing. */ \
+                std::uint64_t word;                                                                                    \
+                std::memcpy(&word, in + inPos, 8);                                                                     \
+                acc |= word << avail;                                                                                  \
+                const int taken = (63 - avail) >> 3;                                                                   \
+                inPos += static_cast<std::size_t>(taken);                                                              \
+                avail += taken * 8;                                                                                    \
+            } else {                                                                                                   \
+                while (avail <= 56 && inPos < inSize) {                                                                \
+                    acc |= std::uint64_t(in[inPos++]) << avail;                                                        \
+                    avail += 8;                                                                                        \
+                }                                                                                                      \
+                if (avail < codeWidth) {                                                                               \
+                    o.pos = pos;                                                                                       \
+                    if (pos >= total)                                                                                  \
+                        return;                                                                                        \
+                    throw tre::EListError(data.BlockCount()); /* asked for the block after the last */                 \
+                }                                                                                                      \
+            }                                                                                                          \
+        }                                                                                                              \
+        code = static_cast<std::uint32_t>(acc) & mask;                                                                 \
+        acc >>= codeWidth;                                                                                             \
+        avail -= codeWidth;                                                                                            \
+    } while (false)
 
-    // Rows are counted as they complete; one more than the image holds is an
-    // index error, as is any pixel of an image zero pixels wide.
-    std::size_t rowEnd = width == 0 ? 1 : width;
-    std::size_t rowsDone = 0;
-    const auto completeRows = [&] {
-        while (o.pos >= rowEnd) {
-            if (width == 0)
-                throw EIndexOutOfBounds();
-            if (ProcessEventsHook)
-                ProcessEventsHook();
-            if (++rowsDone > height)
-                throw EIndexOutOfBounds();
-            rowEnd += width;
-        }
-    };
+    TRE_GIF_READ_CODE();
 
-    // Data that runs out is an error, unless every pixel of the image has
-    // arrived: many encoders write the end code one bit narrower than a
-    // decoder expects after its last table entry, or leave it out.
-    std::uint32_t code = 0;
-    const auto next = [&]() -> bool {
-        if (reader.read(codeWidth, code))
-            return true;
-        if (o.pos >= o.total)
-            return false;
-        throw tre::EListError(reader.blocks()); // asked for the block after the last
-    };
+    // The string of the previous code, as it stands in front of or in the
+    // output. Without a clear code first, the previous code counts as 0,
+    // which was never written: the entry the first code adds is 0 followed by
+    // that code's first byte, so those two bytes go in front.
+    std::ptrdiff_t previousAt = rootsAt - 2;
+    std::size_t previousLength = 1;
+    out[previousAt] = 0;
+    out[previousAt + 1] = code < clear ? static_cast<std::uint8_t>(code) : 0;
 
-    if (!next())
-        return;
-
-    // The string of the previous code, as it stands in the output.
-    std::ptrdiff_t previousAt;
-    std::size_t previousLength;
-    if (code != clear && code != end) {
-        // No clear code first: the previous code counts as 0, which was never
-        // written, so the entry this code adds gets its two bytes in front.
-        const std::ptrdiff_t pairAt = rootsAt - 2;
-        if (code < clear) {
-            o.out[pairAt] = 0;
-            o.out[pairAt + 1] = static_cast<std::uint8_t>(code);
-            if (o.total > 0)
-                o.out[0] = static_cast<std::uint8_t>(code);
-            entries[nextFree] = packEntry(pairAt, 2);
-            grow();
-            o.pos = 1;
-            previousLength = 1;
-        } else if (code == nextFree) {
-            o.out[pairAt] = 0;
-            o.out[pairAt + 1] = 0;
-            entries[nextFree] = packEntry(pairAt, 2);
-            grow();
-            copyString(o, pairAt, 2);
-            o.pos = 2;
-            previousLength = 2;
-        } else {
-            throw EGifException("Bad code");
-        }
-        previousAt = 0;
-        if (o.pos >= rowEnd)
-            completeRows();
-        if (!next())
-            return;
-    } else {
-        previousAt = rootsAt;
-        previousLength = 1;
-    }
-
-    // The hot loop keeps the output position in a register; o.pos follows it
-    // before anything that may throw or return.
-    std::size_t pos = o.pos;
-    bool tableFull = false;
-    std::uint32_t free = nextFree;
-    int bits = codeWidth;
-    std::uint32_t growAt = limit;
-    const std::size_t total = o.total;
-    std::uint8_t* const out = o.out;
-    std::size_t checkAt = rowEnd;
-    while (code != end) {
+    for (;;) {
         const std::size_t start = pos;
         std::size_t length;
         const Entry entry = entries[code];
         if (entry != 0) {
             // A root or a table code: its string, then the entry the previous
-            // string followed by this string's first byte.
+            // string followed by this string's first byte. The source ends at
+            // or before out[start], so a copy by whole words reads only
+            // finished bytes; what it writes past the string is overwritten by
+            // the strings after it.
             length = entry & 0xFFFF;
             const std::ptrdiff_t from = static_cast<std::ptrdiff_t>(entry >> 16) - kFront;
             if (start + 16 <= total && length <= 16) {
-                std::uint64_t a, b;
-                std::memcpy(&a, out + from, 8);
-                std::memcpy(&b, out + from + 8, 8);
-                std::memcpy(out + start, &a, 8);
-                std::memcpy(out + start + 8, &b, 8);
+                std::memmove(out + start, out + from, 16); // one 16-byte load, one store
             } else {
-                o.pos = start;
-                copyString(o, from, length);
+                copyClipped(out, total, start, from, length);
             }
-            entries[free] = packEntry(previousAt, previousLength + 1);
-            if (++free == growAt) {
-                if (bits == kMaxCodeWidth) {
-                    tableFull = true;
+            entries[nextFree] = packEntry(previousAt, previousLength + 1);
+            if (++nextFree == limit) {
+                if (codeWidth == kMaxCodeWidth) {
+                    full = true;
                 } else {
-                    growAt <<= 1;
-                    ++bits;
+                    limit <<= 1;
+                    ++codeWidth;
+                    mask = limit - 1;
                 }
             }
-        } else {
-            o.pos = start;
-            nextFree = free;
-            codeWidth = bits;
-            limit = growAt;
-            if (code == clear) {
-                resetTable();
-                do {
-                    if (!next())
-                        return;
-                } while (code == clear);
-                if (code == end)
-                    throw EGifException("Bad code");
-                if (code >= nextFree)
-                    code = 0;
-                if (start < total)
-                    out[start] = static_cast<std::uint8_t>(code);
-                length = 1;
-            } else if (code == nextFree) {
-                // The previous string followed by its own first byte.
-                length = previousLength + 1;
-                entries[nextFree] = packEntry(previousAt, length);
-                overflow = false;
-                grow();
-                tableFull = overflow;
-                copyString(o, previousAt, previousLength);
-                if (start + previousLength < total)
-                    out[start + previousLength] = out[previousAt];
-            } else {
+        } else if (code == end) {
+            break;
+        } else if (code == clear) {
+            for (std::uint32_t k = end + 1; k < nextFree; ++k)
+                entries[k] = 0;
+            codeWidth = codeSize + 1;
+            mask = (1u << codeWidth) - 1;
+            nextFree = end + 1;
+            limit = 1u << codeWidth;
+            do
+                TRE_GIF_READ_CODE();
+            while (code == clear);
+            if (code == end) {
+                o.pos = pos;
                 throw EGifException("Bad code");
             }
-            free = nextFree;
-            bits = codeWidth;
-            growAt = limit;
+            if (code >= nextFree)
+                code = 0;
+            if (start < total)
+                out[start] = static_cast<std::uint8_t>(code);
+            length = 1;
+        } else if (code == nextFree) {
+            // The previous string followed by its own first byte.
+            length = previousLength + 1;
+            entries[nextFree] = packEntry(previousAt, length);
+            if (++nextFree == limit) {
+                if (codeWidth == kMaxCodeWidth) {
+                    full = true;
+                } else {
+                    limit <<= 1;
+                    ++codeWidth;
+                    mask = limit - 1;
+                }
+            }
+            copyClipped(out, total, start, previousAt, previousLength);
+            if (start + previousLength < total)
+                out[start + previousLength] = out[previousAt];
+        } else {
+            o.pos = pos;
+            throw EGifException("Bad code");
         }
         previousAt = static_cast<std::ptrdiff_t>(start);
         previousLength = length;
         pos = start + length;
-        if (pos >= checkAt) {
+        if (pos >= rowEnd) {
             o.pos = pos;
-            completeRows();
-            checkAt = rowEnd;
+            rowEnd = rows.advance(pos);
         }
 
-        if (!reader.read(bits, code)) {
-            o.pos = pos;
-            if (pos >= total)
-                return;
-            throw tre::EListError(reader.blocks()); // asked for the block after the last
-        }
-        if (tableFull) {
+        TRE_GIF_READ_CODE();
+        if (full) {
             if (code != clear) {
                 o.pos = pos;
                 throw EGifException("Code size overflow");
             }
-            tableFull = false;
+            full = false;
         }
     }
+#undef TRE_GIF_READ_CODE
     o.pos = pos;
 }
 

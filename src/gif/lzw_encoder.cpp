@@ -16,6 +16,17 @@ TEncodedBytes::TEncodedBytes(std::size_t expectedBytes)
     end_ = out_ + bytes_.size();
 }
 
+std::uint8_t* TEncodedBytes::Cursor(std::size_t bytes)
+{
+    const std::size_t used = static_cast<std::size_t>(out_ - bytes_.data());
+    if (bytes_.size() - used < bytes) {
+        bytes_.resize(used + bytes);
+        out_ = bytes_.data() + used;
+        end_ = bytes_.data() + bytes_.size();
+    }
+    return out_;
+}
+
 void TEncodedBytes::grow()
 {
     std::size_t used = static_cast<std::size_t>(out_ - bytes_.data());
@@ -120,33 +131,99 @@ TByteBuffer EncodeSequence(const std::uint8_t* p, std::int64_t n, int codeSize)
 
     auto table = std::make_unique<TCodeTable>();
     table->ResetTable(codeSize + 1);
-    // Every code takes at least one pixel and at most 12 bits.
-    TEncodedBytes packer(static_cast<std::size_t>(n) * 3 / 2 + static_cast<std::size_t>(n) / 1024 + 64);
-    packer.PutCode(clear, table->CodeWidth);
-    packer.PutCode(p[0], table->CodeWidth);
+    TEncodedBytes packer;
+
+    // The table's counters and the packer's state in locals: stores of output
+    // bytes may alias anything reached through a pointer, locals they cannot.
+    std::uint16_t* const codes = table->CodeArray();
+    std::uint64_t* const present = table->PresentBits();
+    std::uint32_t* const added = table->AddedKeys();
+    std::uint32_t addedCount = 0;
+    const std::uint32_t firstFree = table->FirstFree;
+    std::uint32_t nextFree = firstFree;
+    int codeWidth = table->CodeWidth;
+    bool full = false;
+
+    // Every code takes at least one pixel and at most 12 bits; a clear code
+    // comes at most once per 3000 codes.
+    std::uint8_t* out = packer.Cursor(static_cast<std::size_t>(n) * 3 / 2 + static_cast<std::size_t>(n) / 1024 + 64);
+    std::uint64_t acc = 0;
+    int bitCount = 0;
+    const auto put = [&](std::uint32_t code, int width) {
+        acc |= std::uint64_t(code) << bitCount;
+        bitCount += width;
+        if (bitCount >= 32) {
+            out[0] = static_cast<std::uint8_t>(acc);
+            out[1] = static_cast<std::uint8_t>(acc >> 8);
+            out[2] = static_cast<std::uint8_t>(acc >> 16);
+            out[3] = static_cast<std::uint8_t>(acc >> 24);
+            out += 4;
+            acc >>= 32;
+            bitCount -= 32;
+        }
+    };
+
+    put(clear, codeWidth);
+    put(p[0], codeWidth);
     std::uint32_t previous = p[0];
     std::int64_t i = 1; // 0-based index of the next pixel
     ReportProgress(0.0f);
     const bool reporting = static_cast<bool>(ProgressHook);
 
+    const std::uint8_t* const last = p + n;
     while (i < n) {
         std::uint32_t code = p[i++];
-        table->AddEntry(previous, static_cast<std::uint8_t>(code));
-        while (i < n && table->FindEntry(code, p[i]))
-            ++i;
-        packer.PutCode(code, table->CodeWidth);
+        // The entry the decoder adds on receiving this iteration's code
+        // (TCodeTable::AddEntry).
+        const std::uint32_t key = (code << 12) | previous;
+        std::uint64_t& word = present[key >> 6];
+        const std::uint64_t bit = std::uint64_t(1) << (key & 63);
+        if ((word & bit) == 0) {
+            word |= bit;
+            codes[key] = static_cast<std::uint16_t>(nextFree);
+            added[addedCount++] = key;
+        }
+        ++nextFree;
+        if (nextFree == kMaxCodes)
+            full = true;
+        else if ((1u << codeWidth) < nextFree)
+            ++codeWidth;
+        // The longest string in the table (TCodeTable::FindEntry).
+        const std::uint8_t* q = p + i;
+        while (q < last) {
+            const std::uint32_t next = (std::uint32_t(*q) << 12) | code;
+            // Loaded before the test so that both loads overlap; a stale code
+            // is never used.
+            const std::uint32_t candidate = codes[next];
+            if (((present[next >> 6] >> (next & 63)) & 1) == 0)
+                break;
+            code = candidate;
+            ++q;
+        }
+        i = q - p;
+        put(code, codeWidth);
         previous = code;
-        if (table->Full && i < n) {
-            packer.PutCode(clear, table->CodeWidth);
+        if (full && i < n) {
+            put(clear, codeWidth);
+            table->AddedCount() = addedCount;
             table->ResetTable(codeSize + 1);
-            packer.PutCode(p[i], table->CodeWidth);
+            addedCount = 0;
+            nextFree = firstFree;
+            codeWidth = table->CodeWidth;
+            full = false;
+            put(p[i], codeWidth);
             previous = p[i];
             ++i;
             if (reporting)
                 ReportProgress(static_cast<float>(double(i + 1) / double(n)));
         }
     }
-    TByteBuffer data = packer.Finish(end, table->CodeWidth);
+    table->AddedCount() = addedCount; // so that the table hands its arrays back clean
+
+    packer.SetCursor(out);
+    packer.BitBuffer = acc;
+    packer.BitCount = bitCount;
+    TByteBuffer data = packer.Finish(end, codeWidth);
     ReportProgress(1.0f);
     return data;
 }

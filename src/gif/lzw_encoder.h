@@ -42,6 +42,11 @@ public:
     // hands over the stream cut into blocks.
     TByteBuffer Finish(std::uint32_t endCode, int width);
 
+    // For a caller that packs in its own registers: where the next whole
+    // bytes go, and room for at least `bytes` of them from there.
+    std::uint8_t* Cursor(std::size_t bytes);
+    void SetCursor(std::uint8_t* cursor) { out_ = cursor; }
+
     int BitCount = 0;
     std::uint64_t BitBuffer = 0;
 
@@ -105,6 +110,13 @@ public:
     bool Full = false;
     std::uint32_t FirstFree = 0;
     std::uint32_t NextFree = 0;
+
+    // For the encoder's inner loop, which keeps the counters in registers:
+    // the arrays, and the number of pairs added since the last reset.
+    std::uint16_t* CodeArray() { return codes_; }
+    std::uint64_t* PresentBits() { return present_; }
+    std::uint32_t* AddedKeys() { return added_; }
+    std::uint32_t& AddedCount() { return addedCount_; }
 
     struct Index; // the arrays
 

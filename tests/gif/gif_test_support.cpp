@@ -120,7 +120,7 @@ std::string oneImageFile(std::uint16_t width, std::uint16_t height, int bits, st
 }
 
 // ---------------------------------------------------------------------------
-// The reference encoder: every step as the rules give it, 1-based like them.
+// The reference encoder: one plain step after another, pixels counted from 1.
 
 namespace {
 

@@ -41,10 +41,10 @@ struct GifBuilder {
 std::string oneImageFile(std::uint16_t width, std::uint16_t height, int bits, std::uint8_t codeSize,
                          const std::string& stream, bool interlaced = false);
 
-// The encoder as the format rules state it, with a linear scan of the table.
+// The encoder in its plainest form, step by step, with a linear scan of the table.
 std::vector<std::uint8_t> referenceEncode(const std::vector<std::uint8_t>& pixels, int codeSize);
 
-// The decoder as the format rules state it: a stack of colour indices, a row
+// The decoder in its plainest form: a stack of colour indices, a row
 // buffer stored when full. Fills `pixels` (width x height, 0-based rows) and
 // returns "" on success, or the failure as "<kind>: <message>".
 std::string referenceDecode(const std::string& stream, int codeSize, int width, int height, bool interlaced,
