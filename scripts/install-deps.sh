@@ -14,7 +14,7 @@ packages=(
 )
 if [[ "${1:-}" == "--extra" ]]; then
   # fuzzing and benchmarks
-  packages+=(clang libclang-rt-14-dev libbenchmark-dev)
+  packages+=(clang libclang-rt-14-dev)
 fi
 
 missing=()
