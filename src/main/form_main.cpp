@@ -35,7 +35,7 @@ namespace mainwin {
 
 namespace {
 
-struct ButtonSpec {
+struct ButtonLayout {
     const char* objectName;
     const char* caption;
     int left;
@@ -45,7 +45,7 @@ struct ButtonSpec {
 };
 
 // In tab order; captions end in blanks that line the glyphs up.
-const ButtonSpec kButtons[] = {
+const ButtonLayout kButtons[] = {
     {"BitBtn2", "Load Rules", 16, 264, false, Glyph::Other},
     {"BitBtn1", "Cosmic Rules", 16, 88, true, Glyph::Cosmic},
     {"BitBtn3", "Advances     ", 16, 120, true, Glyph::Advances},
@@ -64,6 +64,14 @@ const ButtonSpec kButtons[] = {
 // The ten buttons that SetButtons switches.
 const char* const kSwitchedButtons[] = {"BitBtn1", "BitBtn3", "BitBtn4", "BitBtn5", "BitBtn6",
                                         "BitBtn7", "BitBtn10", "BitBtn11", "BitBtn12", "BitBtn13"};
+
+// A file label shows its caption and the full path; the tool tip shows the
+// path alone, for when it is longer than the window is wide.
+void showFileName(QLabel* label, const QString& caption, const QString& path)
+{
+    label->setText(caption + path);
+    label->setToolTip(path);
+}
 
 QString folderWithSeparator(const std::string& path)
 {
@@ -122,10 +130,10 @@ void TFormMain::FormCreate()
     m_unitsLabel->setGeometry(16, 64, 289 - 24, 16);
 
     QWidget* previous = nullptr;
-    for (const ButtonSpec& spec : kButtons) {
-        QPushButton* button = addButton(spec.objectName, QString::fromLatin1(spec.caption), spec.left, spec.top);
-        if (spec.section)
-            button->setIcon(buttonGlyph(spec.glyph));
+    for (const ButtonLayout& layout : kButtons) {
+        QPushButton* button = addButton(layout.objectName, QString::fromLatin1(layout.caption), layout.left, layout.top);
+        if (layout.section)
+            button->setIcon(buttonGlyph(layout.glyph));
         if (previous)
             setTabOrder(previous, button);
         previous = button;
@@ -228,8 +236,7 @@ void TFormMain::LoadRules()
     for (editors::TListEditor* editor : m_listEditors)
         editor->documentReloaded();
     m_rulesFileName = fileName;
-    m_rulesLabel->setText(QStringLiteral("Rules: ") + path);
-    m_rulesLabel->setToolTip(path);
+    showFileName(m_rulesLabel, QStringLiteral("Rules: "), path);
     SetButtons(true);
 }
 
@@ -244,8 +251,7 @@ void TFormMain::SaveRules()
         rules::saveRulesFile(fileName, m_doc);
     }
     m_rulesFileName = fileName;
-    m_rulesLabel->setText(QStringLiteral("Rules: ") + path);
-    m_rulesLabel->setToolTip(path);
+    showFileName(m_rulesLabel, QStringLiteral("Rules: "), path);
 }
 
 void TFormMain::BitBtn6Click()
@@ -270,8 +276,7 @@ void TFormMain::LoadUnitsGIF()
     m_picture = std::move(loaded.file);
     m_pictureFileName = path;
     m_units->setPicture(loaded.bitmap, path);
-    m_unitsLabel->setText(QStringLiteral("Units: ") + path);
-    m_unitsLabel->setToolTip(path);
+    showFileName(m_unitsLabel, QStringLiteral("Units: "), path);
     findChild<QPushButton*>(QStringLiteral("BitBtn9"))->setEnabled(true);
 }
 
@@ -290,8 +295,7 @@ void TFormMain::SaveUnitsGIF()
     m_picture = std::move(written);
     m_pictureFileName = path;
     m_units->setPictureFileName(path);
-    m_unitsLabel->setText(QStringLiteral("Units: ") + path);
-    m_unitsLabel->setToolTip(path);
+    showFileName(m_unitsLabel, QStringLiteral("Units: "), path);
 }
 
 void TFormMain::closeEvent(QCloseEvent* event)

@@ -35,14 +35,6 @@ struct CivilizeFixture {
     rules::Advance& advance(int number) { return doc.advances.records[static_cast<size_t>(number - 1)]; }
 };
 
-QStringList entries(QComboBox* box)
-{
-    QStringList out;
-    for (int i = 0; i < box->count(); ++i)
-        out << box->itemText(i);
-    return out;
-}
-
 } // namespace
 
 TEST(CivilizeEditor, Controls)

@@ -2,7 +2,7 @@
 // name, and the lines that differ between two saved files.
 #pragma once
 
-#include "editors/error_handler.h"
+#include "support/collected_errors.h"
 
 #include "rules/rules_reader.h"
 #include "rules/rules_writer.h"
@@ -35,16 +35,16 @@ T* child(QWidget* parent, const char* name)
     return w;
 }
 
-// Collects the messages the central handler would show in a message box.
-class CollectedErrors {
-public:
-    CollectedErrors()
-    {
-        editors::ErrorHandler::setReporter([this](const QString& m) { messages << m; });
-    }
-    ~CollectedErrors() { editors::ErrorHandler::setReporter({}); }
-    QStringList messages;
-};
+using testsupport::CollectedErrors;
+
+// The texts of a choice list's entries, in order.
+inline QStringList entries(QComboBox* box)
+{
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i)
+        out << box->itemText(i);
+    return out;
+}
 
 // The widgets of `expected` in the order the keyboard reaches them, starting
 // at the first; widgets in between that are not in `expected` are left out.

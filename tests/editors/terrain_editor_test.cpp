@@ -34,14 +34,6 @@ struct TerrainFixture {
 const char* const kChangeNumbers[] = {"Edit6", "Edit7", "Edit8", "Edit9"};
 const char* const kChangeChoices[] = {"ComboBox1", "ComboBox2", "ComboBox3", "ComboBox4", "ComboBox5"};
 
-QStringList entries(QComboBox* box)
-{
-    QStringList out;
-    for (int i = 0; i < box->count(); ++i)
-        out << box->itemText(i);
-    return out;
-}
-
 } // namespace
 
 TEST(TerrainEditor, WindowAndFields)

@@ -5,6 +5,9 @@
 
 #include "gif/byte_buffer.h"
 #include "gif/dyn_arr_b.h"
+#include "gif/gif_exception.h"
+#include "gif/gif_file.h"
+#include "runtime/exceptions.h"
 
 #include <cstdint>
 #include <string>
@@ -12,6 +15,32 @@
 #include <vector>
 
 namespace gif_test {
+
+// How loading `bytes` into `file` ends: "" for success, otherwise the kind of
+// exception and its message.
+inline std::string loadOutcome(const std::string& bytes, gif::TGifFile& file)
+{
+    try {
+        file.LoadFromMemory(bytes);
+        return "";
+    } catch (const gif::EGifException& e) {
+        return std::string("EGifException: ") + e.what();
+    } catch (const tre::EInOutError& e) {
+        return std::string("EInOutError: ") + e.what();
+    } catch (const tre::EListError& e) {
+        return std::string("EListError: ") + e.what();
+    } catch (const gif::EIndexOutOfBounds& e) {
+        return std::string("EIndexOutOfBounds: ") + e.what();
+    } catch (const tre::Exception& e) {
+        return std::string("other: ") + e.what();
+    }
+}
+
+inline std::string loadOutcome(const std::string& bytes)
+{
+    gif::TGifFile file;
+    return loadOutcome(bytes, file);
+}
 
 // Codes with their widths, packed least significant bit first.
 std::string packCodes(const std::vector<std::pair<std::uint32_t, int>>& codes);

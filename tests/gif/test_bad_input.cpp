@@ -17,23 +17,6 @@ namespace {
 
 using Codes = std::vector<std::pair<std::uint32_t, int>>;
 
-std::string loadOutcome(const std::string& bytes, gif::TGifFile& file)
-{
-    try {
-        file.LoadFromMemory(bytes);
-        return "";
-    } catch (const gif::EGifException& e) {
-        return std::string("EGifException: ") + e.what();
-    } catch (const tre::EInOutError& e) {
-        return std::string("EInOutError: ") + e.what();
-    } catch (const tre::EListError& e) {
-        return std::string("EListError: ") + e.what();
-    } catch (const gif::EIndexOutOfBounds& e) {
-        return std::string("EIndexOutOfBounds: ") + e.what();
-    } catch (const tre::Exception& e) {
-        return std::string("other: ") + e.what();
-    }
-}
 
 std::vector<std::uint8_t> pixelsOf(const gif::TGifSubImage& image)
 {

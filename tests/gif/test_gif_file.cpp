@@ -31,20 +31,6 @@ std::vector<std::uint8_t> pixelsOf(const gif::TGifSubImage& image)
     return std::vector<std::uint8_t>(cells.Memory(), cells.Memory() + cells.Count());
 }
 
-std::string loadOutcome(const std::string& bytes)
-{
-    gif::TGifFile file;
-    try {
-        file.LoadFromMemory(bytes);
-        return "";
-    } catch (const gif::EGifException& e) {
-        return std::string("EGifException: ") + e.what();
-    } catch (const tre::EInOutError& e) {
-        return std::string("EInOutError: ") + e.what();
-    } catch (const tre::Exception& e) {
-        return std::string("other: ") + e.what();
-    }
-}
 
 } // namespace
 

@@ -2,7 +2,7 @@
 // messages, and temporary folders.
 #pragma once
 
-#include "editors/error_handler.h"
+#include "support/collected_errors.h"
 #include "main/file_chooser.h"
 
 #include <QString>
@@ -48,16 +48,6 @@ private:
     Shared& m_shared;
 };
 
-// Collects the messages the central handler would show.
-class CollectedErrors {
-public:
-    CollectedErrors()
-    {
-        editors::ErrorHandler::setReporter([this](const QString& m) { messages << m; });
-    }
-    ~CollectedErrors() { editors::ErrorHandler::setReporter({}); }
-    QStringList messages;
-};
 
 inline std::string readFile(const std::string& path)
 {
