@@ -4,6 +4,7 @@
 #include "progress.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 
@@ -57,51 +58,138 @@ namespace {
 
 constexpr std::size_t kPairs = std::size_t(kMaxCodes) * 256;
 
+inline std::uint32_t pairKey(std::uint32_t prefix, std::uint32_t suffix)
+{
+    return (suffix << 12) | prefix;
+}
+
+// How many of the first `limit` bytes from `q` equal q[0].
+std::size_t runLength(const std::uint8_t* q, std::size_t limit)
+{
+    std::size_t k = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        const std::uint64_t pattern = 0x0101010101010101ull * q[0];
+        for (; k + 8 <= limit; k += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, q + k, 8);
+            if (const std::uint64_t differ = word ^ pattern; differ != 0)
+                return k + static_cast<std::size_t>(std::countr_zero(differ) / 8);
+        }
+    }
+    while (k < limit && q[k] == q[0])
+        ++k;
+    return k;
+}
+
 } // namespace
 
+// All arrays in one block, reached from one register in the encoder's loop.
 struct TCodeTable::Index {
-    // Codes are read only where the bitmap has a bit, so they need no clearing.
-    std::unique_ptr<std::uint16_t[]> codes{new std::uint16_t[kPairs]};
-    std::unique_ptr<std::uint64_t[]> present{new std::uint64_t[kPairs / 64]()};
-    std::unique_ptr<std::uint32_t[]> added{new std::uint32_t[kMaxCodes]};
+    // Read only where `present` has a bit, so never cleared.
+    std::uint16_t codes[kPairs];
+    std::uint64_t present[kPairs / 64];
+    // The keys added since the last reset, whose bits a reset clears.
+    std::uint32_t added[kMaxCodes];
+    // Row b: the codes of b repeated 1, 2, ... times. Only the entries up to
+    // the row's run length are read, so it needs no clearing either.
+    std::uint16_t runCodes[256][kMaxCodes];
+    // Per byte: the code of the longest run in the table (high half) and
+    // its length (low half).
+    std::uint32_t runs[256];
+
+    static std::uint32_t rootRun(std::uint32_t b) { return (b << 16) | 1; }
+
+    // The pair's code, when the pair is new; a pair that extends the longest
+    // run of its suffix extends the run.
+    void add(std::uint32_t prefix, std::uint32_t suffix, std::uint32_t code, std::uint32_t& addedCount)
+    {
+        const std::uint32_t key = pairKey(prefix, suffix);
+        std::uint64_t& word = present[key >> 6];
+        const std::uint64_t bit = std::uint64_t(1) << (key & 63);
+        if ((word & bit) != 0)
+            return;
+        word |= bit;
+        codes[key] = static_cast<std::uint16_t>(code);
+        added[addedCount++] = key;
+        const std::uint32_t run = runs[suffix];
+        if (prefix == run >> 16) {
+            const std::uint32_t length = (run & 0xFFFF) + 1;
+            runCodes[suffix][length] = static_cast<std::uint16_t>(code);
+            runs[suffix] = (code << 16) | length;
+        }
+    }
+
+    bool has(std::uint32_t key) const { return ((present[key >> 6] >> (key & 63)) & 1) != 0; }
+
+    void clear(std::uint32_t addedCount)
+    {
+        // After many entries one sweep over the bitmap beats scattered clears.
+        if (addedCount > 1024) {
+            std::fill_n(present, kPairs / 64, std::uint64_t(0));
+        } else {
+            for (std::uint32_t i = 0; i < addedCount; ++i)
+                present[added[i] >> 6] = 0;
+        }
+        for (std::uint32_t b = 0; b < 256; ++b)
+            runs[b] = rootRun(b);
+    }
 };
 
 namespace {
 
 thread_local std::unique_ptr<TCodeTable::Index> cachedIndex;
 
+std::unique_ptr<TCodeTable::Index> newIndex()
+{
+    // Left uninitialised apart from what is read before it is written: the
+    // untouched pages of the large arrays cost nothing.
+    auto index = std::unique_ptr<TCodeTable::Index>(new TCodeTable::Index);
+    std::fill_n(index->present, kPairs / 64, std::uint64_t(0));
+    for (std::uint32_t b = 0; b < 256; ++b) {
+        index->runCodes[b][1] = static_cast<std::uint16_t>(b);
+        index->runs[b] = TCodeTable::Index::rootRun(b);
+    }
+    return index;
+}
+
 } // namespace
 
-TCodeTable::TCodeTable()
-    : store_(cachedIndex ? std::move(cachedIndex) : std::make_unique<Index>()),
-      codes_(store_->codes.get()),
-      present_(store_->present.get()),
-      added_(store_->added.get())
-{
-}
+TCodeTable::TCodeTable() : index_(cachedIndex ? std::move(cachedIndex) : newIndex()) {}
 
 TCodeTable::~TCodeTable()
 {
     // Hand the arrays back empty.
-    for (std::uint32_t i = 0; i < addedCount_; ++i)
-        present_[added_[i] >> 6] = 0;
+    index_->clear(AddedCount);
     if (!cachedIndex)
-        cachedIndex = std::move(store_);
+        cachedIndex = std::move(index_);
 }
 
 void TCodeTable::ResetTable(int w)
 {
-    // After many entries one sweep over the bitmap beats scattered clears.
-    if (addedCount_ > 1024) {
-        std::fill_n(present_, kPairs / 64, std::uint64_t(0));
-    } else {
-        for (std::uint32_t i = 0; i < addedCount_; ++i)
-            present_[added_[i] >> 6] = 0;
-    }
-    addedCount_ = 0;
+    index_->clear(AddedCount);
+    AddedCount = 0;
     CodeWidth = w;
     FirstFree = NextFree = (1u << (w - 1)) + 2;
     Full = false;
+}
+
+void TCodeTable::AddEntry(std::uint32_t prefix, std::uint8_t suffix)
+{
+    index_->add(prefix, suffix, NextFree, AddedCount);
+    ++NextFree;
+    if (NextFree == kMaxCodes)
+        Full = true;
+    else if ((1u << CodeWidth) < NextFree)
+        ++CodeWidth;
+}
+
+bool TCodeTable::FindEntry(std::uint32_t& code, std::uint8_t suffix) const
+{
+    const std::uint32_t key = pairKey(code, suffix);
+    if (!index_->has(key))
+        return false;
+    code = index_->codes[key];
+    return true;
 }
 
 TByteBuffer EncodeSequence(const std::uint8_t* p, std::int64_t n, int codeSize)
@@ -131,18 +219,15 @@ TByteBuffer EncodeSequence(const std::uint8_t* p, std::int64_t n, int codeSize)
 
     auto table = std::make_unique<TCodeTable>();
     table->ResetTable(codeSize + 1);
+    TCodeTable::Index& ix = table->Arrays();
     TEncodedBytes packer;
 
     // The table's counters and the packer's state in locals: stores of output
     // bytes may alias anything reached through a pointer, locals they cannot.
-    std::uint16_t* const codes = table->CodeArray();
-    std::uint64_t* const present = table->PresentBits();
-    std::uint32_t* const added = table->AddedKeys();
     std::uint32_t addedCount = 0;
     const std::uint32_t firstFree = table->FirstFree;
     std::uint32_t nextFree = firstFree;
     int codeWidth = table->CodeWidth;
-    bool full = false;
 
     // Every code takes at least one pixel and at most 12 bits; a clear code
     // comes at most once per 3000 codes.
@@ -166,59 +251,56 @@ TByteBuffer EncodeSequence(const std::uint8_t* p, std::int64_t n, int codeSize)
     put(clear, codeWidth);
     put(p[0], codeWidth);
     std::uint32_t previous = p[0];
-    std::int64_t i = 1; // 0-based index of the next pixel
-    ReportProgress(0.0f);
-    const bool reporting = static_cast<bool>(ProgressHook);
-
+    const std::uint8_t* q = p + 1; // the next pixel
     const std::uint8_t* const last = p + n;
-    while (i < n) {
-        std::uint32_t code = p[i++];
+    ReportProgress(0.0f);
+
+    while (q < last) {
+        std::uint32_t code = *q++;
         // The entry the decoder adds on receiving this iteration's code
         // (TCodeTable::AddEntry).
-        const std::uint32_t key = (code << 12) | previous;
-        std::uint64_t& word = present[key >> 6];
-        const std::uint64_t bit = std::uint64_t(1) << (key & 63);
-        if ((word & bit) == 0) {
-            word |= bit;
-            codes[key] = static_cast<std::uint16_t>(nextFree);
-            added[addedCount++] = key;
-        }
+        ix.add(previous, code, nextFree, addedCount);
         ++nextFree;
-        if (nextFree == kMaxCodes)
-            full = true;
-        else if ((1u << codeWidth) < nextFree)
+        if ((1u << codeWidth) < nextFree)
             ++codeWidth;
-        // The longest string in the table (TCodeTable::FindEntry).
-        const std::uint8_t* q = p + i;
+        // The longest string in the table (TCodeTable::FindEntry). A run of
+        // the first byte takes one step: the lookups would go through the
+        // codes of that byte repeated, up to the longest the table holds.
+        if (q < last && *q == code) {
+            if (const std::uint32_t longest = ix.runs[code] & 0xFFFF; longest > 1) {
+                const std::size_t length =
+                    1 + runLength(q, std::min<std::size_t>(longest - 1, static_cast<std::size_t>(last - q)));
+                q += length - 1;
+                code = ix.runCodes[code][length];
+            }
+        }
         while (q < last) {
-            const std::uint32_t next = (std::uint32_t(*q) << 12) | code;
+            const std::uint32_t key = pairKey(code, *q);
             // Loaded before the test so that both loads overlap; a stale code
             // is never used.
-            const std::uint32_t candidate = codes[next];
-            if (((present[next >> 6] >> (next & 63)) & 1) == 0)
+            const std::uint32_t candidate = ix.codes[key];
+            if (!ix.has(key))
                 break;
             code = candidate;
             ++q;
         }
-        i = q - p;
         put(code, codeWidth);
         previous = code;
-        if (full && i < n) {
+        if (nextFree == kMaxCodes && q < last) {
             put(clear, codeWidth);
-            table->AddedCount() = addedCount;
+            table->AddedCount = addedCount;
             table->ResetTable(codeSize + 1);
             addedCount = 0;
             nextFree = firstFree;
             codeWidth = table->CodeWidth;
-            full = false;
-            put(p[i], codeWidth);
-            previous = p[i];
-            ++i;
-            if (reporting)
-                ReportProgress(static_cast<float>(double(i + 1) / double(n)));
+            put(*q, codeWidth);
+            previous = *q++;
+            if (ProgressHook)
+                ReportProgress(static_cast<float>(double(q - p + 1) / double(n)));
         }
     }
-    table->AddedCount() = addedCount; // so that the table hands its arrays back clean
+    // So that the table hands its arrays back clean.
+    table->AddedCount = addedCount;
 
     packer.SetCursor(out);
     packer.BitBuffer = acc;

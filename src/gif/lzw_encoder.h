@@ -66,6 +66,9 @@ private:
 // the bits of the pairs added since the last one. Codes enter in increasing
 // order and a pair never enters twice, so a lookup returns precisely the
 // lowest code that a linear scan of the table from its first code would find.
+// Beside the index the table keeps, for each byte, the codes of that byte
+// repeated 1, 2, ... times up to the longest such string it holds, so that a
+// run of one colour is matched in one step instead of one lookup per pixel.
 // Tables hand their arrays back to a per-thread cache, so that encoding many
 // small images does not allocate them each time.
 class TCodeTable {
@@ -78,54 +81,27 @@ public:
     // Empties the table: CodeWidth = w, FirstFree = NextFree = 2^(w-1) + 2.
     void ResetTable(int w);
 
-    void AddEntry(std::uint32_t prefix, std::uint8_t suffix)
-    {
-        const std::uint32_t key = (std::uint32_t(suffix) << 12) | prefix;
-        std::uint64_t& word = present_[key >> 6];
-        const std::uint64_t bit = std::uint64_t(1) << (key & 63);
-        if ((word & bit) == 0) {
-            word |= bit;
-            codes_[key] = static_cast<std::uint16_t>(NextFree);
-            added_[addedCount_++] = key;
-        }
-        ++NextFree;
-        if (NextFree == kMaxCodes)
-            Full = true;
-        else if ((1u << CodeWidth) < NextFree)
-            ++CodeWidth;
-    }
+    // Adds the string `prefix` followed by `suffix` as code NextFree.
+    void AddEntry(std::uint32_t prefix, std::uint8_t suffix);
 
     // Looks for the code whose prefix is `code` and whose suffix is `suffix`;
     // on success `code` becomes it.
-    bool FindEntry(std::uint32_t& code, std::uint8_t suffix) const
-    {
-        const std::uint32_t key = (std::uint32_t(suffix) << 12) | code;
-        if ((present_[key >> 6] & (std::uint64_t(1) << (key & 63))) == 0)
-            return false;
-        code = codes_[key];
-        return true;
-    }
+    bool FindEntry(std::uint32_t& code, std::uint8_t suffix) const;
 
     int CodeWidth = 0;
     bool Full = false;
     std::uint32_t FirstFree = 0;
     std::uint32_t NextFree = 0;
 
-    // For the encoder's inner loop, which keeps the counters in registers:
-    // the arrays, and the number of pairs added since the last reset.
-    std::uint16_t* CodeArray() { return codes_; }
-    std::uint64_t* PresentBits() { return present_; }
-    std::uint32_t* AddedKeys() { return added_; }
-    std::uint32_t& AddedCount() { return addedCount_; }
-
-    struct Index; // the arrays
+    // The arrays, for the encoder's inner loop, which keeps the counters in
+    // registers; it hands back the number of pairs added since the last
+    // reset through AddedCount and NextFree before a reset or the end.
+    struct Index;
+    Index& Arrays() { return *index_; }
+    std::uint32_t AddedCount = 0;
 
 private:
-    std::unique_ptr<Index> store_;
-    std::uint16_t* codes_;
-    std::uint64_t* present_;
-    std::uint32_t* added_;
-    std::uint32_t addedCount_ = 0;
+    std::unique_ptr<Index> index_;
 };
 
 // Encodes the sequence of colour indices at minimum code size `codeSize`

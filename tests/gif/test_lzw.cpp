@@ -145,6 +145,29 @@ TEST(LzwEncoder, IndexedEncoderMatchesLinearReference)
     for (std::size_t i = 0; i < stripes.size(); ++i)
         stripes[i] = static_cast<std::uint8_t>((i / 37) % 5);
     cases.push_back({"stripes", stripes, 4});
+    // Runs of every length, from one pixel to longer than any run the table
+    // can hold, so that matched runs stop at the table's longest, at the end
+    // of the run and at the end of the data.
+    std::mt19937 random(9);
+    std::vector<std::uint8_t> runs;
+    while (runs.size() < 400000) {
+        const auto colour = static_cast<std::uint8_t>(random() % 6);
+        runs.insert(runs.end(), random() % 5 == 0 ? random() % 5000 : 1 + random() % 40, colour);
+    }
+    cases.push_back({"runs of random lengths", runs, 4});
+    std::vector<std::uint8_t> wideRuns(runs.size());
+    for (std::size_t i = 0; i < runs.size(); ++i)
+        wideRuns[i] = static_cast<std::uint8_t>(runs[i] * 51);
+    cases.push_back({"runs of random lengths at code size 9", wideRuns, 9});
+    std::vector<std::uint8_t> sheet(200 * 500, 255); // cells with a frame and a filled shape
+    for (std::size_t y = 0; y < 500; ++y)
+        for (std::size_t x = 0; x < 200; ++x) {
+            if (x % 50 == 0 || y % 40 == 0)
+                sheet[y * 200 + x] = 0;
+            else if ((x % 50 - 25) * (x % 50 - 25) + (y % 40 - 20) * (y % 40 - 20) < 150)
+                sheet[y * 200 + x] = static_cast<std::uint8_t>(20 + (x / 50) * 7 + (y / 40) + (x % 8 < 4));
+        }
+    cases.push_back({"icon cells", sheet, 8});
     cases.push_back({"two pixels", {1, 1}, 2});
     cases.push_back({"repeats of one pattern", std::vector<std::uint8_t>{0, 1, 0, 1, 0, 1, 0, 1, 1, 0}, 2});
     for (int n = 1; n < 40; ++n)
