@@ -91,7 +91,6 @@ void decodeStream(const TByteBuffer& data, int codeSize, std::size_t width, std:
     std::uint32_t mask = (1u << codeWidth) - 1;
     std::uint32_t nextFree = end + 1;
     std::uint32_t limit = 1u << codeWidth;
-    bool full = false;
 
     std::uint8_t* const out = o.out;
     const std::size_t total = o.total;
@@ -143,41 +142,47 @@ void decodeStream(const TByteBuffer& data, int codeSize, std::size_t width, std:
     TRE_GIF_READ_CODE();
 
     // The string of the previous code, as it stands in front of or in the
-    // output. Without a clear code first, the previous code counts as 0,
-    // which was never written: the entry the first code adds is 0 followed by
-    // that code's first byte, so those two bytes go in front.
-    std::ptrdiff_t previousAt = rootsAt - 2;
-    std::size_t previousLength = 1;
-    out[previousAt] = 0;
-    out[previousAt + 1] = code < clear ? static_cast<std::uint8_t>(code) : 0;
+    // output, packed as an entry. Without a clear code first, the previous
+    // code counts as 0, which was never written: the entry the first code
+    // adds is 0 followed by that code's first byte, so those two bytes go in
+    // front.
+    Entry previous = packEntry(rootsAt - 2, 1);
+    out[rootsAt - 2] = 0;
+    out[rootsAt - 1] = code < clear ? static_cast<std::uint8_t>(code) : 0;
+
+    // The position at which the rare work after a string is due: a row
+    // completes, or the table is full and the next code must be a clear code.
+    std::size_t checkAt = rowEnd;
 
     for (;;) {
         const std::size_t start = pos;
-        std::size_t length;
-        const Entry entry = entries[code];
-        if (entry != 0) {
-            // A root or a table code: its string, then the entry the previous
-            // string followed by this string's first byte. The source ends at
-            // or before out[start], so a copy by whole words reads only
-            // finished bytes; what it writes past the string is overwritten by
-            // the strings after it.
-            length = entry & 0xFFFF;
-            const std::ptrdiff_t from = static_cast<std::ptrdiff_t>(entry >> 16) - kFront;
+        if (code < clear) {
+            // A root, the most common code in noisy pictures: one byte.
+            if (start < total)
+                out[start] = static_cast<std::uint8_t>(code);
+            pos = start + 1;
+            entries[nextFree] = previous + 1; // the previous string and this byte
+            previous = packEntry(static_cast<std::ptrdiff_t>(start), 1);
+        } else if (const Entry entry = entries[code]; entry != 0) {
+            // A table code: its string, then the entry the previous string
+            // followed by this string's first byte. The source ends at or
+            // before out[start], so a copy by whole words reads only finished
+            // bytes; what it writes past the string is overwritten by the
+            // strings after it.
+            const std::size_t length = entry & 0xFFFF;
+            const std::uint8_t* from = out + (static_cast<std::ptrdiff_t>(entry >> 16) - kFront);
             if (start + 16 <= total && length <= 16) {
-                std::memmove(out + start, out + from, 16); // one 16-byte load, one store
+                std::uint64_t low, high;
+                std::memcpy(&low, from, 8);
+                std::memcpy(&high, from + 8, 8);
+                std::memcpy(out + start, &low, 8);
+                std::memcpy(out + start + 8, &high, 8);
             } else {
-                copyClipped(out, total, start, from, length);
+                copyClipped(out, total, start, from - out, length);
             }
-            entries[nextFree] = packEntry(previousAt, previousLength + 1);
-            if (++nextFree == limit) {
-                if (codeWidth == kMaxCodeWidth) {
-                    full = true;
-                } else {
-                    limit <<= 1;
-                    ++codeWidth;
-                    mask = limit - 1;
-                }
-            }
+            pos = start + length;
+            entries[nextFree] = previous + 1;
+            previous = packEntry(static_cast<std::ptrdiff_t>(start), length);
         } else if (code == end) {
             break;
         } else if (code == clear) {
@@ -187,6 +192,7 @@ void decodeStream(const TByteBuffer& data, int codeSize, std::size_t width, std:
             mask = (1u << codeWidth) - 1;
             nextFree = end + 1;
             limit = 1u << codeWidth;
+            checkAt = rowEnd;
             do
                 TRE_GIF_READ_CODE();
             while (code == clear);
@@ -198,43 +204,53 @@ void decodeStream(const TByteBuffer& data, int codeSize, std::size_t width, std:
                 code = 0;
             if (start < total)
                 out[start] = static_cast<std::uint8_t>(code);
-            length = 1;
+            pos = start + 1;
+            previous = packEntry(static_cast<std::ptrdiff_t>(start), 1);
+            if (pos >= rowEnd) {
+                o.pos = pos;
+                checkAt = rowEnd = rows.advance(pos);
+            }
+            TRE_GIF_READ_CODE();
+            continue; // no entry: the table was just emptied
         } else if (code == nextFree) {
             // The previous string followed by its own first byte.
-            length = previousLength + 1;
-            entries[nextFree] = packEntry(previousAt, length);
-            if (++nextFree == limit) {
-                if (codeWidth == kMaxCodeWidth) {
-                    full = true;
-                } else {
-                    limit <<= 1;
-                    ++codeWidth;
-                    mask = limit - 1;
-                }
-            }
+            const std::size_t previousLength = previous & 0xFFFF;
+            const std::ptrdiff_t previousAt = static_cast<std::ptrdiff_t>(previous >> 16) - kFront;
+            entries[nextFree] = previous + 1;
             copyClipped(out, total, start, previousAt, previousLength);
             if (start + previousLength < total)
                 out[start + previousLength] = out[previousAt];
+            pos = start + previousLength + 1;
+            previous = packEntry(static_cast<std::ptrdiff_t>(start), previousLength + 1);
         } else {
             o.pos = pos;
             throw EGifException("Bad code");
         }
-        previousAt = static_cast<std::ptrdiff_t>(start);
-        previousLength = length;
-        pos = start + length;
-        if (pos >= rowEnd) {
-            o.pos = pos;
-            rowEnd = rows.advance(pos);
-        }
-
-        TRE_GIF_READ_CODE();
-        if (full) {
-            if (code != clear) {
-                o.pos = pos;
-                throw EGifException("Code size overflow");
+        if (++nextFree == limit) {
+            if (codeWidth == kMaxCodeWidth) {
+                checkAt = 0; // the next code must be a clear code
+            } else {
+                limit <<= 1;
+                ++codeWidth;
+                mask = limit - 1;
             }
-            full = false;
         }
+        if (pos >= checkAt) {
+            if (pos >= rowEnd) {
+                o.pos = pos;
+                rowEnd = rows.advance(pos);
+            }
+            checkAt = rowEnd;
+            if (nextFree == limit && codeWidth == kMaxCodeWidth) {
+                TRE_GIF_READ_CODE();
+                if (code != clear) {
+                    o.pos = pos;
+                    throw EGifException("Code size overflow");
+                }
+                continue;
+            }
+        }
+        TRE_GIF_READ_CODE();
     }
 #undef TRE_GIF_READ_CODE
     o.pos = pos;

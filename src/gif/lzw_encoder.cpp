@@ -57,6 +57,7 @@ TByteBuffer TEncodedBytes::Finish(std::uint32_t endCode, int width)
 namespace {
 
 constexpr std::size_t kPairs = std::size_t(kMaxCodes) * 256;
+constexpr std::uint32_t kSweepAfter = 1024;
 
 inline std::uint32_t pairKey(std::uint32_t prefix, std::uint32_t suffix)
 {
@@ -124,7 +125,7 @@ struct TCodeTable::Index {
     void clear(std::uint32_t addedCount)
     {
         // After many entries one sweep over the bitmap beats scattered clears.
-        if (addedCount > 1024) {
+        if (addedCount > kSweepAfter) {
             std::fill_n(present, kPairs / 64, std::uint64_t(0));
         } else {
             for (std::uint32_t i = 0; i < addedCount; ++i)
