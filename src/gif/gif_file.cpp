@@ -159,21 +159,6 @@ void readImage(ByteReader& in, TGifSubImage& image, double& unfilledBudget)
     image.Decode();
 }
 
-void putWord(std::string& out, std::uint16_t value)
-{
-    out.push_back(static_cast<char>(value & 0xFF));
-    out.push_back(static_cast<char>(value >> 8));
-}
-
-void putColorTable(std::string& out, const TColorTable& table, int entries)
-{
-    for (int i = 0; i < entries; ++i) {
-        out.push_back(static_cast<char>(table.Entries[i].Red));
-        out.push_back(static_cast<char>(table.Entries[i].Green));
-        out.push_back(static_cast<char>(table.Entries[i].Blue));
-    }
-}
-
 } // namespace
 
 TGifSubImage::TGifSubImage(std::int32_t colorCount, TGifFile* owner) : Owner(owner)
@@ -264,53 +249,100 @@ void TGifFile::LoadFromMemory(std::string_view bytes)
     }
 }
 
-void TGifFile::SaveToStream(std::ostream& out)
+namespace {
+
+// Where a file's bytes go: a string in memory, or a stream (a file on disk
+// without the whole file built in memory first).
+struct StringSink {
+    std::string& out;
+    void put(std::uint8_t byte) { out.push_back(static_cast<char>(byte)); }
+    void write(std::string_view bytes) { out.append(bytes); }
+    void expect(std::size_t bytes) { out.reserve(out.size() + bytes); }
+};
+
+struct StreamSink {
+    std::ostream& out;
+    void put(std::uint8_t byte) { out.put(static_cast<char>(byte)); }
+    void write(std::string_view bytes) { out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())); }
+    void expect(std::size_t) {}
+};
+
+template <typename Sink>
+void putWord(Sink& out, std::uint16_t value)
 {
-    const std::string bytes = SaveToMemory();
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.put(static_cast<std::uint8_t>(value & 0xFF));
+    out.put(static_cast<std::uint8_t>(value >> 8));
 }
 
-std::string TGifFile::SaveToMemory()
+template <typename Sink>
+void putColorTable(Sink& out, const TColorTable& table, int entries)
 {
-    std::string out;
-    out.append(Signature.substr(0, 3));
-    out.append(3 - std::min<std::size_t>(3, Signature.size()), '\0');
-    out.append(Version.substr(0, 3));
-    out.append(3 - std::min<std::size_t>(3, Version.size()), '\0');
-    PackScreenFlags();
-    putWord(out, ScreenWidth);
-    putWord(out, ScreenHeight);
-    out.push_back(static_cast<char>(ScreenFlags));
-    out.push_back(static_cast<char>(BackgroundIndex));
-    out.push_back(static_cast<char>(AspectRatio));
+    for (int i = 0; i < entries; ++i) {
+        out.put(table.Entries[i].Red);
+        out.put(table.Entries[i].Green);
+        out.put(table.Entries[i].Blue);
+    }
+}
+
+template <typename Sink>
+void writeGif(TGifFile& file, Sink& out)
+{
+    auto fixed = [&](const std::string& text) {
+        out.write(std::string_view(text).substr(0, 3));
+        for (std::size_t k = std::min<std::size_t>(3, text.size()); k < 3; ++k)
+            out.put(0);
+    };
+    fixed(file.Signature);
+    fixed(file.Version);
+    file.PackScreenFlags();
+    putWord(out, file.ScreenWidth);
+    putWord(out, file.ScreenHeight);
+    out.put(file.ScreenFlags);
+    out.put(file.BackgroundIndex);
+    out.put(file.AspectRatio);
     // As many entries as the flags announce, so that the file stays readable
     // even when Count and GlobalBits disagree.
-    if (HasGlobalColorTable)
-        putColorTable(out, GlobalColorTable, 1 << ((ScreenFlags & 7) + 1));
+    if (file.HasGlobalColorTable)
+        putColorTable(out, file.GlobalColorTable, 1 << ((file.ScreenFlags & 7) + 1));
 
-    for (auto& image : Images) {
-        out.push_back(static_cast<char>(kImageSeparator));
+    for (auto& image : file.Images) {
+        out.put(kImageSeparator);
         image->Encode();
         image->PackImageFlags();
         putWord(out, image->Left);
         putWord(out, image->Top);
         putWord(out, image->Width);
         putWord(out, image->Height);
-        out.push_back(static_cast<char>(image->ImageFlags));
+        out.put(image->ImageFlags);
         if (image->HasLocalColorTable)
             putColorTable(out, image->LocalColorTable, 1 << ((image->ImageFlags & 7) + 1));
-        out.push_back(static_cast<char>(image->CodeSize));
+        out.put(image->CodeSize);
         const TByteBuffer& data = image->Data;
-        out.reserve(out.size() + static_cast<std::size_t>(data.Size()) + data.BlockCount() + 16);
+        out.expect(static_cast<std::size_t>(data.Size()) + static_cast<std::size_t>(data.BlockCount()) + 16);
         for (int b = 1; b <= data.BlockCount(); ++b) {
             std::string_view block = data.BlockView(b);
-            out.push_back(static_cast<char>(block.size()));
-            out.append(block);
+            out.put(static_cast<std::uint8_t>(block.size()));
+            out.write(block);
         }
-        out.push_back('\0');
+        out.put(0);
     }
-    out.push_back(static_cast<char>(kTrailer));
-    return out;
+    out.put(kTrailer);
+}
+
+} // namespace
+
+void TGifFile::SaveToStream(std::ostream& out)
+{
+    StreamSink sink{out};
+    writeGif(*this, sink);
+}
+
+std::string TGifFile::SaveToMemory()
+{
+    std::string bytes;
+    StringSink sink{bytes};
+    writeGif(*this, sink);
+    return bytes;
 }
 
 void TGifFile::SaveToFile(const std::string& fileName)

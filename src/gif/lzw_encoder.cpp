@@ -89,50 +89,41 @@ struct TCodeTable::Index {
     // Read only where `present` has a bit, so never cleared.
     std::uint16_t codes[kPairs];
     std::uint64_t present[kPairs / 64];
-    // The keys added since the last reset, whose bits a reset clears.
-    std::uint32_t added[kMaxCodes];
-    // Row b: the codes of b repeated 1, 2, ... times. Only the entries up to
-    // the row's run length are read, so it needs no clearing either.
+    // The pair each code since the last reset was added for, whose bit a
+    // reset clears (a pair that was already present clears no other bit).
+    std::uint32_t keyOf[kMaxCodes];
+    // Row b: the codes of b repeated 1, 2, ... times, as far as lookups have
+    // found them since the last reset (runLengths[b] of them). Only those
+    // entries are read, so the rows need no clearing either.
     std::uint16_t runCodes[256][kMaxCodes];
-    // Per byte: the code of the longest run in the table (high half) and
-    // its length (low half).
-    std::uint32_t runs[256];
+    std::uint32_t runLengths[256];
 
-    static std::uint32_t rootRun(std::uint32_t b) { return (b << 16) | 1; }
-
-    // The pair's code, when the pair is new; a pair that extends the longest
-    // run of its suffix extends the run.
-    void add(std::uint32_t prefix, std::uint32_t suffix, std::uint32_t code, std::uint32_t& addedCount)
+    // The pair's code, when the pair is new.
+    void add(std::uint32_t prefix, std::uint32_t suffix, std::uint32_t code)
     {
         const std::uint32_t key = pairKey(prefix, suffix);
         std::uint64_t& word = present[key >> 6];
         const std::uint64_t bit = std::uint64_t(1) << (key & 63);
+        keyOf[code] = key;
         if ((word & bit) != 0)
             return;
         word |= bit;
         codes[key] = static_cast<std::uint16_t>(code);
-        added[addedCount++] = key;
-        const std::uint32_t run = runs[suffix];
-        if (prefix == run >> 16) {
-            const std::uint32_t length = (run & 0xFFFF) + 1;
-            runCodes[suffix][length] = static_cast<std::uint16_t>(code);
-            runs[suffix] = (code << 16) | length;
-        }
     }
 
     bool has(std::uint32_t key) const { return ((present[key >> 6] >> (key & 63)) & 1) != 0; }
 
-    void clear(std::uint32_t addedCount)
+    // Empties the table whose codes firstFree to nextFree - 1 were added.
+    void clear(std::uint32_t firstFree, std::uint32_t nextFree)
     {
         // After many entries one sweep over the bitmap beats scattered clears.
-        if (addedCount > kSweepAfter) {
+        if (nextFree - firstFree > kSweepAfter) {
             std::fill_n(present, kPairs / 64, std::uint64_t(0));
         } else {
-            for (std::uint32_t i = 0; i < addedCount; ++i)
-                present[added[i] >> 6] = 0;
+            for (std::uint32_t code = firstFree; code < nextFree; ++code)
+                present[keyOf[code] >> 6] = 0;
         }
-        for (std::uint32_t b = 0; b < 256; ++b)
-            runs[b] = rootRun(b);
+        std::fill_n(runLengths, 256, 1u);
     }
 };
 
@@ -146,10 +137,9 @@ std::unique_ptr<TCodeTable::Index> newIndex()
     // untouched pages of the large arrays cost nothing.
     auto index = std::unique_ptr<TCodeTable::Index>(new TCodeTable::Index);
     std::fill_n(index->present, kPairs / 64, std::uint64_t(0));
-    for (std::uint32_t b = 0; b < 256; ++b) {
+    for (std::uint32_t b = 0; b < 256; ++b)
         index->runCodes[b][1] = static_cast<std::uint16_t>(b);
-        index->runs[b] = TCodeTable::Index::rootRun(b);
-    }
+    std::fill_n(index->runLengths, 256, 1u);
     return index;
 }
 
@@ -160,15 +150,14 @@ TCodeTable::TCodeTable() : index_(cachedIndex ? std::move(cachedIndex) : newInde
 TCodeTable::~TCodeTable()
 {
     // Hand the arrays back empty.
-    index_->clear(AddedCount);
+    index_->clear(FirstFree, NextFree);
     if (!cachedIndex)
         cachedIndex = std::move(index_);
 }
 
 void TCodeTable::ResetTable(int w)
 {
-    index_->clear(AddedCount);
-    AddedCount = 0;
+    index_->clear(FirstFree, NextFree);
     CodeWidth = w;
     FirstFree = NextFree = (1u << (w - 1)) + 2;
     Full = false;
@@ -176,7 +165,9 @@ void TCodeTable::ResetTable(int w)
 
 void TCodeTable::AddEntry(std::uint32_t prefix, std::uint8_t suffix)
 {
-    index_->add(prefix, suffix, NextFree, AddedCount);
+    if (Full)
+        return; // a full table takes no more entries until it is reset
+    index_->add(prefix, suffix, NextFree);
     ++NextFree;
     if (NextFree == kMaxCodes)
         Full = true;
@@ -225,7 +216,6 @@ TByteBuffer EncodeSequence(const std::uint8_t* p, std::int64_t n, int codeSize)
 
     // The table's counters and the packer's state in locals: stores of output
     // bytes may alias anything reached through a pointer, locals they cannot.
-    std::uint32_t addedCount = 0;
     const std::uint32_t firstFree = table->FirstFree;
     std::uint32_t nextFree = firstFree;
     int codeWidth = table->CodeWidth;
@@ -260,38 +250,49 @@ TByteBuffer EncodeSequence(const std::uint8_t* p, std::int64_t n, int codeSize)
         std::uint32_t code = *q++;
         // The entry the decoder adds on receiving this iteration's code
         // (TCodeTable::AddEntry).
-        ix.add(previous, code, nextFree, addedCount);
+        ix.add(previous, code, nextFree);
         ++nextFree;
         if ((1u << codeWidth) < nextFree)
             ++codeWidth;
         // The longest string in the table (TCodeTable::FindEntry). A run of
-        // the first byte takes one step: the lookups would go through the
-        // codes of that byte repeated, up to the longest the table holds.
+        // the first byte goes through the codes of that byte repeated: as far
+        // as earlier lookups found them in one step, then by lookups that
+        // note what they find.
         if (q < last && *q == code) {
-            if (const std::uint32_t longest = ix.runs[code] & 0xFFFF; longest > 1) {
-                const std::size_t length =
-                    1 + runLength(q, std::min<std::size_t>(longest - 1, static_cast<std::size_t>(last - q)));
-                q += length - 1;
-                code = ix.runCodes[code][length];
+            const std::uint32_t b = code;
+            std::uint16_t* const run = ix.runCodes[b];
+            std::uint32_t known = ix.runLengths[b];
+            const std::size_t length =
+                1 + runLength(q, std::min<std::size_t>(known - 1, static_cast<std::size_t>(last - q)));
+            q += length - 1;
+            code = run[length];
+            if (length == known) {
+                while (q < last && *q == b) {
+                    const std::uint32_t key = pairKey(code, b);
+                    if (!ix.has(key))
+                        break;
+                    code = ix.codes[key];
+                    run[++known] = static_cast<std::uint16_t>(code);
+                    ++q;
+                }
+                ix.runLengths[b] = known;
             }
         }
         while (q < last) {
             const std::uint32_t key = pairKey(code, *q);
             // Loaded before the test so that both loads overlap; a stale code
             // is never used.
-            const std::uint32_t candidate = ix.codes[key];
             if (!ix.has(key))
                 break;
-            code = candidate;
+            code = ix.codes[key];
             ++q;
         }
         put(code, codeWidth);
         previous = code;
         if (nextFree == kMaxCodes && q < last) {
             put(clear, codeWidth);
-            table->AddedCount = addedCount;
+            table->NextFree = nextFree;
             table->ResetTable(codeSize + 1);
-            addedCount = 0;
             nextFree = firstFree;
             codeWidth = table->CodeWidth;
             put(*q, codeWidth);
@@ -301,7 +302,7 @@ TByteBuffer EncodeSequence(const std::uint8_t* p, std::int64_t n, int codeSize)
         }
     }
     // So that the table hands its arrays back clean.
-    table->AddedCount = addedCount;
+    table->NextFree = nextFree;
 
     packer.SetCursor(out);
     packer.BitBuffer = acc;

@@ -63,7 +63,8 @@ private:
 // and flat pictures walk through memory in order, and a bitmap of the same
 // shape that says which pairs are in the table. The bitmap (128 KB) stays in
 // the cache; on noisy pictures most lookups end there. A reset clears only
-// the bits of the pairs added since the last one. Codes enter in increasing
+// the bits of the pairs added since the last one, or sweeps the bitmap after
+// many. Codes enter in increasing
 // order and a pair never enters twice, so a lookup returns precisely the
 // lowest code that a linear scan of the table from its first code would find.
 // Beside the index the table keeps, for each byte, the codes of that byte
@@ -81,7 +82,8 @@ public:
     // Empties the table: CodeWidth = w, FirstFree = NextFree = 2^(w-1) + 2.
     void ResetTable(int w);
 
-    // Adds the string `prefix` followed by `suffix` as code NextFree.
+    // Adds the string `prefix` followed by `suffix` as code NextFree (nothing
+    // when the table is Full).
     void AddEntry(std::uint32_t prefix, std::uint8_t suffix);
 
     // Looks for the code whose prefix is `code` and whose suffix is `suffix`;
@@ -94,11 +96,9 @@ public:
     std::uint32_t NextFree = 0;
 
     // The arrays, for the encoder's inner loop, which keeps the counters in
-    // registers; it hands back the number of pairs added since the last
-    // reset through AddedCount and NextFree before a reset or the end.
+    // registers and hands NextFree back before a reset and at the end.
     struct Index;
     Index& Arrays() { return *index_; }
-    std::uint32_t AddedCount = 0;
 
 private:
     std::unique_ptr<Index> index_;

@@ -6,7 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <sstream>
+#include <memory>
+#include <streambuf>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -71,22 +72,73 @@ std::string folderOf(const std::string& path)
     return path.substr(0, slash);
 }
 
-bool writeAll(int fd, const std::string& bytes)
-{
-    const char* p = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
+// An output stream buffer that writes to a file descriptor in large pieces,
+// so that a big file goes to disk without first being built in memory. The
+// first failed write is remembered and everything after it is dropped.
+class FileWriteBuffer : public std::streambuf {
+public:
+    explicit FileWriteBuffer(int fd) : fd_(fd) { setp(buffer_, buffer_ + sizeof buffer_); }
+
+    // 0 when every byte so far was written, else the errno of the failure.
+    int flushAll()
+    {
+        writeOut(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+        setp(buffer_, buffer_ + sizeof buffer_);
+        return error_;
     }
-    return true;
-}
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        flushAll();
+        if (error_ != 0)
+            return traits_type::eof();
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+
+    std::streamsize xsputn(const char* bytes, std::streamsize count) override
+    {
+        const auto n = static_cast<std::size_t>(count);
+        if (n <= static_cast<std::size_t>(epptr() - pptr())) {
+            std::memcpy(pptr(), bytes, n);
+            pbump(static_cast<int>(n));
+        } else {
+            flushAll();
+            if (n < sizeof buffer_) {
+                std::memcpy(pptr(), bytes, n);
+                pbump(static_cast<int>(n));
+            } else {
+                writeOut(bytes, n);
+            }
+        }
+        return error_ == 0 ? count : 0;
+    }
+
+    int sync() override { return flushAll() == 0 ? 0 : -1; }
+
+private:
+    void writeOut(const char* p, std::size_t left)
+    {
+        while (left > 0 && error_ == 0) {
+            const ssize_t n = ::write(fd_, p, left);
+            if (n < 0) {
+                if (errno != EINTR)
+                    error_ = errno;
+                continue;
+            }
+            p += n;
+            left -= static_cast<std::size_t>(n);
+        }
+    }
+
+    int fd_;
+    int error_ = 0;
+    char buffer_[1 << 16];
+};
 
 } // namespace
 
@@ -97,10 +149,6 @@ void writeFileAtomically(const std::string& path, const std::function<void(std::
     if (targetExists && S_ISDIR(target.st_mode))
         throw EInOutError(ioErrorText(EISDIR));
 
-    std::ostringstream out(std::ios::binary);
-    produce(out);
-    const std::string bytes = std::move(out).str();
-
     std::string pattern = folderOf(path) + "/.tre-save-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
@@ -109,13 +157,28 @@ void writeFileAtomically(const std::string& path, const std::function<void(std::
         throw EInOutError(ioErrorText(errno));
     const std::string tempPath(name.data());
 
-    auto fail = [&](int e) {
+    const auto discard = [&] {
         ::close(fd);
         ::unlink(tempPath.c_str());
+    };
+    const auto fail = [&](int e) {
+        discard();
         throw EInOutError(ioErrorText(e));
     };
-    if (!writeAll(fd, bytes))
-        fail(errno);
+    {
+        auto buffer = std::make_unique<FileWriteBuffer>(fd);
+        std::ostream out(buffer.get());
+        try {
+            produce(out);
+        } catch (...) {
+            discard();
+            throw;
+        }
+        if (const int e = buffer->flushAll(); e != 0)
+            fail(e);
+        if (!out)
+            fail(EIO);
+    }
     if (::fsync(fd) != 0 && errno != EINVAL)
         fail(errno);
     // Keep the permissions of the file we replace; a new file gets the usual 0666 less umask.
