@@ -34,9 +34,20 @@ void TByteBuffer::AddSubBlocks(std::string_view chain)
     bytes_.resize(at + chain.size()); // at most this much: the length bytes are dropped
     blockEnds_.reserve(blockEnds_.size() + chain.size() / (kMaxBlock + 1) + 1);
     const auto* in = reinterpret_cast<const std::uint8_t*>(chain.data());
-    for (std::size_t pos = 0; pos < chain.size();) {
+    std::uint8_t* const out = bytes_.data();
+    std::size_t pos = 0;
+    // Whole blocks of 255 bytes while a fixed 256-byte copy stays inside
+    // both buffers (the extra byte is overwritten by the next block): a copy
+    // of constant length is a few wide moves instead of a call.
+    while (pos + 1 + 256 <= chain.size() && in[pos] == kMaxBlock) {
+        std::memcpy(out + at, in + pos + 1, 256);
+        at += kMaxBlock;
+        blockEnds_.push_back(at);
+        pos += kMaxBlock + 1;
+    }
+    while (pos < chain.size()) {
         const std::size_t n = in[pos];
-        std::memcpy(bytes_.data() + at, in + pos + 1, n);
+        std::memcpy(out + at, in + pos + 1, n);
         at += n;
         blockEnds_.push_back(at);
         pos += n + 1;

@@ -81,6 +81,9 @@ public:
     {
         const std::size_t begin = pos_;
         for (;;) {
+            // The length bytes stand a block apart; fetching the ones ahead
+            // keeps this walk from waiting on memory for each.
+            __builtin_prefetch(bytes_.data() + pos_ + 8 * 256);
             const std::uint8_t n = byte();
             if (n == 0)
                 return bytes_.substr(begin, pos_ - 1 - begin);

@@ -39,12 +39,14 @@ std::string readWholeFile(const std::string& path)
         ::close(fd);
         throw EInOutError(ioErrorText(EISDIR));
     }
-    std::string data;
-    if (st.st_size > 0)
-        data.reserve(static_cast<size_t>(st.st_size));
-    char buffer[65536];
+    // Straight into the string, sized for the file; a file that grows while
+    // it is read is read to its end all the same.
+    std::string data(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 65536, '\0');
+    std::size_t used = 0;
     for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (used == data.size())
+            data.resize(data.size() * 2);
+        ssize_t n = ::read(fd, data.data() + used, data.size() - used);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -54,9 +56,10 @@ std::string readWholeFile(const std::string& path)
         }
         if (n == 0)
             break;
-        data.append(buffer, static_cast<size_t>(n));
+        used += static_cast<std::size_t>(n);
     }
     ::close(fd);
+    data.resize(used);
     return data;
 }
 
