@@ -1,5 +1,6 @@
 #include "lzw_decoder.h"
 
+#include "cpu_dispatch.h"
 #include "gif_exception.h"
 #include "interlace.h"
 #include "lzw_encoder.h"
@@ -75,7 +76,8 @@ inline Entry packEntry(std::ptrdiff_t at, std::size_t length)
 // Runs the code stream into `o`. `width` and `height` are the image's. All
 // state lives in locals of this one function, so that the compiler can keep
 // the hot part in registers.
-void decodeStream(const TByteBuffer& data, int codeSize, std::size_t width, std::size_t height, Output& o)
+[[gnu::always_inline]] inline void decodeStreamBody(const TByteBuffer& data, int codeSize, std::size_t width,
+                                                    std::size_t height, Output& o)
 {
     if (data.BlockCount() == 0)
         throw tre::EListError(0);
@@ -254,6 +256,25 @@ void decodeStream(const TByteBuffer& data, int codeSize, std::size_t width, std:
     }
 #undef TRE_GIF_READ_CODE
     o.pos = pos;
+}
+
+TRE_GIF_TARGET_V3 void decodeStreamV3(const TByteBuffer& data, int codeSize, std::size_t width, std::size_t height,
+                                      Output& o)
+{
+    decodeStreamBody(data, codeSize, width, height, o);
+}
+
+void decodeStreamBaseline(const TByteBuffer& data, int codeSize, std::size_t width, std::size_t height, Output& o)
+{
+    decodeStreamBody(data, codeSize, width, height, o);
+}
+
+void decodeStream(const TByteBuffer& data, int codeSize, std::size_t width, std::size_t height, Output& o)
+{
+    if (RunsV3Code())
+        decodeStreamV3(data, codeSize, width, height, o);
+    else
+        decodeStreamBaseline(data, codeSize, width, height, o);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "lzw_encoder.h"
 
+#include "cpu_dispatch.h"
 #include "gif_exception.h"
 #include "progress.h"
 
@@ -184,7 +185,9 @@ bool TCodeTable::FindEntry(std::uint32_t& code, std::uint8_t suffix) const
     return true;
 }
 
-TByteBuffer EncodeSequence(const std::uint8_t* p, std::int64_t n, int codeSize)
+namespace {
+
+[[gnu::always_inline]] inline TByteBuffer encodeBody(const std::uint8_t* p, std::int64_t n, int codeSize)
 {
     if (n < 1)
         throw EIndexOutOfBounds();
@@ -310,6 +313,23 @@ TByteBuffer EncodeSequence(const std::uint8_t* p, std::int64_t n, int codeSize)
     TByteBuffer data = packer.Finish(end, codeWidth);
     ReportProgress(1.0f);
     return data;
+}
+
+TRE_GIF_TARGET_V3 TByteBuffer encodeV3(const std::uint8_t* p, std::int64_t n, int codeSize)
+{
+    return encodeBody(p, n, codeSize);
+}
+
+TByteBuffer encodeBaseline(const std::uint8_t* p, std::int64_t n, int codeSize)
+{
+    return encodeBody(p, n, codeSize);
+}
+
+} // namespace
+
+TByteBuffer EncodeSequence(const std::uint8_t* p, std::int64_t n, int codeSize)
+{
+    return RunsV3Code() ? encodeV3(p, n, codeSize) : encodeBaseline(p, n, codeSize);
 }
 
 } // namespace gif
