@@ -1,5 +1,7 @@
 #include "dyn_arr_b.h"
 
+#include "runtime/prefault.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -51,6 +53,8 @@ TBigByteArray::TBigByteArray(std::int64_t count)
         throw ENotEnoughMemory(count);
     memory_.reset(static_cast<std::uint8_t*>(block));
     count_ = count;
+    // Arrays hold images, which are written in full soon after.
+    tre::prefaultForWriting(memory_.get(), kFront + static_cast<std::size_t>(count) + kSlack);
 }
 
 TBigByteArray::TBigByteArray(TBigByteArray&& other) noexcept

@@ -1,6 +1,7 @@
 #include "file_io.h"
 
 #include "exceptions.h"
+#include "prefault.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -41,7 +42,10 @@ std::string readWholeFile(const std::string& path)
     }
     // Straight into the string, sized for the file; a file that grows while
     // it is read is read to its end all the same.
-    std::string data(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 65536, '\0');
+    std::string data;
+    data.reserve(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 65536);
+    prefaultForWriting(data.data(), data.capacity());
+    data.resize(data.capacity());
     std::size_t used = 0;
     for (;;) {
         if (used == data.size())

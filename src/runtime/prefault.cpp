@@ -1,0 +1,34 @@
+#include "prefault.h"
+
+#include <cstdint>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace tre {
+
+namespace {
+
+// Below this the faults cost less than the call.
+constexpr std::size_t kWorthIt = std::size_t(1) << 20;
+
+} // namespace
+
+void prefaultForWriting(void* block, std::size_t bytes)
+{
+#ifdef MADV_POPULATE_WRITE
+    if (bytes < kWorthIt)
+        return;
+    static const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    // Only whole pages inside the block, so that nothing outside it is touched.
+    const auto start = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t first = (start + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (start + bytes) & ~(page - 1);
+    if (end > first)
+        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+#else
+    (void)block;
+    (void)bytes;
+#endif
+}
+
+} // namespace tre
