@@ -112,6 +112,15 @@ struct TCodeTable::Index {
         codes[key] = static_cast<std::uint16_t>(code);
     }
 
+    // A pair known to be new.
+    void addNew(std::uint32_t prefix, std::uint32_t suffix, std::uint32_t code)
+    {
+        const std::uint32_t key = pairKey(prefix, suffix);
+        present[key >> 6] |= std::uint64_t(1) << (key & 63);
+        keyOf[code] = key;
+        codes[key] = static_cast<std::uint16_t>(code);
+    }
+
     bool has(std::uint32_t key) const { return ((present[key >> 6] >> (key & 63)) & 1) != 0; }
 
     // Empties the table whose codes firstFree to nextFree - 1 were added.
@@ -252,8 +261,10 @@ namespace {
     while (q < last) {
         std::uint32_t code = *q++;
         // The entry the decoder adds on receiving this iteration's code
-        // (TCodeTable::AddEntry).
-        ix.add(previous, code, nextFree);
+        // (TCodeTable::AddEntry). It is always new: the previous lookup ended
+        // because this very pair was not in the table, and nothing was added
+        // since.
+        ix.addNew(previous, code, nextFree);
         ++nextFree;
         if ((1u << codeWidth) < nextFree)
             ++codeWidth;
@@ -292,7 +303,7 @@ namespace {
         }
         put(code, codeWidth);
         previous = code;
-        if (nextFree == kMaxCodes && q < last) {
+        if (nextFree == kMaxCodes && q < last) [[unlikely]] {
             put(clear, codeWidth);
             table->NextFree = nextFree;
             table->ResetTable(codeSize + 1);
