@@ -17,17 +17,24 @@ echo "whole process, best of 7 runs: tarvenor-tool gif resave IN OUT against gif
 echo "(CPU time from perf stat when available; elapsed time includes our save's fsync and rename)"
 printf "%-10s %12s %12s %6s | %12s %12s %6s\n" image "cpu resave" "cpu giftool" ratio "wall resave" "wall giftool" ratio
 best() { sort -n | head -n 1; }
-cpu() { # task-clock in ms of the command, or nothing without perf
+stats=$images/perf-stat.txt
+# CPU time in ms (task-clock) of one run: cpu IN OUT COMMAND..., where COMMAND
+# reads IN on standard input and writes OUT on standard output when its own
+# arguments do not name them. Nothing without perf.
+cpu() {
+  local in=$1 out=$2
+  shift 2
   if command -v perf >/dev/null && perf stat -x, -e task-clock true >/dev/null 2>&1; then
-    perf stat -x, -e task-clock "$@" 2>&1 >/dev/null | grep task-clock | cut -d, -f1
+    perf stat -x, -o "$stats" -e task-clock "$@" <"$in" >"$out"
+    grep task-clock "$stats" | cut -d, -f1
   fi
 }
 wall() { local s e; s=$(date +%s%N); "$@"; e=$(date +%s%N); echo $(((e - s) / 1000)); } # microseconds
 giftool_copy() { giftool <"$1" >"$2"; }
 for name in noise256 noise16 gradient flat; do
   in="$images/$name.gif"
-  oc=$(for i in 1 2 3 4 5 6 7; do cpu "$build/bin/tarvenor-tool" gif resave "$in" "$images/out-ours.gif"; done | best)
-  gc=$(for i in 1 2 3 4 5 6 7; do cpu bash -c 'giftool <"$0" >"$1"' "$in" "$images/out-giftool.gif"; done | best)
+  oc=$(for i in 1 2 3 4 5 6 7; do cpu /dev/null /dev/null "$build/bin/tarvenor-tool" gif resave "$in" "$images/out-ours.gif"; done | best)
+  gc=$(for i in 1 2 3 4 5 6 7; do cpu "$in" "$images/out-giftool.gif" giftool; done | best)
   ow=$(for i in 1 2 3 4 5 6 7; do wall "$build/bin/tarvenor-tool" gif resave "$in" "$images/out-ours.gif"; done | best)
   gw=$(for i in 1 2 3 4 5 6 7; do wall giftool_copy "$in" "$images/out-giftool.gif"; done | best)
   awk -v n="$name" -v oc="${oc:-0}" -v gc="${gc:-1}" -v ow="$ow" -v gw="$gw" \
