@@ -230,6 +230,54 @@ TEST(LzwEncoder, ReportsProgressAtStartResetsAndEnd)
     }
 }
 
+// The table on its own, against a plain list of its entries searched from the
+// first code: a pair added twice is found as its first code, a full table
+// takes nothing more, a reset forgets everything.
+TEST(LzwEncoder, CodeTableFindsWhatALinearScanFinds)
+{
+    std::mt19937 random(11);
+    gif::TCodeTable table;
+    for (int generation = 0; generation < 3; ++generation) {
+        table.ResetTable(generation == 1 ? 3 : 9);
+        const std::uint32_t first = table.FirstFree;
+        std::vector<std::pair<std::uint32_t, std::uint8_t>> entries; // entries[k] is code first + k
+        const auto scan = [&](std::uint32_t prefix, std::uint8_t suffix) -> std::int64_t {
+            for (std::size_t k = 0; k < entries.size(); ++k)
+                if (entries[k] == std::make_pair(prefix, suffix))
+                    return first + static_cast<std::int64_t>(k);
+            return -1;
+        };
+        // Few suffixes and prefixes among the codes so far, so that pairs repeat.
+        for (int i = 0; i < 5000; ++i) {
+            const std::uint32_t prefix = random() % (table.NextFree < 64 ? table.NextFree : 64);
+            const auto suffix = static_cast<std::uint8_t>(random() % 4);
+            const std::uint32_t before = table.NextFree;
+            table.AddEntry(prefix, suffix);
+            if (before < gif::kMaxCodes)
+                entries.emplace_back(prefix, suffix);
+            EXPECT_EQ(table.NextFree, std::min<std::uint32_t>(before + 1, gif::kMaxCodes));
+        }
+        EXPECT_TRUE(table.Full);
+        EXPECT_EQ(table.CodeWidth, 12);
+        for (std::uint32_t prefix = 0; prefix < 70; ++prefix)
+            for (std::uint8_t suffix = 0; suffix < 5; ++suffix) {
+                std::uint32_t code = prefix;
+                const bool found = table.FindEntry(code, suffix);
+                const std::int64_t expected = scan(prefix, suffix);
+                ASSERT_EQ(found, expected >= 0) << prefix << " " << int(suffix);
+                if (found)
+                    ASSERT_EQ(code, expected);
+                else
+                    ASSERT_EQ(code, prefix);
+            }
+    }
+    table.ResetTable(9);
+    std::uint32_t code = 5;
+    EXPECT_FALSE(table.FindEntry(code, 1));
+    EXPECT_EQ(table.CodeWidth, 9);
+    EXPECT_FALSE(table.Full);
+}
+
 TEST(ByteBuffer, WritesAndReadsBlocks)
 {
     gif::TByteBuffer buffer;
