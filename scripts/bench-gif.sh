@@ -33,10 +33,13 @@ wall() { local s e; s=$(date +%s%N); "$@"; e=$(date +%s%N); echo $(((e - s) / 10
 giftool_copy() { giftool <"$1" >"$2"; }
 for name in noise256 noise16 gradient flat; do
   in="$images/$name.gif"
-  oc=$(for i in 1 2 3 4 5 6 7; do cpu /dev/null /dev/null "$build/bin/tarvenor-tool" gif resave "$in" "$images/out-ours.gif"; done | best)
-  gc=$(for i in 1 2 3 4 5 6 7; do cpu "$in" "$images/out-giftool.gif" giftool; done | best)
-  ow=$(for i in 1 2 3 4 5 6 7; do wall "$build/bin/tarvenor-tool" gif resave "$in" "$images/out-ours.gif"; done | best)
-  gw=$(for i in 1 2 3 4 5 6 7; do wall giftool_copy "$in" "$images/out-giftool.gif"; done | best)
+  # Each run writes a new file: the old one is removed outside the timing, so
+  # that neither side pays for throwing away the previous run's file.
+  ours=$images/out-ours.gif theirs=$images/out-giftool.gif
+  oc=$(for i in 1 2 3 4 5 6 7; do rm -f "$ours"; cpu /dev/null /dev/null "$build/bin/tarvenor-tool" gif resave "$in" "$ours"; done | best)
+  gc=$(for i in 1 2 3 4 5 6 7; do rm -f "$theirs"; cpu "$in" "$theirs" giftool; done | best)
+  ow=$(for i in 1 2 3 4 5 6 7; do rm -f "$ours"; wall "$build/bin/tarvenor-tool" gif resave "$in" "$ours"; done | best)
+  gw=$(for i in 1 2 3 4 5 6 7; do rm -f "$theirs"; wall giftool_copy "$in" "$theirs"; done | best)
   awk -v n="$name" -v oc="${oc:-0}" -v gc="${gc:-1}" -v ow="$ow" -v gw="$gw" \
     'BEGIN { printf "%-10s %10.1fms %10.1fms %6.2f | %10.1fms %10.1fms %6.2f\n", n, oc, gc, oc / gc, ow / 1000, gw / 1000, ow / gw }'
 done
