@@ -100,4 +100,14 @@ void TByteBuffer::AssignStream(ByteVector&& stream)
     readPos_ = 0;
 }
 
+ByteVector TByteBuffer::TakeStorage()
+{
+    ByteVector storage = std::move(bytes_);
+    bytes_.clear();
+    blockEnds_.clear();
+    readBlock_ = 0;
+    readPos_ = 0;
+    return storage;
+}
+
 } // namespace gif

@@ -76,6 +76,10 @@ public:
     // last one of 1 to 255, as AddByte for every byte and CloseBlock would.
     void AssignStream(ByteVector&& stream);
 
+    // Hands over the memory of the bytes, for reuse, and leaves the buffer
+    // empty.
+    ByteVector TakeStorage();
+
 private:
     ByteVector bytes_;
     std::vector<std::size_t> blockEnds_; // end offset of each completed block in bytes_

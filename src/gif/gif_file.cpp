@@ -179,11 +179,12 @@ void TGifSubImage::Decode()
 
 void TGifSubImage::Encode()
 {
+    // The new stream goes into the memory of the one it replaces.
     if (Interlaced) {
         TBigByteArray sequence = PixelsToSequence(Pixels, true);
-        Data = EncodeSequence(sequence.Memory(), sequence.Count(), CodeSize);
+        Data = EncodeSequence(sequence.Memory(), sequence.Count(), CodeSize, &Data);
     } else {
-        Data = EncodeSequence(Pixels.Cells().Memory(), Pixels.Cells().Count(), CodeSize);
+        Data = EncodeSequence(Pixels.Cells().Memory(), Pixels.Cells().Count(), CodeSize, &Data);
     }
 }
 

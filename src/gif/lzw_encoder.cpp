@@ -18,11 +18,18 @@ TEncodedBytes::TEncodedBytes(std::size_t expectedBytes)
     end_ = out_ + bytes_.size();
 }
 
+TEncodedBytes::TEncodedBytes(ByteVector&& storage) : bytes_(std::move(storage))
+{
+    bytes_.resize(std::max<std::size_t>(bytes_.capacity(), 64)); // within the capacity: no copy
+    out_ = bytes_.data();
+    end_ = out_ + bytes_.size();
+}
+
 std::uint8_t* TEncodedBytes::Cursor(std::size_t bytes)
 {
     const std::size_t used = static_cast<std::size_t>(out_ - bytes_.data());
     if (bytes_.size() - used < bytes) {
-        bytes_.resize(used + bytes);
+        bytes_.resize(std::max(used + bytes, bytes_.size() + bytes_.size() / 2));
         out_ = bytes_.data() + used;
         end_ = bytes_.data() + bytes_.size();
     }
@@ -196,7 +203,8 @@ bool TCodeTable::FindEntry(std::uint32_t& code, std::uint8_t suffix) const
 
 namespace {
 
-[[gnu::always_inline]] inline TByteBuffer encodeBody(const std::uint8_t* p, std::int64_t n, int codeSize)
+[[gnu::always_inline]] inline TByteBuffer encodeBody(const std::uint8_t* p, std::int64_t n, int codeSize,
+                                                     TByteBuffer* recycle)
 {
     if (n < 1)
         throw EIndexOutOfBounds();
@@ -224,7 +232,9 @@ namespace {
     auto table = std::make_unique<TCodeTable>();
     table->ResetTable(codeSize + 1);
     TCodeTable::Index& ix = table->Arrays();
-    TEncodedBytes packer;
+    // An empty old stream says nothing of the size of the new one.
+    const bool reusing = recycle != nullptr && recycle->Size() > 0;
+    TEncodedBytes packer(reusing ? recycle->TakeStorage() : ByteVector{});
 
     // The table's counters and the packer's state in locals: stores of output
     // bytes may alias anything reached through a pointer, locals they cannot.
@@ -233,8 +243,14 @@ namespace {
     int codeWidth = table->CodeWidth;
 
     // Every code takes at least one pixel and at most 12 bits; a clear code
-    // comes at most once per 3000 codes.
-    std::uint8_t* out = packer.Cursor(static_cast<std::size_t>(n) * 3 / 2 + static_cast<std::size_t>(n) / 1024 + 64);
+    // comes at most once per 3000 codes. A fresh buffer is sized for that
+    // worst case (its untouched pages cost nothing); a recycled one is used
+    // as far as it goes (a picture saved again needs the same) and checked
+    // for room for a whole generation of codes at every reset.
+    const std::size_t worstCase = static_cast<std::size_t>(n) * 3 / 2 + static_cast<std::size_t>(n) / 1024 + 64;
+    constexpr std::size_t kGenerationBytes = 8192; // 4096 codes of 12 bits, and the clear code
+    std::uint8_t* out = packer.Cursor(reusing ? std::min(worstCase, kGenerationBytes) : worstCase);
+    std::uint8_t* roomEnd = packer.End();
     std::uint64_t acc = 0;
     int bitCount = 0;
     const auto put = [&](std::uint32_t code, int width) {
@@ -304,6 +320,11 @@ namespace {
         put(code, codeWidth);
         previous = code;
         if (nextFree == kMaxCodes && q < last) [[unlikely]] {
+            if (static_cast<std::size_t>(roomEnd - out) < kGenerationBytes) [[unlikely]] {
+                packer.SetCursor(out);
+                out = packer.Cursor(kGenerationBytes);
+                roomEnd = packer.End();
+            }
             put(clear, codeWidth);
             table->NextFree = nextFree;
             table->ResetTable(codeSize + 1);
@@ -326,21 +347,21 @@ namespace {
     return data;
 }
 
-TRE_GIF_TARGET_V3 TByteBuffer encodeV3(const std::uint8_t* p, std::int64_t n, int codeSize)
+TRE_GIF_TARGET_V3 TByteBuffer encodeV3(const std::uint8_t* p, std::int64_t n, int codeSize, TByteBuffer* recycle)
 {
-    return encodeBody(p, n, codeSize);
+    return encodeBody(p, n, codeSize, recycle);
 }
 
-TByteBuffer encodeBaseline(const std::uint8_t* p, std::int64_t n, int codeSize)
+TByteBuffer encodeBaseline(const std::uint8_t* p, std::int64_t n, int codeSize, TByteBuffer* recycle)
 {
-    return encodeBody(p, n, codeSize);
+    return encodeBody(p, n, codeSize, recycle);
 }
 
 } // namespace
 
-TByteBuffer EncodeSequence(const std::uint8_t* p, std::int64_t n, int codeSize)
+TByteBuffer EncodeSequence(const std::uint8_t* p, std::int64_t n, int codeSize, TByteBuffer* recycle)
 {
-    return RunsV3Code() ? encodeV3(p, n, codeSize) : encodeBaseline(p, n, codeSize);
+    return RunsV3Code() ? encodeV3(p, n, codeSize, recycle) : encodeBaseline(p, n, codeSize, recycle);
 }
 
 } // namespace gif

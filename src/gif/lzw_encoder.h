@@ -22,6 +22,8 @@ constexpr int kMaxCodeWidth = 12;
 class TEncodedBytes {
 public:
     explicit TEncodedBytes(std::size_t expectedBytes = 0);
+    // Writes into the memory of `storage` (a stream no longer needed).
+    explicit TEncodedBytes(ByteVector&& storage);
 
     void PutCode(std::uint32_t code, int width)
     {
@@ -43,8 +45,11 @@ public:
     TByteBuffer Finish(std::uint32_t endCode, int width);
 
     // For a caller that packs in its own registers: where the next whole
-    // bytes go, and room for at least `bytes` of them from there.
+    // bytes go, with room for at least `bytes` of them from there (the
+    // buffer grows by half or more when it must, so that growing often stays
+    // cheap), and the end of that room.
     std::uint8_t* Cursor(std::size_t bytes);
+    std::uint8_t* End() const { return end_; }
     void SetCursor(std::uint8_t* cursor) { out_ = cursor; }
 
     int BitCount = 0;
@@ -106,7 +111,10 @@ private:
 
 // Encodes the sequence of colour indices at minimum code size `codeSize`
 // (2 to 9). Throws EIndexOutOfBounds for an empty sequence and EGifException
-// for an index that the code size cannot express.
-TByteBuffer EncodeSequence(const std::uint8_t* sequence, std::int64_t count, int codeSize);
+// for an index that the code size cannot express. The memory of `recycle`
+// (the stream the result replaces), if given and not empty, is reused once
+// the sequence has passed those checks; `recycle` is then left empty.
+TByteBuffer EncodeSequence(const std::uint8_t* sequence, std::int64_t count, int codeSize,
+                           TByteBuffer* recycle = nullptr);
 
 } // namespace gif

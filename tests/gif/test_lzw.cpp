@@ -185,6 +185,41 @@ TEST(LzwEncoder, IndexedEncoderMatchesLinearReference)
     }
 }
 
+// A stream saved again goes into the memory of the old one; the bytes are the
+// same as from fresh memory, also when the new stream is far longer than the
+// old one and the memory must grow on the way.
+TEST(LzwEncoder, ReusesTheMemoryOfTheStreamItReplaces)
+{
+    const std::vector<std::uint8_t> noisy = noise(300000, 256, 21);
+    const std::vector<std::uint8_t> flat(300000, 7);
+    const auto encodeInto = [](const std::vector<std::uint8_t>& pixels, gif::TByteBuffer* recycle) {
+        return gif::EncodeSequence(pixels.data(), static_cast<std::int64_t>(pixels.size()), 8, recycle);
+    };
+    // nullptr: an old stream of ten bytes, as read from a file, whose memory
+    // holds no more than that.
+    const std::vector<std::pair<const std::vector<std::uint8_t>*, const std::vector<std::uint8_t>*>> cases{
+        {nullptr, &noisy}, {nullptr, &flat}, {&noisy, &noisy}, {&noisy, &flat}};
+    for (const auto& [before, after] : cases) {
+        gif::TByteBuffer old;
+        if (before)
+            old = encodeInto(*before, nullptr);
+        else
+            old.AddSubBlocks(std::string("\x0a") + std::string(10, 'x'));
+        const gif::TByteBuffer fresh = encodeInto(*after, nullptr);
+        const gif::TByteBuffer reused = encodeInto(*after, &old);
+        EXPECT_EQ(streamOf(reused), streamOf(fresh));
+        EXPECT_EQ(reused.BlockCount(), fresh.BlockCount());
+        EXPECT_EQ(old.Size(), 0);
+    }
+
+    // A refused sequence leaves the old stream as it was.
+    gif::TByteBuffer old = encodeInto(flat, nullptr);
+    const std::string before = streamOf(old);
+    EXPECT_THROW(gif::EncodeSequence(noisy.data(), static_cast<std::int64_t>(noisy.size()), 2, &old),
+                 gif::EGifException);
+    EXPECT_EQ(streamOf(old), before);
+}
+
 TEST(LzwEncoder, RefusesEmptySequenceAndIndicesBeyondCodeSize)
 {
     std::uint8_t pixel = 0;
