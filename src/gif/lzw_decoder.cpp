@@ -277,6 +277,21 @@ void decodeStream(const TByteBuffer& data, int codeSize, std::size_t width, std:
         decodeStreamBaseline(data, codeSize, width, height, o);
 }
 
+// Runs the code stream, then `finish`, which puts what was decoded into the
+// matrix; also when the stream fails, so that the rows decoded before stay.
+template <typename Finish>
+void decodeThen(const TByteBuffer& data, int codeSize, std::size_t width, std::size_t height, Output& o,
+                const Finish& finish)
+{
+    try {
+        decodeStream(data, codeSize, width, height, o);
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
 } // namespace
 
 void DecodeImage(const TByteBuffer& data, int codeSize, bool interlaced, TByteArray2D& pixels)
@@ -291,26 +306,19 @@ void DecodeImage(const TByteBuffer& data, int codeSize, bool interlaced, TByteAr
         // Straight into the matrix; only the tail after the last complete row
         // needs cleaning up (it may hold a partial row and spill of word copies).
         Output o{pixels.Cells().Memory(), total, 0};
-        const auto finish = [&] {
+        decodeThen(data, codeSize, width, height, o, [&] {
             std::size_t stored = width == 0 ? 0 : std::min(o.pos / width, height) * width;
             std::size_t dirty = std::min(total, o.pos + 32);
             if (dirty > stored)
                 std::memset(o.out + stored, 0, dirty - stored);
-        };
-        try {
-            decodeStream(data, codeSize, width, height, o);
-        } catch (...) {
-            finish();
-            throw;
-        }
-        finish();
+        });
         return;
     }
 
     // Interlaced: through a staging buffer, rows placed once complete.
     TBigByteArray staging(static_cast<std::int64_t>(total));
     Output o{staging.Memory(), total, 0};
-    const auto finish = [&] {
+    decodeThen(data, codeSize, width, height, o, [&] {
         std::size_t rows = width == 0 ? 0 : std::min(o.pos / width, height);
         std::uint8_t* cells = pixels.Cells().Memory();
         std::int32_t row = 0;
@@ -319,14 +327,7 @@ void DecodeImage(const TByteBuffer& data, int codeSize, bool interlaced, TByteAr
             std::memcpy(cells + static_cast<std::size_t>(row) * width, o.out + k * width, width);
             row = NextInterlacedRow(row, static_cast<std::int32_t>(height), pass);
         }
-    };
-    try {
-        decodeStream(data, codeSize, width, height, o);
-    } catch (...) {
-        finish();
-        throw;
-    }
-    finish();
+    });
 }
 
 double MaxPixelsFromData(std::int64_t dataBytes, int codeSize)

@@ -106,18 +106,7 @@ struct TCodeTable::Index {
     std::uint16_t runCodes[256][kMaxCodes];
     std::uint32_t runLengths[256];
 
-    // The pair's code, when the pair is new.
-    void add(std::uint32_t prefix, std::uint32_t suffix, std::uint32_t code)
-    {
-        const std::uint32_t key = pairKey(prefix, suffix);
-        std::uint64_t& word = present[key >> 6];
-        const std::uint64_t bit = std::uint64_t(1) << (key & 63);
-        keyOf[code] = key;
-        if ((word & bit) != 0)
-            return;
-        word |= bit;
-        codes[key] = static_cast<std::uint16_t>(code);
-    }
+    bool has(std::uint32_t key) const { return ((present[key >> 6] >> (key & 63)) & 1) != 0; }
 
     // A pair known to be new.
     void addNew(std::uint32_t prefix, std::uint32_t suffix, std::uint32_t code)
@@ -128,7 +117,15 @@ struct TCodeTable::Index {
         codes[key] = static_cast<std::uint16_t>(code);
     }
 
-    bool has(std::uint32_t key) const { return ((present[key >> 6] >> (key & 63)) & 1) != 0; }
+    // Any pair: one already present keeps its first code.
+    void add(std::uint32_t prefix, std::uint32_t suffix, std::uint32_t code)
+    {
+        const std::uint32_t key = pairKey(prefix, suffix);
+        if (has(key))
+            keyOf[code] = key;
+        else
+            addNew(prefix, suffix, code);
+    }
 
     // Empties the table whose codes firstFree to nextFree - 1 were added.
     void clear(std::uint32_t firstFree, std::uint32_t nextFree)
