@@ -1,7 +1,7 @@
 #include "controls/spin_button.h"
 
 #include "controls/numeric_format.h"
-#include "controls/vel_numeric_edit.h"
+#include "controls/numeric_edit.h"
 
 #include <QKeyEvent>
 #include <QToolButton>

@@ -1,6 +1,6 @@
 #include "field_binding.h"
 
-#include "controls/vel_numeric_edit.h"
+#include "controls/numeric_edit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 
 #include "controls/limited_line_edit.h"
 #include "controls/spin_button.h"
-#include "controls/vel_numeric_edit.h"
+#include "controls/numeric_edit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "byte_buffer.h"
-#include "color_tbl.h"
-#include "dyn_arr_b.h"
+#include "color_table.h"
+#include "pixel_arrays.h"
 #include "extension.h"
 
 #include <cstdint>

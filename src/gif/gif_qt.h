@@ -3,8 +3,8 @@
 // growing colour table.
 #pragma once
 
-#include "color_tbl.h"
-#include "dyn_arr_b.h"
+#include "color_table.h"
+#include "pixel_arrays.h"
 #include "gif_file.h"
 
 #include <QImage>

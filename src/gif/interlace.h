@@ -2,7 +2,7 @@
 // every 4th from 2, every 2nd from 1.
 #pragma once
 
-#include "dyn_arr_b.h"
+#include "pixel_arrays.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "byte_buffer.h"
-#include "dyn_arr_b.h"
+#include "pixel_arrays.h"
 
 #include <cstdint>
 

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "byte_buffer.h"
-#include "dyn_arr_b.h"
+#include "pixel_arrays.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,5 +1,5 @@
 // The editor's entry point.
-#include "form_main.h"
+#include "main_window.h"
 
 #include "editors/error_handler.h"
 

@@ -4,8 +4,8 @@
 // combo_color.png and numeric_fields.png.
 #include "controls/gauge.h"
 #include "controls/spin_button.h"
-#include "controls/vel_numeric_edit.h"
-#include "controls/vel_combo_color.h"
+#include "controls/numeric_edit.h"
+#include "controls/color_combo_box.h"
 
 #include <QApplication>
 #include <QDir>

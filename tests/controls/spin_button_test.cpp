@@ -1,5 +1,5 @@
 #include "controls/spin_button.h"
-#include "controls/vel_numeric_edit.h"
+#include "controls/numeric_edit.h"
 
 #include <QHBoxLayout>
 #include <QSignalSpy>

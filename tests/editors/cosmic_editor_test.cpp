@@ -3,11 +3,11 @@
 // leave in the cosmic table.
 #include "editor_test_support.h"
 
-#include "editors/form_cosmic.h"
+#include "editors/cosmic_editor.h"
 
 #include "controls/spin_button.h"
 #include "runtime/exceptions.h"
-#include "controls/vel_numeric_edit.h"
+#include "controls/numeric_edit.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -3,11 +3,11 @@
 // close box keep.
 #include "editor_test_support.h"
 
-#include "editors/form_government.h"
-#include "editors/form_leaders.h"
+#include "editors/governments_editor.h"
+#include "editors/leaders_editor.h"
 
 #include "controls/limited_line_edit.h"
-#include "controls/vel_combo_color.h"
+#include "controls/color_combo_box.h"
 
 #include <QLabel>
 #include <QLineEdit>

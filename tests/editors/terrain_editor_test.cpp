@@ -3,10 +3,10 @@
 // box keep.
 #include "editor_test_support.h"
 
-#include "editors/form_terrain.h"
+#include "editors/terrain_editor.h"
 
 #include "controls/spin_button.h"
-#include "controls/vel_numeric_edit.h"
+#include "controls/numeric_edit.h"
 
 #include <QGroupBox>
 #include <QPushButton>

@@ -2,9 +2,9 @@
 // Paste, and what Save All, Cancel and the close box keep.
 #include "editor_test_support.h"
 
-#include "editors/form_lst_units.h"
+#include "editors/units_editor.h"
 
-#include "controls/vel_numeric_edit.h"
+#include "controls/numeric_edit.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

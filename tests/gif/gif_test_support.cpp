@@ -1,6 +1,6 @@
 #include "gif_test_support.h"
 
-#include "gif/dyn_arr_b.h"
+#include "gif/pixel_arrays.h"
 #include "gif/gif_exception.h"
 #include "gif/interlace.h"
 #include "gif/lzw_decoder.h"

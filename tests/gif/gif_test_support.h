@@ -4,7 +4,7 @@
 #pragma once
 
 #include "gif/byte_buffer.h"
-#include "gif/dyn_arr_b.h"
+#include "gif/pixel_arrays.h"
 #include "gif/gif_exception.h"
 #include "gif/gif_file.h"
 #include "runtime/exceptions.h"

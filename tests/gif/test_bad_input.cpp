@@ -2,7 +2,7 @@
 // with every pixel defined, never a crash, a hang or runaway memory.
 #include "gif_test_support.h"
 
-#include "gif/dyn_arr_b.h"
+#include "gif/pixel_arrays.h"
 #include "gif/gif_exception.h"
 #include "gif/gif_file.h"
 #include "runtime/exceptions.h"

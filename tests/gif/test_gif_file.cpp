@@ -2,7 +2,7 @@
 // table routines, and saving through a temporary file.
 #include "gif_test_support.h"
 
-#include "gif/color_tbl.h"
+#include "gif/color_table.h"
 #include "gif/gif_exception.h"
 #include "gif/gif_file.h"
 #include "runtime/exceptions.h"

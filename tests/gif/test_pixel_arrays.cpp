@@ -1,5 +1,5 @@
 // Bounds of the byte arrays and the pixel matrix, and the allocation failure.
-#include "gif/dyn_arr_b.h"
+#include "gif/pixel_arrays.h"
 
 #include <gtest/gtest.h>
 

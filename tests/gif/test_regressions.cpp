@@ -1,7 +1,7 @@
 // Inputs that once failed (found by fuzzing) and the seed files: each loads or
 // is refused with the codec's exception; what loads saves, loads back to the
 // same pixels and saves again to the same bytes.
-#include "gif/dyn_arr_b.h"
+#include "gif/pixel_arrays.h"
 #include "gif/gif_exception.h"
 #include "gif/gif_file.h"
 #include "gif/lzw_decoder.h"

@@ -2,11 +2,11 @@
 // keeps, what a failure leaves, and the files giflib reads back.
 #include "test_support.h"
 
-#include "main/form_main.h"
+#include "main/main_window.h"
 #include "main/progress_form.h"
 
 #include "controls/gauge.h"
-#include "editors/form_lst_units.h"
+#include "editors/units_editor.h"
 #include "gif/gif_file.h"
 #include "icon_sheet.h"
 

@@ -1,9 +1,9 @@
 // Writes a picture of the main window and of each editor, filled from the
 // sample rules file, to the folder given on the command line. Not a test: a
 // tool for looking at the windows as a user sees them.
-#include "editors/form_lst_units.h"
+#include "editors/units_editor.h"
 #include "editors/list_editor.h"
-#include "main/form_main.h"
+#include "main/main_window.h"
 #include "main/progress_form.h"
 
 #include "rules/rules_reader.h"

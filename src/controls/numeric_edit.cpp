@@ -1,4 +1,4 @@
-#include "controls/vel_numeric_edit.h"
+#include "controls/numeric_edit.h"
 
 #include "controls/numeric_format.h"
 #include "runtime/exceptions.h"

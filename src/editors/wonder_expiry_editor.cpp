@@ -1,4 +1,4 @@
-#include "form_end_wonder.h"
+#include "wonder_expiry_editor.h"
 
 #include "choices.h"
 #include "form_builder.h"

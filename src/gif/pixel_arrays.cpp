@@ -1,4 +1,4 @@
-#include "dyn_arr_b.h"
+#include "pixel_arrays.h"
 
 #include "runtime/prefault.h"
 

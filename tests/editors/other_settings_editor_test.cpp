@@ -2,7 +2,7 @@
 // the orders' key letters, and what Save All, Cancel and the close box keep.
 #include "editor_test_support.h"
 
-#include "editors/form_other.h"
+#include "editors/other_settings_editor.h"
 
 #include "controls/limited_line_edit.h"
 

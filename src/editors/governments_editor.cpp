@@ -1,4 +1,4 @@
-#include "form_government.h"
+#include "governments_editor.h"
 
 #include "form_builder.h"
 

@@ -2,7 +2,7 @@
 // what Save All, Cancel and the close box keep.
 #include "editor_test_support.h"
 
-#include "editors/form_government.h"
+#include "editors/governments_editor.h"
 
 #include "controls/limited_line_edit.h"
 

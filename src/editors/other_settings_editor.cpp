@@ -1,4 +1,4 @@
-#include "form_other.h"
+#include "other_settings_editor.h"
 
 #include "form_builder.h"
 

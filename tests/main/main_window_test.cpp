@@ -2,10 +2,10 @@
 // files without losing anything on failure, and the settings file.
 #include "test_support.h"
 
-#include "main/form_main.h"
+#include "main/main_window.h"
 #include "main/settings.h"
 
-#include "editors/form_lst_units.h"
+#include "editors/units_editor.h"
 #include "icon_sheet.h"
 
 #include "rules/rules_reader.h"

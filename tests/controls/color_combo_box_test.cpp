@@ -1,4 +1,4 @@
-#include "controls/vel_combo_color.h"
+#include "controls/color_combo_box.h"
 
 #include <QAbstractItemView>
 #include <QImage>

@@ -3,10 +3,10 @@
 #include "editor_test_support.h"
 #include "focus_order.h"
 
-#include "editors/form_improve.h"
+#include "editors/improvements_editor.h"
 
 #include "controls/spin_button.h"
-#include "controls/vel_numeric_edit.h"
+#include "controls/numeric_edit.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,10 +1,10 @@
-#include "form_terrain.h"
+#include "terrain_editor.h"
 
 #include "choices.h"
 #include "form_builder.h"
 
 #include "controls/spin_button.h"
-#include "controls/vel_numeric_edit.h"
+#include "controls/numeric_edit.h"
 
 #include <QComboBox>
 #include <QGroupBox>

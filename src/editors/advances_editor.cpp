@@ -1,4 +1,4 @@
-#include "form_civilize.h"
+#include "advances_editor.h"
 
 #include "choices.h"
 #include "form_builder.h"
@@ -6,7 +6,7 @@
 
 #include "controls/limited_line_edit.h"
 #include "controls/spin_button.h"
-#include "controls/vel_numeric_edit.h"
+#include "controls/numeric_edit.h"
 
 #include <QComboBox>
 #include <QListWidget>

@@ -3,7 +3,7 @@
 #include "editor_test_support.h"
 #include "focus_order.h"
 
-#include "editors/form_end_wonder.h"
+#include "editors/wonder_expiry_editor.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,9 +1,9 @@
-#include "form_cosmic.h"
+#include "cosmic_editor.h"
 
 #include "error_handler.h"
 #include "form_builder.h"
 
-#include "controls/vel_numeric_edit.h"
+#include "controls/numeric_edit.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

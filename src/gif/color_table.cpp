@@ -1,4 +1,4 @@
-#include "color_tbl.h"
+#include "color_table.h"
 
 #include <algorithm>
 

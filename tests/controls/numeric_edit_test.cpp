@@ -1,5 +1,5 @@
 // The numeric field driven by real key and focus events.
-#include "controls/vel_numeric_edit.h"
+#include "controls/numeric_edit.h"
 #include "runtime/exceptions.h"
 
 #include <QApplication>

@@ -3,11 +3,11 @@
 #include "editor_test_support.h"
 #include "focus_order.h"
 
-#include "editors/form_civilize.h"
+#include "editors/advances_editor.h"
 
 #include "controls/limited_line_edit.h"
 #include "controls/spin_button.h"
-#include "controls/vel_numeric_edit.h"
+#include "controls/numeric_edit.h"
 
 #include <QClipboard>
 #include <QLabel>

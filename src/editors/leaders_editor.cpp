@@ -1,10 +1,10 @@
-#include "form_leaders.h"
+#include "leaders_editor.h"
 
 #include "choices.h"
 #include "form_builder.h"
 
 #include "controls/limited_line_edit.h"
-#include "controls/vel_combo_color.h"
+#include "controls/color_combo_box.h"
 
 #include <QLabel>
 #include <QListWidget>

@@ -1,4 +1,4 @@
-#include "form_lst_units.h"
+#include "units_editor.h"
 
 #include "choices.h"
 #include "error_handler.h"
@@ -6,7 +6,7 @@
 
 #include "controls/limited_line_edit.h"
 #include "controls/spin_button.h"
-#include "controls/vel_numeric_edit.h"
+#include "controls/numeric_edit.h"
 
 #include <QApplication>
 #include <QCheckBox>
