@@ -298,11 +298,11 @@ TEST_F(RulesCli, FailuresReportAndLeaveTheTargetAlone)
         std::string what;
         std::string input;        // file contents; empty for no input file
         std::string inputName;    // "in.txt", or a path that does not exist / is a folder
-        std::string message;      // the exact first line on standard error
+        std::string message;      // the exact message on standard error, after the tool's name
     };
     const Case cases[] = {
         {"missing input", "", "missing.txt", "File not found"},
-        {"input is a folder", "", "folder", "File access denied"},
+        {"input is a folder", "", "folder", "Not a regular file: a folder"},
         {"malformed terrain number", sampleWithLine("@TERRAIN", 3, "Grassland,  1,2x,  2,0,0,   yes, 1, 5, 1,   no,  0,10, 0,  For,   ; Grs"),
          "in.txt", "'2x' is not a valid integer value"},
         {"short unit line", sampleWithLine("@UNITS", 5, "Archers,      nil, 0, 1.,0,  3a,2d,   1h"),
@@ -320,7 +320,7 @@ TEST_F(RulesCli, FailuresReportAndLeaveTheTargetAlone)
         // Target does not exist: it is not created.
         ToolRun r = run({"rules", "resave", path(c.inputName), path("new.txt")});
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, c.message + "\n");
+        EXPECT_EQ(r.err, "tarvenor-tool: " + c.message + "\n");
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(filesInFolder(), before);
 
@@ -328,14 +328,14 @@ TEST_F(RulesCli, FailuresReportAndLeaveTheTargetAlone)
         writeFile(path("old.txt"), "previous rules\r\n");
         r = run({"rules", "resave", path(c.inputName), path("old.txt")});
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, c.message + "\n");
+        EXPECT_EQ(r.err, "tarvenor-tool: " + c.message + "\n");
         EXPECT_EQ(readFile(path("old.txt")), "previous rules\r\n");
         fs::remove(path("old.txt"));
 
         // dump fails the same way and prints no partial document.
         r = run({"rules", "dump", path(c.inputName)});
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, c.message + "\n");
+        EXPECT_EQ(r.err, "tarvenor-tool: " + c.message + "\n");
         EXPECT_EQ(r.out, "");
     }
 }
@@ -346,7 +346,7 @@ TEST_F(RulesCli, UnwritableTargetFails)
     writeFile(path("plain"), "a file, not a folder");
     const ToolRun r = run({"rules", "resave", kSample, path("plain") / "out.txt"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "Path not found\n");
+    EXPECT_EQ(r.err, "tarvenor-tool: Path not found\n");
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(readFile(path("plain")), "a file, not a folder");
     EXPECT_EQ(filesInFolder(), std::set<std::string>{"plain"});
