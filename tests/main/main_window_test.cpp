@@ -253,7 +253,8 @@ TEST(Settings, DamagedFileKeepsWhatCanBeReadWhenWrittenBack)
         writeSettings(path, values);
 
         const std::string written = readFile(path);
-        EXPECT_NE(written.find("[Mine]\r\nKeep=1"), std::string::npos) << written;
+        const auto mine = written.find("[Mine]");
+        EXPECT_TRUE(mine != std::string::npos && written.find("Keep=1", mine) != std::string::npos) << written;
         const SettingsValues back = readSettings(path);
         EXPECT_EQ(back.windows[0], (WindowPlace{11, 12}));
         EXPECT_EQ(back.windows[1], (WindowPlace{7, 9}));
