@@ -1,12 +1,42 @@
-// The parts of file access that are the same on every system: the messages
-// and the names of temporary files.
+// The parts of file access that are the same on every system: the messages,
+// the names of temporary files, and content made in memory.
 #include "file_io.h"
 #include "file_io_shared.h"
 
+#include "exceptions.h"
+
 #include <cerrno>
 #include <cstring>
+#include <streambuf>
 
 namespace tre {
+
+namespace {
+
+// An output stream buffer that collects everything in one string.
+class StringWriteBuffer : public std::streambuf {
+public:
+    std::string take() { return std::move(text_); }
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (!traits_type::eq_int_type(c, traits_type::eof()))
+            text_.push_back(traits_type::to_char_type(c));
+        return traits_type::not_eof(c);
+    }
+
+    std::streamsize xsputn(const char* bytes, std::streamsize count) override
+    {
+        text_.append(bytes, static_cast<std::size_t>(count));
+        return count;
+    }
+
+private:
+    std::string text_;
+};
+
+} // namespace
 
 std::string ioErrorText(int errnoValue)
 {
@@ -51,6 +81,16 @@ std::string temporaryFilePattern(const std::string& fileName)
     // Short enough for the longest file name a folder takes (255 bytes).
     constexpr std::size_t kLongestName = 255 - 1 - kTemporaryFileSuffix.size();
     return "." + fileName.substr(0, kLongestName) + std::string(kTemporaryFileSuffix);
+}
+
+std::string produceInMemory(const std::function<void(std::ostream&)>& produce)
+{
+    StringWriteBuffer buffer;
+    std::ostream out(&buffer);
+    produce(out);
+    if (!out)
+        throw EInOutError(ioErrorText(EIO));
+    return buffer.take();
 }
 
 } // namespace tre

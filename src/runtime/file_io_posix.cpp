@@ -269,29 +269,6 @@ private:
     char buffer_[1 << 16];
 };
 
-// An output stream buffer that collects everything in one string.
-class StringWriteBuffer : public std::streambuf {
-public:
-    std::string take() { return std::move(text_); }
-
-protected:
-    int_type overflow(int_type c) override
-    {
-        if (!traits_type::eq_int_type(c, traits_type::eof()))
-            text_.push_back(traits_type::to_char_type(c));
-        return traits_type::not_eof(c);
-    }
-
-    std::streamsize xsputn(const char* bytes, std::streamsize count) override
-    {
-        text_.append(bytes, static_cast<std::size_t>(count));
-        return count;
-    }
-
-private:
-    std::string text_;
-};
-
 // Runs `produce` into a temporary file; throws when it or a write failed.
 void produceInto(TemporaryFile& temporary, const std::function<void(std::ostream&)>& produce)
 {
@@ -310,16 +287,6 @@ void produceInto(TemporaryFile& temporary, const std::function<void(std::ostream
         throwIoError(e);
     if (!out)
         throwIoError(EIO);
-}
-
-std::string produceInMemory(const std::function<void(std::ostream&)>& produce)
-{
-    StringWriteBuffer buffer;
-    std::ostream out(&buffer);
-    produce(out);
-    if (!out)
-        throwIoError(EIO);
-    return buffer.take();
 }
 
 // ---------------------------------------------------------------------------
