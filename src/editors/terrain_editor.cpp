@@ -44,14 +44,16 @@ QLabel* heading(FormBuilder& b, const QString& text, int left, int top)
     return l;
 }
 
-// Where the columns stand. A number field is wide enough for three digits.
-constexpr int kNumberWidth = 34;
-constexpr int kFactorLeft = 226;
-constexpr int kGroupLeft = 282;
-constexpr int kGroupWidth = 265;
+// Where the columns stand. A number field is wide enough for three digits,
+// and every caption keeps a gap before its field.
+constexpr int kNumberWidth = 36;
+constexpr int kFactorCaptionLeft = 156;
+constexpr int kFactorLeft = 220;
+constexpr int kGroupLeft = 276;
+constexpr int kGroupWidth = 271;
 constexpr int kGroupChoiceLeft = 132;
 constexpr int kGroupChoiceWidth = kGroupWidth - kGroupChoiceLeft - 8;
-constexpr int kGroupNumberLeft = kGroupWidth - 8 - TSpinButton::kDefaultWidth - kNumberWidth;
+constexpr int kGroupNumberLeft = kGroupWidth - 6 - TSpinButton::kDefaultWidth - kNumberWidth;
 
 } // namespace
 
@@ -93,13 +95,13 @@ TFormTerrain::TFormTerrain(rules::RulesDocument& doc, QWidget* parent) : TListEd
     heading(b, QStringLiteral("Production Factors"), 152, 90);
     std::vector<QWidget*> order{list};
     for (const Factor& f : factors) {
-        b.label(QString::fromLatin1(f.caption), 160, f.top + 3);
+        b.label(QString::fromLatin1(f.caption), kFactorCaptionLeft, f.top + 3);
         NumberField field = b.number(f.name, kFactorLeft, f.top, kNumberWidth, factorSettings(1, f.minValue, 9));
         order.push_back(field.edit);
         records.add(numberBinding(field.edit, table.records, f.field));
     }
     b.label(QStringLiteral("Transform Change"), 152, 248);
-    QComboBox* transform = b.choice("ComboBox5", 152, 266, 124);
+    QComboBox* transform = b.choice("ComboBox5", 152, 266, kGroupLeft - 152 - 4);
     fillChoices(transform, kTransformEntries);
     order.push_back(transform);
 

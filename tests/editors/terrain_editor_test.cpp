@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace editors;
 using namespace edtest;
 
@@ -106,18 +108,21 @@ TEST(TerrainEditor, CaptionsAndThreeDigitValuesFit)
     f.open();
     for (TVelNumericEdit* edit : f.form.findChildren<TVelNumericEdit*>()) {
         SCOPED_TRACE(edit->objectName().toStdString());
+        // The room QLineEdit gives its text: inside the frame and the text
+        // margins, two pixels free on either side; a text wider than that,
+        // with the caret and the font's widest overhang, scrolls out of sight.
         QStyleOptionFrame option;
         option.initFrom(edit);
         option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
         const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
-        // QLineEdit keeps two pixels free on either side of its text.
         const int room = contents.width() - edit->textMargins().left() - edit->textMargins().right() - 2 * 2;
-        EXPECT_LE(edit->fontMetrics().horizontalAdvance(QStringLiteral("100")), room);
-        // Its caption ends before it, on the same row.
+        const QFontMetrics metrics = edit->fontMetrics();
+        EXPECT_LE(metrics.horizontalAdvance(QStringLiteral("100")) + 1 + std::max(0, -metrics.minRightBearing()), room);
+        // Its caption ends a few pixels before it, on the same row.
         for (QLabel* label : edit->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
             if (label->geometry().top() < edit->geometry().bottom() && label->geometry().bottom() > edit->geometry().top()
                 && label->x() < edit->x()) {
-                EXPECT_LE(label->x() + label->sizeHint().width(), edit->x()) << label->text().toStdString();
+                EXPECT_LE(label->x() + label->sizeHint().width() + 4, edit->x()) << label->text().toStdString();
                 EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
             }
         }
