@@ -14,7 +14,6 @@
 #include <QRadioButton>
 #include <QSlider>
 
-
 namespace editors {
 
 namespace {
