@@ -109,6 +109,18 @@ QPen onePixelPen(const QColor& color)
     return pen;
 }
 
+// The dial kinds: R filled with the colour around the dial, then `draw` with
+// a one-pixel pen in the fore colour and a brush in the back colour.
+template <class Draw>
+void paintDial(QImage& overlay, const Box& r, const QColor& around, const QColor& fore, const QColor& back, Draw draw)
+{
+    fillBox(overlay, r.left, r.top, r.right, r.bottom, around);
+    QPainter p(&overlay);
+    p.setPen(onePixelPen(fore));
+    p.setBrush(back);
+    draw(p);
+}
+
 } // namespace
 
 TGauge::TGauge(QWidget* parent) : QWidget(parent)
@@ -228,6 +240,9 @@ QImage TGauge::renderImage() const
 
     QImage overlay(width, height, QImage::Format_RGB32);
     overlay.fill(Qt::black);
+    // Pie and needle measure R one pixel larger each way when it is framed.
+    const int dialWidth = r.right - r.left + (single ? 1 : 0);
+    const int dialHeight = r.bottom - r.top + (single ? 1 : 0);
 
     switch (kind_) {
     case TGaugeKind::gkText:
@@ -253,35 +268,28 @@ QImage TGauge::renderImage() const
         fillBox(overlay, r.left, h - fill, w, h, foreColor_);
         break;
     }
-    case TGaugeKind::gkPie: {
-        const int w = r.right - r.left + (single ? 1 : 0);
-        const int h = r.bottom - r.top + (single ? 1 : 0);
-        fillBox(overlay, r.left, r.top, r.right, r.bottom, color());
-        QPainter p(&overlay);
-        p.setPen(onePixelPen(foreColor_));
-        p.setBrush(backColor_);
-        const Box dial{r.left, r.top, w, h};
-        p.drawEllipse(QRect(dial.left, dial.top, dial.right - dial.left - 1, dial.bottom - dial.top - 1));
-        if (percent > 0) {
-            p.setBrush(foreColor_);
-            const int mx = w / 2;
-            const int my = h / 2;
-            const double a = (percent * 0.02 + 0.5) * std::numbers::pi;
-            drawPie(p, dial, nearest(mx * (1 - std::cos(a))), nearest(my * (1 - std::sin(a))), mx, 0);
-        }
+    case TGaugeKind::gkPie:
+        paintDial(overlay, r, color(), foreColor_, backColor_, [&](QPainter& p) {
+            const Box dial{r.left, r.top, dialWidth, dialHeight};
+            p.drawEllipse(QRect(dial.left, dial.top, dial.right - dial.left - 1, dial.bottom - dial.top - 1));
+            if (percent > 0) {
+                p.setBrush(foreColor_);
+                const int mx = dialWidth / 2;
+                const int my = dialHeight / 2;
+                const double a = (percent * 0.02 + 0.5) * std::numbers::pi;
+                drawPie(p, dial, nearest(mx * (1 - std::cos(a))), nearest(my * (1 - std::sin(a))), mx, 0);
+            }
+        });
         break;
-    }
     case TGaugeKind::gkNeedle: {
-        const int w = r.right - r.left + (single ? 1 : 0);
-        const int h = r.bottom - r.top + (single ? 1 : 0);
-        fillBox(overlay, r.left, r.top, r.right, r.bottom, color());
-        {
-            QPainter p(&overlay);
-            p.setPen(onePixelPen(foreColor_));
-            p.setBrush(backColor_);
-            drawPie(p, Box{r.left, r.top, w, 2 * h - 1}, r.left + w, r.bottom - 1, r.left, r.bottom - 1);
-        }
-        drawLineTo(overlay, r.left, r.bottom, r.left + w, r.bottom, foreColor_);
+        paintDial(overlay, r, color(), foreColor_, backColor_, [&](QPainter& p) {
+            // The upper half of the ellipse bounded by (R.left, R.top) and
+            // (W, 2H - 1), its straight edge on row R.bottom - 1: the centre
+            // lies on that row exactly, so the edge is level from end to end.
+            const int centreRow = r.bottom - 1;
+            p.drawPie(QRect(r.left, r.top, dialWidth - r.left - 1, 2 * (centreRow - r.top)), 0, 180 * 16);
+        });
+        drawLineTo(overlay, r.left, r.bottom, r.left + dialWidth, r.bottom, foreColor_);
         if (percent > 0) {
             const int mx = width / 2;
             const double a = percent * 0.01 * std::numbers::pi;

@@ -4,13 +4,43 @@
 #include "controls/numeric_edit.h"
 
 #include <QKeyEvent>
+#include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
+class TSpinButton::FocusFrame : public QWidget {
+public:
+    explicit FocusFrame(TSpinButton* spin) : QWidget(spin), spin_(spin)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!spin_->hasFocus())
+            return;
+        QPainter p(this);
+        QPen pen(palette().color(QPalette::Highlight), kLineWidth);
+        pen.setJoinStyle(Qt::MiterJoin);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        // The pen straddles the path: half a line in from the edge keeps all of it inside.
+        const qreal inset = kLineWidth / 2.0;
+        p.drawRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset));
+    }
+
+private:
+    static constexpr int kLineWidth = 2;
+    TSpinButton* spin_;
+};
+
 TSpinButton::TSpinButton(QWidget* parent)
-    : QWidget(parent), up_(new QToolButton(this)), down_(new QToolButton(this))
+    : QWidget(parent), up_(new QToolButton(this)), down_(new QToolButton(this)), focusFrame_(new FocusFrame(this))
 {
     up_->setArrowType(Qt::UpArrow);
     down_->setArrowType(Qt::DownArrow);
@@ -30,6 +60,25 @@ TSpinButton::TSpinButton(QWidget* parent)
     // in the field.
     setFocusPolicy(Qt::TabFocus);
     resize(sizeHint());
+    focusFrame_->raise();
+}
+
+void TSpinButton::focusInEvent(QFocusEvent* e)
+{
+    focusFrame_->update();
+    QWidget::focusInEvent(e);
+}
+
+void TSpinButton::focusOutEvent(QFocusEvent* e)
+{
+    focusFrame_->update();
+    QWidget::focusOutEvent(e);
+}
+
+void TSpinButton::resizeEvent(QResizeEvent* e)
+{
+    focusFrame_->setGeometry(rect());
+    QWidget::resizeEvent(e);
 }
 
 QSize TSpinButton::sizeHint() const

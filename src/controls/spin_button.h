@@ -1,6 +1,7 @@
 // An up/down arrow pair bound to a numeric field: each click (or the Up and
 // Down keys, in the field or on the arrows) steps the field's integer by one
-// within a range, without wrapping around.
+// within a range, without wrapping around. Reached with Tab, the pair shows a
+// frame in the highlight colour while it has the focus.
 #pragma once
 
 #include <QPointer>
@@ -59,13 +60,20 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
+    class FocusFrame;
     void step(int direction);
 
     QPointer<TVelNumericEdit> field_;
     QToolButton* up_;
     QToolButton* down_;
+    // Drawn over the arrows while they have the keyboard focus, which the
+    // arrows themselves never take.
+    FocusFrame* focusFrame_;
     int min_ = 0;
     int max_ = 100;
 };

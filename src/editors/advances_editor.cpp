@@ -2,7 +2,6 @@
 
 #include "choices.h"
 #include "form_builder.h"
-#include "record_name_validator.h"
 
 #include "controls/limited_line_edit.h"
 #include "controls/spin_button.h"
@@ -28,11 +27,12 @@ TFormCivilize::TFormCivilize(rules::RulesDocument& doc, QWidget* parent) : TList
     constexpr int kFieldWidth = 129;
     b.label(QStringLiteral("Description"), kLabelLeft, 11);
     TLimitedLineEdit* name = b.text("Edit1", kFieldLeft, 8, kFieldWidth, 19);
-    keepRecordLineWhole(name);
     b.label(QStringLiteral("AI Value"), kLabelLeft, 39);
-    NumberField aiValue = b.number("Edit2", kFieldLeft, 36, 36, 1, 1, 8, 1, 8);
+    NumberField aiValue = b.number("Edit2", kFieldLeft, 36, 36,
+                                        {.typingLimit = 1, .minValue = 1, .maxValue = 8, .spin = SpinSettings{1, 8}});
     b.label(QStringLiteral("Tarvenor Modifier"), kLabelLeft, 67);
-    NumberField modifier = b.number("Edit3", kFieldLeft, 64, 36, 2, -2, 2, -2, 2);
+    NumberField modifier = b.number("Edit3", kFieldLeft, 64, 36,
+                                         {.typingLimit = 2, .minValue = -2, .maxValue = 2, .spin = SpinSettings{-2, 2}});
     b.label(QStringLiteral("Prerequisite 1"), kLabelLeft, 95);
     QComboBox* preq1 = b.choice("ComboBox1", kFieldLeft, 92, kFieldWidth);
     fillAdvanceChoices(preq1, QStringLiteral("No Prerequisite"), true);
@@ -51,19 +51,14 @@ TFormCivilize::TFormCivilize(rules::RulesDocument& doc, QWidget* parent) : TList
     aiValue.edit->setAsInteger(1);
 
     auto& advances = document().advances;
-    auto advance = [&advances](int i) -> rules::Advance& { return advances.records[static_cast<size_t>(i)]; };
-    RecordList& records = addList(
-        list, [&advances] { return static_cast<int>(advances.names.size()); },
-        [&advances](int i) { return advances.names[static_cast<size_t>(i)]; });
-    records.add(textBinding(
-        name, [&advances](int i) { return advances.names[static_cast<size_t>(i)]; },
-        [&advances](int i, const std::string& s) { advances.names[static_cast<size_t>(i)] = s; }));
-    records.add(numberBinding(aiValue.edit, [advance](int i) -> std::int32_t& { return advance(i).aiValue; }));
-    records.add(numberBinding(modifier.edit, [advance](int i) -> std::int32_t& { return advance(i).modifier; }));
-    records.add(choiceBinding(preq1, [advance](int i) -> std::int32_t& { return advance(i).preq1; }));
-    records.add(choiceBinding(preq2, [advance](int i) -> std::int32_t& { return advance(i).preq2; }));
-    records.add(choiceBinding(epoch, [advance](int i) -> std::int32_t& { return advance(i).epoch; }));
-    records.add(choiceBinding(category, [advance](int i) -> std::int32_t& { return advance(i).category; }));
+    RecordList& records = addList(list, advances.names);
+    records.add(nameBinding(name, advances.names));
+    records.add(numberBinding(aiValue.edit, advances.records, &rules::Advance::aiValue));
+    records.add(numberBinding(modifier.edit, advances.records, &rules::Advance::modifier));
+    records.add(choiceBinding(preq1, advances.records, &rules::Advance::preq1));
+    records.add(choiceBinding(preq2, advances.records, &rules::Advance::preq2));
+    records.add(choiceBinding(epoch, advances.records, &rules::Advance::epoch));
+    records.add(choiceBinding(category, advances.records, &rules::Advance::category));
 
     // Records past the count cannot change here, so the whole table stands for
     // the records 1 to the count.

@@ -91,7 +91,8 @@ TFormCosmic::TFormCosmic(rules::RulesDocument& doc, QWidget* parent) : QDialog(p
             QLabel* label = b.label(QString::fromLatin1(f.label), 0, 0);
             label->setWordWrap(true);
             const QByteArray name = "Edit" + QByteArray::number(f.value);
-            TVelNumericEdit* edit = b.number(name.constData(), 0, 0, kFieldWidth, 2, 0, 99, 1, 0).edit;
+            const NumberSettings settings{.typingLimit = 2, .minValue = 0, .maxValue = 99, .spin = std::nullopt};
+            TVelNumericEdit* edit = b.number(name.constData(), 0, 0, kFieldWidth, settings).edit;
             edit->setFixedWidth(kFieldWidth);
             label->setBuddy(edit);
             connect(edit, &TVelNumericEdit::invalidEntry, this, &TFormCosmic::InValidEntry);

@@ -47,24 +47,25 @@ TLimitedLineEdit* FormBuilder::text(const char* name, int left, int top, int wid
     return e;
 }
 
-NumberField FormBuilder::number(const char* name, int left, int top, int width, int typingLimit, int minValue,
-                                int maxValue, int spinMin, int spinMax)
+NumberField FormBuilder::number(const char* name, int left, int top, int width, const NumberSettings& settings)
 {
     auto* e = new TVelNumericEdit(m_form);
     e->setObjectName(QString::fromLatin1(name));
     e->setDecimals(0);
-    e->setMaxLength(typingLimit);
-    e->setMinValue(minValue);
-    e->setMaxValue(maxValue);
+    e->setMaxLength(settings.typingLimit);
+    e->setMinValue(settings.minValue);
+    e->setMaxValue(settings.maxValue);
     e->setGeometry(left, top, width, 21);
     e->setAsInteger(0);
     TSpinButton* spin = nullptr;
-    if (spinMin <= spinMax) {
+    if (settings.spin) {
         spin = new TSpinButton(m_form);
         spin->setObjectName(QString::fromLatin1(name) + QStringLiteral("Spin"));
-        spin->setRange(spinMin, spinMax);
+        spin->setRange(settings.spin->min, settings.spin->max);
         spin->setAssociate(e);
         spin->setGeometry(left + width, top, TSpinButton::kDefaultWidth, 21);
+        if (!settings.spin->tabStop)
+            spin->setFocusPolicy(Qt::NoFocus);
     }
     return {e, spin};
 }

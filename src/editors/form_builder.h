@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -26,6 +27,22 @@ struct NumberField {
     TSpinButton* spin; // null when the field has none
 };
 
+// The arrows beside a number field and the range they step in.
+struct SpinSettings {
+    int min;
+    int max;
+    // Whether Tab stops on the arrows; where it does not, they are for the mouse.
+    bool tabStop = true;
+};
+
+// A whole-number field: what typing may enter and the range its owner checks.
+struct NumberSettings {
+    int typingLimit;
+    int minValue;
+    int maxValue;
+    std::optional<SpinSettings> spin; // none: the field has no arrows
+};
+
 class FormBuilder {
 public:
     explicit FormBuilder(QWidget* form) : m_form(form) {}
@@ -33,10 +50,8 @@ public:
     QLabel* label(const QString& text, int left, int top, int width = -1);
     QListWidget* list(const char* name, int left, int top, int width, int height);
     TLimitedLineEdit* text(const char* name, int left, int top, int width, int typingLimit);
-    // A whole-number field with the given typing limit and range; `spinMin` >
-    // `spinMax` means no spin button.
-    NumberField number(const char* name, int left, int top, int width, int typingLimit, int minValue, int maxValue,
-                       int spinMin, int spinMax);
+    // A whole-number field showing 0, with its spin button right beside it if it has one.
+    NumberField number(const char* name, int left, int top, int width, const NumberSettings& settings);
     QComboBox* choice(const char* name, int left, int top, int width);
     QCheckBox* check(const QString& caption, int left, int top, int width);
     QRadioButton* radio(const char* name, const QString& caption, int left, int top, int width);

@@ -25,12 +25,9 @@ TFormGovernment::TFormGovernment(rules::RulesDocument& doc, QWidget* parent) : T
     QPushButton* saveAll = b.button("BitBtn1", QStringLiteral("Save All"), 176, 96, 70);
     QPushButton* cancel = b.button("BitBtn2", QStringLiteral("Cancel"), 251, 96, 70);
 
-    auto government = [&table](int i) -> rules::Government& { return table.records[static_cast<size_t>(i)]; };
     RecordList& records = addList(list, table.names);
-    records.add(shortStringBinding<rules::kTitleWidth>(
-        male, [government](int i) -> rules::Title& { return government(i).maleTitle; }));
-    records.add(shortStringBinding<rules::kTitleWidth>(
-        female, [government](int i) -> rules::Title& { return government(i).femaleTitle; }));
+    records.add(shortStringBinding(male, table.records, &rules::Government::maleTitle));
+    records.add(shortStringBinding(female, table.records, &rules::Government::femaleTitle));
     records.add(nameBinding(name, table.names));
 
     // A whole copy, so that Cancel brings back names longer than a title too.

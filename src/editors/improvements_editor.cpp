@@ -25,21 +25,17 @@ TFormImprove::TFormImprove(rules::RulesDocument& doc, QWidget* parent) : TListEd
     QComboBox* preq = b.choice("ComboBox1", 196, 26, 181);
     // The game's improvements are all obtainable, so there is no "Not used".
     fillAdvanceChoices(preq, QStringLiteral("No Prerequisite"), false);
+    const NumberSettings amount{.typingLimit = 2, .minValue = 0, .maxValue = 99, .spin = SpinSettings{0, 99}};
     b.label(QStringLiteral("Cost"), 196, 63);
-    NumberField cost = b.number("Edit1", 252, 60, 36, 2, 0, 99, 0, 99);
+    NumberField cost = b.number("Edit1", 252, 60, 36, amount);
     b.label(QStringLiteral("Up Keep"), 196, 91);
-    NumberField upkeep = b.number("Edit2", 252, 88, 36, 2, 0, 99, 0, 99);
+    NumberField upkeep = b.number("Edit2", 252, 88, 36, amount);
 
     auto& improvements = document().improvements;
-    auto improvement = [&improvements](int i) -> rules::Improvement& {
-        return improvements.records[static_cast<size_t>(i)];
-    };
-    RecordList& records = addList(
-        list, [&improvements] { return static_cast<int>(improvements.names.size()); },
-        [&improvements](int i) { return improvements.names[static_cast<size_t>(i)]; });
-    records.add(choiceBinding(preq, [improvement](int i) -> std::int32_t& { return improvement(i).preq; }));
-    records.add(numberBinding(cost.edit, [improvement](int i) -> std::int32_t& { return improvement(i).cost; }));
-    records.add(numberBinding(upkeep.edit, [improvement](int i) -> std::int32_t& { return improvement(i).upkeep; }));
+    RecordList& records = addList(list, improvements.names);
+    records.add(choiceBinding(preq, improvements.records, &rules::Improvement::preq));
+    records.add(numberBinding(cost.edit, improvements.records, &rules::Improvement::cost));
+    records.add(numberBinding(upkeep.edit, improvements.records, &rules::Improvement::upkeep));
 
     // All 75 records, whatever the count.
     addSnapshotOf(improvements);

@@ -5,6 +5,8 @@
 
 #include "controls/limited_line_edit.h"
 #include "controls/color_combo_box.h"
+#include "rules/text.h"
+#include "runtime/exceptions.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -12,16 +14,15 @@
 #include <QRadioButton>
 #include <QSlider>
 
-#include <algorithm>
-
 namespace editors {
 
 namespace {
 
-// A title holding nothing but blanks and control characters counts as none.
+// A title holding nothing but blanks and control characters counts as none,
+// as the rules file's fields do.
 bool isBlank(const std::string& title)
 {
-    return std::all_of(title.begin(), title.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; });
+    return rules::trimmed(title).empty();
 }
 
 struct ColorEntry {
@@ -41,6 +42,8 @@ const ColorEntry kColors[] = {
 // Where the leader has no title of its own the government's title is shown;
 // a pair written back equal to the government's pair is emptied, while a pair
 // with one changed title keeps both texts as the leader's own.
+// The file keeps a pair only by its male title, so a female title beside an
+// empty male one would be lost at the next save: such a row is refused.
 class TFormLeaders::TitleRowBinding : public FieldBinding {
 public:
     TitleRowBinding(rules::RulesDocument& doc, size_t row, QLineEdit* male, QLineEdit* female)
@@ -50,22 +53,36 @@ public:
     void show(int index) override
     {
         const rules::TitlePair& own = pair(index);
-        const rules::Government& government = m_doc.governments.records[m_row];
-        m_male->setText(fromLatin1(isBlank(own.male) ? government.maleTitle : own.male));
-        m_female->setText(fromLatin1(isBlank(own.female) ? government.femaleTitle : own.female));
+        m_male->setText(fromLatin1(isBlank(own.male) ? government().maleTitle : own.male));
+        m_female->setText(fromLatin1(isBlank(own.female) ? government().femaleTitle : own.female));
     }
-    void store(int index) override
+    void check() const override
     {
-        rules::TitlePair& own = pair(index);
-        own.male = toLatin1(m_male->text());
-        own.female = toLatin1(m_female->text());
-        const rules::Government& government = m_doc.governments.records[m_row];
-        if (own.male == government.maleTitle && own.female == government.femaleTitle)
-            own = rules::TitlePair{};
+        const rules::TitlePair typed = typedPair();
+        if (isBlank(typed.male) && !isBlank(typed.female))
+            throw tre::Exception(governmentName() + ": a female title needs a male title");
     }
+    void store(int index) override { pair(index) = typedPair(); }
 
 private:
     rules::TitlePair& pair(int index) { return m_doc.leaders.records[static_cast<size_t>(index)].titles[m_row]; }
+    const rules::Government& government() const { return m_doc.governments.records[m_row]; }
+    // The row's name as the user sees it beside the fields (UTF-8, as messages are).
+    std::string governmentName() const
+    {
+        const std::vector<std::string>& names = m_doc.governments.names;
+        const QString name = m_row < names.size() ? fromLatin1(names[m_row])
+                                                  : QStringLiteral("Government%1").arg(m_row + 1);
+        return name.toStdString();
+    }
+    // The pair as the fields would store it: a pair equal to the government's is none.
+    rules::TitlePair typedPair() const
+    {
+        rules::TitlePair typed{toLatin1(m_male->text()), toLatin1(m_female->text())};
+        if (typed.male == government().maleTitle && typed.female == government().femaleTitle)
+            return {};
+        return typed;
+    }
 
     rules::RulesDocument& m_doc;
     size_t m_row;
@@ -100,7 +117,6 @@ TFormLeaders::TFormLeaders(rules::RulesDocument& doc, QWidget* parent) : TListEd
     FormBuilder::fixedWindow(this, "FormLeaders", QStringLiteral("Leaders"), 649, 283);
     FormBuilder b(this);
     rules::LeaderTable& table = document().leaders;
-    auto leader = [&table](int i) -> rules::Leader& { return table.records[static_cast<size_t>(i)]; };
 
     QListWidget* list = b.list("ListBox1", 8, 8, 121, 236);
     QPushButton* saveAll = b.button("BitBtn1", QStringLiteral("Save All"), 8, 252, 58);
@@ -127,9 +143,7 @@ TFormLeaders::TFormLeaders(rules::RulesDocument& doc, QWidget* parent) : TListEd
         if (n.field == nullptr) {
             records.add(nameBinding(edit, table.names));
         } else {
-            auto member = n.field;
-            records.add(shortStringBinding<rules::kTitleWidth>(
-                edit, [leader, member](int i) -> rules::Title& { return leader(i).*member; }));
+            records.add(shortStringBinding(edit, table.records, n.field));
         }
         order.push_back(edit);
         top += 25;
@@ -159,8 +173,7 @@ TFormLeaders::TFormLeaders(rules::RulesDocument& doc, QWidget* parent) : TListEd
         b.label(QString::fromLatin1(p.leftEnd), 186, top + 21);
         QLabel* right = b.label(QString::fromLatin1(p.rightEnd), 186, top + 21, 140);
         right->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        auto member = p.field;
-        records.add(sliderBinding(slider, [leader, member](int i) -> std::int32_t& { return leader(i).*member; }));
+        records.add(sliderBinding(slider, table.records, p.field));
         order.push_back(slider);
         top += 42;
     }
@@ -192,8 +205,8 @@ TFormLeaders::TFormLeaders(rules::RulesDocument& doc, QWidget* parent) : TListEd
     QComboBox* style = b.choice("ComboBox2", 429, 234, 104);
     fillChoices(style, {QStringLiteral("Bronze Age"), QStringLiteral("Classical"), QStringLiteral("Far East"),
                         QStringLiteral("Medieval")});
-    records.add(choiceBinding(color, [leader](int i) -> std::int32_t& { return leader(i).color; }));
-    records.add(choiceBinding(style, [leader](int i) -> std::int32_t& { return leader(i).style; }));
+    records.add(choiceBinding(color, table.records, &rules::Leader::color));
+    records.add(choiceBinding(style, table.records, &rules::Leader::style));
     order.insert(order.end(), {color, style, saveAll, cancel});
 
     // A whole copy, so that Cancel brings back plurals longer than a title too.

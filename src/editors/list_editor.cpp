@@ -51,8 +51,16 @@ RecordList& TListEditor::addList(QListWidget* widget, std::vector<std::string>& 
 void TListEditor::setButtons(QPushButton* saveAll, QPushButton* cancel, bool enterSavesAll)
 {
     m_enterSavesAll = enterSavesAll;
-    if (enterSavesAll)
+    if (enterSavesAll) {
         saveAll->setDefault(true);
+    } else {
+        // An auto-default button becomes the dialog's default while it has the
+        // focus, and the first one it ever had stays the default afterwards.
+        // Without auto-default no button is ever shown as the default;
+        // keyPressEvent presses a focused button on Enter instead.
+        for (QPushButton* button : {saveAll, cancel})
+            button->setAutoDefault(false);
+    }
     connect(saveAll, &QPushButton::clicked, this, &TListEditor::SaveAllClick);
     connect(cancel, &QPushButton::clicked, this, &TListEditor::CancelClick);
 }
@@ -167,28 +175,6 @@ void TListEditor::CancelClick()
     reject();
 }
 
-void TListEditor::setVisible(bool visible)
-{
-    if (!visible || m_enterSavesAll) {
-        QDialog::setVisible(visible);
-        return;
-    }
-    // Showing a dialog without a default button makes its first auto-default
-    // button the default; a dialog that leaves Enter to its fields must not
-    // get one. The buttons stay auto-default, so a focused one takes Enter.
-    const QList<QPushButton*> buttons = findChildren<QPushButton*>();
-    std::vector<QPushButton*> autoDefaults;
-    for (QPushButton* button : buttons) {
-        if (button->autoDefault()) {
-            autoDefaults.push_back(button);
-            button->setAutoDefault(false);
-        }
-    }
-    QDialog::setVisible(visible);
-    for (QPushButton* button : autoDefaults)
-        button->setAutoDefault(true);
-}
-
 void TListEditor::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
@@ -196,7 +182,9 @@ void TListEditor::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (!m_enterSavesAll && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        // Enter that no field or button took does nothing.
+        // A focused button is pressed; Enter that no field took does nothing else.
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button && button->isEnabled())
+            button->click();
         event->accept();
         return;
     }

@@ -68,8 +68,9 @@ protected:
         auto copy = std::make_shared<Table>();
         m_snapshot.push_back({[&table, copy] { *copy = table; }, [&table, copy] { table = *copy; }});
     }
-    // With `enterSavesAll` false the dialog has no default button and Enter is
-    // left to the fields (a focused button is still pressed by Enter).
+    // With `enterSavesAll` false the dialog has no default button, not even
+    // for a moment, and Enter is left to the fields (a focused button is still
+    // pressed by Enter).
     void setButtons(QPushButton* saveAll, QPushButton* cancel, bool enterSavesAll = true);
 
     // Hooks for editors that need more than the fields show.
@@ -77,7 +78,6 @@ protected:
     virtual void afterCancel() {}
 
     void showEvent(QShowEvent* event) override;
-    void setVisible(bool visible) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -2,8 +2,10 @@
 // A record line is split at every comma, and a line that starts with ";" or
 // "@" ends its section for the reader; a name with such a character would
 // shift the record's fields, or lose it and every record after it, when the
-// saved file is read again. The field refuses those characters as they are
-// typed or pasted; text the program sets is not checked.
+// saved file is read again. The file holds one byte a character, so a
+// character above U+00FF could only be saved as another one. The field refuses
+// all of these as they are typed or pasted; text the program sets is not
+// checked.
 #pragma once
 
 #include <QValidator>

@@ -44,6 +44,17 @@ QLabel* heading(FormBuilder& b, const QString& text, int left, int top)
     return l;
 }
 
+// Where the columns stand. A number field is wide enough for three digits,
+// and every caption keeps a gap before its field.
+constexpr int kNumberWidth = 36;
+constexpr int kFactorCaptionLeft = 156;
+constexpr int kFactorLeft = 220;
+constexpr int kGroupLeft = 276;
+constexpr int kGroupWidth = 271;
+constexpr int kGroupChoiceLeft = 132;
+constexpr int kGroupChoiceWidth = kGroupWidth - kGroupChoiceLeft - 8;
+constexpr int kGroupNumberLeft = kGroupWidth - 6 - TSpinButton::kDefaultWidth - kNumberWidth;
+
 } // namespace
 
 TFormTerrain::TFormTerrain(rules::RulesDocument& doc, QWidget* parent) : TListEditor(doc, parent)
@@ -55,9 +66,15 @@ TFormTerrain::TFormTerrain(rules::RulesDocument& doc, QWidget* parent) : TListEd
     QPushButton* saveAll = b.button("BitBtn1", QStringLiteral("Save All"), 8, 264, 66);
     QPushButton* cancel = b.button("BitBtn2", QStringLiteral("Cancel"), 79, 264, 66);
 
-    auto terrain = [this](int i) -> rules::Terrain& { return document().terrain.records[static_cast<size_t>(i)]; };
-    RecordList& records = addList(list, [this] { return static_cast<int>(document().terrain.names.size()); },
-                                  [this](int i) { return document().terrain.names[static_cast<size_t>(i)]; });
+    rules::TerrainTable& table = document().terrain;
+    RecordList& records = addList(list, table.names);
+
+    // Every field's arrows step from 0 to 100, so a field shows up to three
+    // digits. Tab passes the arrows by: they are for the mouse.
+    auto factorSettings = [](int typingLimit, int minValue, int maxValue) {
+        return NumberSettings{.typingLimit = typingLimit, .minValue = minValue, .maxValue = maxValue,
+                              .spin = SpinSettings{.min = 0, .max = 100, .tabStop = false}};
+    };
 
     // Middle column: the five factors under their two headings.
     struct Factor {
@@ -77,17 +94,14 @@ TFormTerrain::TFormTerrain(rules::RulesDocument& doc, QWidget* parent) : TListEd
     heading(b, QStringLiteral("Unit Factors"), 152, 8);
     heading(b, QStringLiteral("Production Factors"), 152, 90);
     std::vector<QWidget*> order{list};
-    std::vector<QWidget*> spins;
     for (const Factor& f : factors) {
-        b.label(QString::fromLatin1(f.caption), 160, f.top + 3);
-        NumberField field = b.number(f.name, 236, f.top, 28, 1, f.minValue, 9, 0, 100);
+        b.label(QString::fromLatin1(f.caption), kFactorCaptionLeft, f.top + 3);
+        NumberField field = b.number(f.name, kFactorLeft, f.top, kNumberWidth, factorSettings(1, f.minValue, 9));
         order.push_back(field.edit);
-        spins.push_back(field.spin);
-        auto member = f.field;
-        records.add(numberBinding(field.edit, [terrain, member](int i) -> std::int32_t& { return terrain(i).*member; }));
+        records.add(numberBinding(field.edit, table.records, f.field));
     }
     b.label(QStringLiteral("Transform Change"), 152, 248);
-    QComboBox* transform = b.choice("ComboBox5", 152, 266, 138);
+    QComboBox* transform = b.choice("ComboBox5", 152, 266, kGroupLeft - 152 - 4);
     fillChoices(transform, kTransformEntries);
     order.push_back(transform);
 
@@ -96,17 +110,13 @@ TFormTerrain::TFormTerrain(rules::RulesDocument& doc, QWidget* parent) : TListEd
     // nothing, so those records keep 0 in their change fields.
     auto baseType = [](int i) { return i < rules::kBaseTerrainCount; };
     auto changeChoice = [&](QComboBox* box, std::int32_t rules::Terrain::*member) {
-        records.add(onlyFor(baseType, choiceBinding(box, [terrain, member](int i) -> std::int32_t& {
-                                return terrain(i).*member;
-                            }),
-                            {box}, [box] { box->setCurrentIndex(0); }));
+        records.add(onlyFor(baseType, choiceBinding(box, table.records, member), {box},
+                            [box] { box->setCurrentIndex(0); }));
     };
     auto changeNumber = [&](NumberField field, std::int32_t rules::Terrain::*member) {
         TVelNumericEdit* edit = field.edit;
-        records.add(onlyFor(baseType, numberBinding(edit, [terrain, member](int i) -> std::int32_t& {
-                                return terrain(i).*member;
-                            }),
-                            {edit, field.spin}, [edit] { edit->setAsInteger(0); }));
+        records.add(onlyFor(baseType, numberBinding(edit, table.records, member), {edit, field.spin},
+                            [edit] { edit->setAsInteger(0); }));
     };
 
     // Right column: the two framed groups, each with its effect list, bonus,
@@ -133,20 +143,22 @@ TFormTerrain::TFormTerrain(rules::RulesDocument& doc, QWidget* parent) : TListEd
          &rules::Terrain::mineBonus, &rules::Terrain::mineTurns, &rules::Terrain::aiMine, 150},
     };
     for (const Group& g : groups) {
-        QGroupBox* frame = b.group(g.name, QString::fromLatin1(g.caption), 290, g.top, 257, 142);
+        QGroupBox* frame = b.group(g.name, QString::fromLatin1(g.caption), kGroupLeft, g.top, kGroupWidth, 142);
         FormBuilder in(frame);
         in.label(QString::fromLatin1(g.effectCaption), 8, 23);
-        QComboBox* effect = in.choice(g.effect, 132, 20, 117);
+        QComboBox* effect = in.choice(g.effect, kGroupChoiceLeft, 20, kGroupChoiceWidth);
         fillChoices(effect, kEffectEntries);
         in.label(QStringLiteral("Extra Production From That Change"), 8, 47);
-        NumberField bonus = in.number(g.bonus, 204, 44, 28, 1, 0, 9, 0, 100);
+        NumberField bonus = in.number(g.bonus, kGroupNumberLeft, 44, kNumberWidth, factorSettings(1, 0, 9));
         in.label(QStringLiteral("Turns For Settler To Make Change"), 8, 71);
-        NumberField turns = in.number(g.turns, 204, 68, 28, 2, 0, 99, 0, 100);
+        NumberField turns = in.number(g.turns, kGroupNumberLeft, 68, kNumberWidth, factorSettings(2, 0, 99));
         // The longest caption takes two lines above its list.
-        QLabel* governmentCaption = in.label(QStringLiteral("Min Govt For Computer Player To Want To Perform"), 8, 92, 241);
+        const int captionWidth = kGroupWidth - 16;
+        QLabel* governmentCaption =
+            in.label(QStringLiteral("Min Govt For Computer Player To Want To Perform"), 8, 92, captionWidth);
         governmentCaption->setWordWrap(true);
-        governmentCaption->resize(241, governmentCaption->heightForWidth(241));
-        QComboBox* government = in.choice(g.government, 132, 116, 117);
+        governmentCaption->resize(captionWidth, governmentCaption->heightForWidth(captionWidth));
+        QComboBox* government = in.choice(g.government, kGroupChoiceLeft, 116, kGroupChoiceWidth);
         fillChoices(government, kGovernmentEntries);
 
         changeChoice(effect, g.effectField);
@@ -154,15 +166,13 @@ TFormTerrain::TFormTerrain(rules::RulesDocument& doc, QWidget* parent) : TListEd
         changeNumber(turns, g.turnsField);
         changeChoice(government, g.governmentField);
         order.insert(order.end(), {effect, bonus.edit, turns.edit, government});
-        spins.insert(spins.end(), {bonus.spin, turns.spin});
     }
     changeChoice(transform, &rules::Terrain::transform);
 
     // Names cannot change here: the snapshot is the records alone.
-    addSnapshotOf(document().terrain.records);
+    addSnapshotOf(table.records);
     setButtons(saveAll, cancel);
 
-    order.insert(order.end(), spins.begin(), spins.end());
     order.insert(order.end(), {saveAll, cancel});
     FormBuilder::keyboardOrder(order);
 }

@@ -123,21 +123,18 @@ TFormLstUnits::TFormLstUnits(rules::RulesDocument& doc, QWidget* parent) : TList
     };
     std::vector<QWidget*> numberEdits;
     std::vector<QWidget*> spins;
-    auto unit = [this](int i) -> rules::UnitType& { return document().units.records[static_cast<size_t>(i)]; };
+    rules::UnitTypeTable& units = document().units;
 
-    RecordList& records = addList(list, [this] { return static_cast<int>(document().units.names.size()); },
-                                  [this](int i) { return document().units.names[static_cast<size_t>(i)]; });
-    records.add(textBinding(
-        name, [this](int i) { return document().units.names[static_cast<size_t>(i)]; },
-        [this](int i, const std::string& s) { document().units.names[static_cast<size_t>(i)] = s; }));
+    RecordList& records = addList(list, units.names);
+    records.add(nameBinding(name, units.names));
     for (const Number& n : numbers) {
         const int top = 8 + n.row * 25;
         b.label(QString::fromLatin1(n.caption), n.left, top + 3);
-        NumberField field = b.number(n.name, n.left + 52, top, 36, 2, 0, 99, 0, 99);
+        NumberField field = b.number(n.name, n.left + 52, top, 36,
+                                     {.typingLimit = 2, .minValue = 0, .maxValue = 99, .spin = SpinSettings{0, 99}});
         numberEdits.push_back(field.edit);
         spins.push_back(field.spin);
-        auto member = n.field;
-        records.add(numberBinding(field.edit, [unit, member](int i) -> std::int32_t& { return unit(i).*member; }));
+        records.add(numberBinding(field.edit, units.records, n.field));
     }
     b.label(QStringLiteral("Role"), 332, 111);
     QComboBox* role = b.choice("ComboBox3", 384, 108, 185);
@@ -148,10 +145,10 @@ TFormLstUnits::TFormLstUnits(rules::RulesDocument& doc, QWidget* parent) : TList
     QComboBox* prereq = b.choice("ComboBox4", 384, 134, 185);
     fillAdvanceChoices(prereq, QStringLiteral("No Prerequisite"), true);
 
-    records.add(choiceBinding(until, [unit](int i) -> std::int32_t& { return unit(i).until; }));
-    records.add(choiceBinding(domain, [unit](int i) -> std::int32_t& { return unit(i).domain; }));
-    records.add(choiceBinding(role, [unit](int i) -> std::int32_t& { return unit(i).role; }));
-    records.add(choiceBinding(prereq, [unit](int i) -> std::int32_t& { return unit(i).preq; }));
+    records.add(choiceBinding(until, units.records, &rules::UnitType::until));
+    records.add(choiceBinding(domain, units.records, &rules::UnitType::domain));
+    records.add(choiceBinding(role, units.records, &rules::UnitType::role));
+    records.add(choiceBinding(prereq, units.records, &rules::UnitType::preq));
 
     // The flags: bits 0 to 7 down the left column, bits 8 to 14 down the right.
     std::vector<QCheckBox*> boxes(rules::kFlagCount);
@@ -165,10 +162,10 @@ TFormLstUnits::TFormLstUnits(rules::RulesDocument& doc, QWidget* parent) : TList
         boxes[static_cast<size_t>(position)] = box;
         boxesByBit.push_back(box);
     }
-    records.add(flagsBinding(boxes, [unit](int i) -> rules::UnitFlags& { return unit(i).flags; }));
+    records.add(flagsBinding(boxes, units.records, &rules::UnitType::flags));
     records.add(std::make_unique<IconBinding>(this));
 
-    addSnapshotOf(document().units);
+    addSnapshotOf(units);
     setButtons(saveAll, cancel);
 
     std::vector<QWidget*> order{list, name};

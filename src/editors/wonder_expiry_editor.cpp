@@ -25,7 +25,7 @@ TFormEndWonder::TFormEndWonder(rules::RulesDocument& doc, QWidget* parent) : TLi
     RecordList& wonders = addList(
         list, [] { return rules::kWonderCount; },
         [](int i) { return std::string(rules::WonderNames[static_cast<size_t>(i)]); }, false);
-    wonders.add(choiceBinding(expires, [&expiry](int i) -> std::int32_t& { return expiry[static_cast<size_t>(i)]; }));
+    wonders.add(choiceBinding(expires, entryOf(expiry)));
 
     // All 100 entries of the table, of which the wonders use the first 28.
     addSnapshotOf(expiry);

@@ -1,10 +1,10 @@
 #include "progress_form.h"
 
 #include "controls/gauge.h"
-#include "editors/form_builder.h"
 #include "gif/progress.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 
 #include <cmath>
 
@@ -14,7 +14,10 @@ TProgressForm::TProgressForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt:
 {
     setObjectName(QStringLiteral("ProgressForm"));
     setWindowTitle(QStringLiteral("Progress"));
-    editors::FormBuilder::useWindowFont(this);
+    // The percentage is written in the system font, 14 pixels high.
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPixelSize(14);
+    setFont(font);
     setFixedSize(267, 130);
     move(11, 8);
     m_gauge = new TGauge(this);

@@ -280,12 +280,44 @@ TEST(GaugePixels, NeedleEnds)
         EXPECT_GE(y, 96);
     }
     EXPECT_TRUE(nearlyFlat.count({99, 97}) || nearlyFlat.count({99, 96}));
-    const auto flat = differences(zero, render(TGaugeKind::gkNeedle, none, 100));
-    for (const auto& [x, y] : flat) {
+    // Flat, it lies on the dial's straight edge, from the centre to the right edge.
+    const QImage full = render(TGaugeKind::gkNeedle, none, 100);
+    for (const auto& [x, y] : differences(zero, full)) {
         EXPECT_EQ(y, 99);
         EXPECT_GE(x, 50);
     }
-    EXPECT_TRUE(flat.count({50, 99}) && flat.count({99, 99})) << "from the centre to the right edge";
+    EXPECT_TRUE(allPixels(full, 50, 99, 100, 100, kFore));
+}
+
+TEST(GaugePixels, NeedleDialStandsLevelOnTheRowAboveTheBottom)
+{
+    // The half dial's straight edge runs along row R.bottom - 1 from end to
+    // end, so nothing of the surrounding colour shows between the dial and
+    // the base line; the progress window's gauge is the first case.
+    struct Case { TGaugeBorderStyle border; QSize size; };
+    const Case cases[] = {
+        {TGaugeBorderStyle::bsSingle, {267, 130}},
+        {TGaugeBorderStyle::bsSingle, {100, 100}},
+        {TGaugeBorderStyle::bsNone, {100, 100}},
+        {TGaugeBorderStyle::bsNone, {161, 57}},
+    };
+    for (const Case& c : cases) {
+        const int frame = c.border == TGaugeBorderStyle::bsSingle ? 1 : 0;
+        const int left = frame;
+        const int right = c.size.width() - frame;    // exclusive
+        const int bottom = c.size.height() - frame;  // exclusive
+        for (int percent : {0, 42}) {
+            const QImage img = render(TGaugeKind::gkNeedle, c.border, percent, false, c.size);
+            for (int x = left + 1; x < right - 1; ++x) {
+                EXPECT_EQ(at(img, x, bottom - 1), kFore) << c.size.width() << "x" << c.size.height() << " at " << x;
+                EXPECT_NE(at(img, x, bottom - 2), kDial) << c.size.width() << "x" << c.size.height() << " at " << x;
+            }
+            if (frame == 1) {
+                for (int x = left; x < right; ++x)
+                    EXPECT_EQ(at(img, x, bottom), kFore) << "the base line on row R.bottom, at " << x;
+            }
+        }
+    }
 }
 
 TEST(GaugePixels, PercentageTextInvertsWhatLiesBeneath)

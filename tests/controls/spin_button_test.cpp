@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 // A whole-number field with its spin button, shown so that clicks land.
@@ -120,6 +123,36 @@ TEST_F(SpinFixture, ReadOnlyFieldIsNotStepped)
     field->setReadOnly(true);
     clickUp();
     EXPECT_EQ(field->text(), "5");
+}
+
+// The pixels of the spin button's edge rows and columns.
+std::vector<QRgb> edgePixels(const QImage& img)
+{
+    std::vector<QRgb> out;
+    for (int x = 0; x < img.width(); ++x)
+        out.insert(out.end(), {img.pixel(x, 0), img.pixel(x, img.height() - 1)});
+    for (int y = 0; y < img.height(); ++y)
+        out.insert(out.end(), {img.pixel(0, y), img.pixel(img.width() - 1, y)});
+    return out;
+}
+
+TEST_F(SpinFixture, ShowsTheFocusItHasFromTheKeyboard)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    field->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(field->hasFocus());
+    const QImage unfocused = spin->grab().toImage();
+    QTest::keyClick(field, Qt::Key_Tab);
+    ASSERT_TRUE(spin->hasFocus()) << "Tab reaches the arrows";
+    const QImage focused = spin->grab().toImage();
+    const QRgb highlight = spin->palette().color(QPalette::Highlight).rgb();
+    for (QRgb pixel : edgePixels(focused))
+        EXPECT_EQ(pixel, highlight) << "a frame in the highlight colour all round";
+    const std::vector<QRgb> before = edgePixels(unfocused);
+    EXPECT_EQ(std::count(before.begin(), before.end(), highlight), 0) << "no frame without the focus";
+    field->setFocus(Qt::BacktabFocusReason);
+    EXPECT_EQ(spin->grab().toImage(), unfocused) << "the frame goes with the focus";
 }
 
 } // namespace

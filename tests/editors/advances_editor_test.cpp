@@ -1,5 +1,5 @@
 // The advances editor: its controls, moving between records, prerequisites
-// outside the list, and what Save All, Cancel and the close box keep.
+// outside the list, and what its snapshot covers.
 #include "editor_test_support.h"
 #include "focus_order.h"
 
@@ -19,19 +19,10 @@ using namespace edtest;
 
 namespace {
 
-struct CivilizeFixture {
-    CollectedErrors errors;
-    rules::RulesDocument doc = sampleDocument();
-    TFormCivilize form{doc};
-
-    CivilizeFixture() { form.documentReloaded(); }
-    void open() { form.show(); }
-    QListWidget* list() { return child<QListWidget>(&form, "ListBox1"); }
-    void select(int number) { list()->setCurrentRow(number - 1); }
+struct CivilizeFixture : EditorFixture<TFormCivilize> {
     TLimitedLineEdit* name() { return child<TLimitedLineEdit>(&form, "Edit1"); }
-    TVelNumericEdit* aiValue() { return child<TVelNumericEdit>(&form, "Edit2"); }
-    TVelNumericEdit* modifier() { return child<TVelNumericEdit>(&form, "Edit3"); }
-    QComboBox* box(const char* name) { return child<QComboBox>(&form, name); }
+    TVelNumericEdit* aiValue() { return number("Edit2"); }
+    TVelNumericEdit* modifier() { return number("Edit3"); }
     rules::Advance& advance(int number) { return doc.advances.records[static_cast<size_t>(number - 1)]; }
 };
 
@@ -59,7 +50,7 @@ TEST(CivilizeEditor, Controls)
     }
 
     for (const char* name : {"ComboBox1", "ComboBox2"}) {
-        const QStringList e = entries(f.box(name));
+        const QStringList e = entries(f.choice(name));
         ASSERT_EQ(e.size(), 95) << name;
         EXPECT_EQ(e[0], "No Prerequisite");
         EXPECT_EQ(e[1], "Advanced Flight");
@@ -67,11 +58,11 @@ TEST(CivilizeEditor, Controls)
         EXPECT_EQ(e[90], "Future Technology");
         EXPECT_EQ(e[93], "User Def Tech C");
         EXPECT_EQ(e[94], "Not used");
-        EXPECT_FALSE(f.box(name)->isEditable());
+        EXPECT_FALSE(f.choice(name)->isEditable());
     }
-    EXPECT_EQ(entries(f.box("ComboBox3")),
+    EXPECT_EQ(entries(f.choice("ComboBox3")),
               (QStringList{"Ancient", "Renaissance", "Industrial Revolution", "Modern"}));
-    EXPECT_EQ(entries(f.box("ComboBox4")), (QStringList{"Military", "Economic", "Social", "Academic", "Applied"}));
+    EXPECT_EQ(entries(f.choice("ComboBox4")), (QStringList{"Military", "Economic", "Social", "Academic", "Applied"}));
 
     QStringList labels;
     for (QLabel* l : f.form.findChildren<QLabel*>())
@@ -84,8 +75,8 @@ TEST(CivilizeEditor, Controls)
     EXPECT_EQ(child<QPushButton>(&f.form, "BitBtn1")->text(), "Cancel");
 
     const std::vector<QWidget*> order = {
-        f.list(), f.name(), f.aiValue(), f.modifier(), f.box("ComboBox1"), f.box("ComboBox2"),
-        f.box("ComboBox3"), f.box("ComboBox4"), child<QPushButton>(&f.form, "BitBtn3"),
+        f.list(), f.name(), f.aiValue(), f.modifier(), f.choice("ComboBox1"), f.choice("ComboBox2"),
+        f.choice("ComboBox3"), f.choice("ComboBox4"), child<QPushButton>(&f.form, "BitBtn3"),
         child<QPushButton>(&f.form, "BitBtn1"), child<TSpinButton>(&f.form, "Edit2Spin"),
         child<TSpinButton>(&f.form, "Edit3Spin")};
     EXPECT_EQ(tabOrder(f.list()), order);
@@ -128,10 +119,10 @@ TEST(CivilizeEditor, MovingBetweenRecordsKeepsEveryField)
     f.name()->setText("Landings");
     f.aiValue()->setAsInteger(7);
     f.modifier()->setAsInteger(-2);
-    f.box("ComboBox1")->setCurrentIndex(0);    // No Prerequisite
-    f.box("ComboBox2")->setCurrentIndex(90);   // Future Technology
-    f.box("ComboBox3")->setCurrentIndex(2);
-    f.box("ComboBox4")->setCurrentIndex(4);
+    f.choice("ComboBox1")->setCurrentIndex(0);    // No Prerequisite
+    f.choice("ComboBox2")->setCurrentIndex(90);   // Future Technology
+    f.choice("ComboBox3")->setCurrentIndex(2);
+    f.choice("ComboBox4")->setCurrentIndex(4);
     f.select(4);
     EXPECT_EQ(f.list()->item(2)->text(), "Landings") << "the list shows the new name at once";
     EXPECT_EQ(f.doc.advances.names[2], "Landings");
@@ -140,7 +131,7 @@ TEST(CivilizeEditor, MovingBetweenRecordsKeepsEveryField)
     EXPECT_EQ(f.name()->text(), "Landings");
     EXPECT_EQ(f.aiValue()->asInteger(), 7);
     EXPECT_EQ(f.modifier()->asInteger(), -2);
-    EXPECT_EQ(f.box("ComboBox2")->currentText(), "Future Technology");
+    EXPECT_EQ(f.choice("ComboBox2")->currentText(), "Future Technology");
 }
 
 TEST(CivilizeEditor, RenamingThenCancelRestoresTheName)
@@ -152,7 +143,7 @@ TEST(CivilizeEditor, RenamingThenCancelRestoresTheName)
     f.name()->setText("Sea Landings");
     f.select(4);
     EXPECT_EQ(f.list()->item(2)->text(), "Sea Landings");
-    EXPECT_EQ(f.box("ComboBox1")->itemText(3), "Amphibious Warfare") << "the choice lists keep their fixed names";
+    EXPECT_EQ(f.choice("ComboBox1")->itemText(3), "Amphibious Warfare") << "the choice lists keep their fixed names";
     f.form.CancelClick();
     EXPECT_EQ(f.doc.advances.names[2], old);
     EXPECT_EQ(f.list()->item(2)->text(), QString::fromStdString(old));
@@ -273,40 +264,13 @@ TEST(CivilizeEditor, PrerequisiteChoices)
             field = c.stored;
             f.open();
             f.select(7);
-            EXPECT_EQ(f.box(boxName)->currentIndex(), c.shownEntry) << boxName << " " << c.stored;
+            EXPECT_EQ(f.choice(boxName)->currentIndex(), c.shownEntry) << boxName << " " << c.stored;
             if (c.chosenEntry >= 0)
-                f.box(boxName)->setCurrentIndex(c.chosenEntry);
+                f.choice(boxName)->setCurrentIndex(c.chosenEntry);
             f.form.SaveAllClick();
             EXPECT_EQ(field, c.written) << boxName << " " << c.stored;
         }
     }
-}
-
-TEST(CivilizeEditor, AFieldThatIsNoNumberStoresNothingAndStaysOnTheRecord)
-{
-    CivilizeFixture f;
-    f.open();
-    f.select(8);
-    const rules::Advance before = f.advance(8);
-    const std::string name = f.doc.advances.names[7];
-    f.name()->setText("Bridges");
-    f.aiValue()->setAsInteger(2);
-    f.modifier()->setText("-");
-    f.select(9);
-    ASSERT_EQ(f.errors.messages.size(), 1);
-    EXPECT_EQ(f.errors.messages[0], "'-' is not a valid floating point value");
-    EXPECT_EQ(f.advance(8), before);
-    EXPECT_EQ(f.doc.advances.names[7], name);
-    EXPECT_EQ(f.form.currentRecord(), 8);
-    EXPECT_EQ(f.list()->currentRow(), 7);
-    f.form.SaveAllClick();
-    EXPECT_TRUE(f.form.isVisible());
-    f.modifier()->setAsInteger(1);
-    f.form.SaveAllClick();
-    EXPECT_FALSE(f.form.isVisible());
-    EXPECT_EQ(f.doc.advances.names[7], "Bridges");
-    EXPECT_EQ(f.advance(8).aiValue, 2);
-    EXPECT_EQ(f.advance(8).modifier, 1);
 }
 
 TEST(CivilizeEditor, CancelRestoresTheRecordsOfTheFile)
@@ -335,31 +299,13 @@ TEST(CivilizeEditor, CancelRestoresTheRecordsOfTheFile)
     EXPECT_EQ(list->item(0)->text(), QString::fromStdString(original.advances.names[0]));
 }
 
-TEST(CivilizeEditor, CloseBoxKeepsRecordsLeftAndDropsPendingEdits)
-{
-    CivilizeFixture f;
-    f.open();
-    f.select(10);
-    f.name()->setText("Funeral Rites");
-    f.box("ComboBox1")->setCurrentIndex(94);
-    f.select(11);
-    const rules::Advance before = f.advance(11);
-    f.aiValue()->setAsInteger(8);
-    f.box("ComboBox4")->setCurrentIndex(0);
-    f.form.close();
-    EXPECT_EQ(f.form.result(), QDialog::Rejected);
-    EXPECT_EQ(f.doc.advances.names[9], "Funeral Rites");
-    EXPECT_EQ(f.advance(10).preq1, 94);
-    EXPECT_EQ(f.advance(11), before);
-}
-
 TEST(CivilizeEditor, SavedFileDiffersExactlyInTheEditedLine)
 {
     CivilizeFixture f;
     const rules::RulesDocument before = f.doc;
     f.open();
     f.select(20);
-    f.box("ComboBox2")->setCurrentIndex(f.box("ComboBox2")->currentIndex() == 1 ? 2 : 1);
+    f.choice("ComboBox2")->setCurrentIndex(f.choice("ComboBox2")->currentIndex() == 1 ? 2 : 1);
     f.form.SaveAllClick();
     const int line = lineOf(before, before.advances.names[19] + ",");
     ASSERT_GT(line, 0);
@@ -375,7 +321,7 @@ TEST(CivilizeEditor, CancelAfterChangesSavesTheSameFile)
         f.select(n);
         f.name()->setText("Changed");
         f.aiValue()->setAsInteger(3);
-        f.box("ComboBox1")->setCurrentIndex(94);
+        f.choice("ComboBox1")->setCurrentIndex(94);
     }
     f.select(2);
     child<QPushButton>(&f.form, "BitBtn1")->click();

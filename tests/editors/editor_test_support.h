@@ -1,5 +1,6 @@
-// Shared pieces of the editor tests: the sample document, finding controls by
-// name, and the lines that differ between two saved files.
+// Shared pieces of the editor tests: the sample document, the fixture every
+// editor's tests share, finding controls by name, and the lines that differ
+// between two saved files.
 #pragma once
 
 #include "support/collected_errors.h"
@@ -7,9 +8,12 @@
 #include "rules/rules_reader.h"
 #include "rules/rules_writer.h"
 
+#include "controls/numeric_edit.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QStringList>
 #include <QWidget>
 
@@ -62,7 +66,8 @@ inline std::vector<QWidget*> keyboardOrder(const std::vector<QWidget*>& expected
     return order;
 }
 
-// An editor on the sample document, its lists filled as after a load.
+// An editor on the sample document, its lists filled as after a load, with
+// its controls found by their names.
 template <class Form>
 struct EditorFixture {
     CollectedErrors errors;
@@ -75,7 +80,13 @@ struct EditorFixture {
         form.show();
         form.activateWindow();
     }
+    QListWidget* list(const char* name = "ListBox1") { return child<QListWidget>(&form, name); }
+    // Selects record `number` (from 1) in the first list.
+    void select(int number) { list()->setCurrentRow(number - 1); }
     QLineEdit* edit(const char* name) { return child<QLineEdit>(&form, name); }
+    TVelNumericEdit* number(const char* name) { return child<TVelNumericEdit>(&form, name); }
+    QComboBox* choice(const char* name) { return child<QComboBox>(&form, name); }
+    QPushButton* button(const char* name) { return child<QPushButton>(&form, name); }
 };
 
 inline std::vector<std::string> lines(const std::string& text)

@@ -1,5 +1,5 @@
 // The governments editor: names and titles, the list following a rename, and
-// what Save All, Cancel and the close box keep.
+// what Cancel restores.
 #include "editor_test_support.h"
 
 #include "editors/governments_editor.h"
@@ -16,8 +16,6 @@ using namespace edtest;
 namespace {
 
 struct GovernmentFixture : EditorFixture<TFormGovernment> {
-    QListWidget* list() { return child<QListWidget>(&form, "ListBox1"); }
-    void select(int number) { list()->setCurrentRow(number - 1); }
     QLineEdit* name() { return edit("Edit3"); }
     QLineEdit* male() { return edit("Edit1"); }
     QLineEdit* female() { return edit("Edit2"); }
@@ -64,19 +62,6 @@ TEST(GovernmentEditor, RenameShowsInTheListAndMovingKeepsValues)
     EXPECT_EQ(f.male()->text(), "Sovereign");
 }
 
-TEST(GovernmentEditor, ChoosingTheShownRecordWritesItBackAndShowsItAgain)
-{
-    GovernmentFixture f;
-    f.open();
-    f.select(2);
-    f.male()->setText("Warlord");
-    QListWidgetItem* item = f.list()->item(1);
-    QTest::mouseClick(f.list()->viewport(), Qt::LeftButton, {}, f.list()->visualItemRect(item).center());
-    EXPECT_EQ(f.government(2).maleTitle, "Warlord");
-    EXPECT_EQ(f.male()->text(), "Warlord");
-    EXPECT_EQ(f.form.currentRecord(), 2);
-}
-
 TEST(GovernmentEditor, CancelRestoresNamesAndTitlesWhole)
 {
     GovernmentFixture f;
@@ -99,19 +84,6 @@ TEST(GovernmentEditor, CancelRestoresNamesAndTitlesWhole)
     EXPECT_EQ(f.list()->item(5)->text(), QString::fromStdString(longName));
     EXPECT_EQ(f.list()->item(6)->text(), "Democracy");
     EXPECT_EQ(rules::rulesText(f.doc), rules::rulesText(original));
-}
-
-TEST(GovernmentEditor, CloseBoxKeepsWrittenBackRecordsAndDropsPendingEdits)
-{
-    GovernmentFixture f;
-    f.open();
-    f.male()->setText("Headman");
-    f.select(2);
-    f.male()->setText("Pending");
-    f.form.close();
-    EXPECT_EQ(f.form.result(), QDialog::Rejected);
-    EXPECT_EQ(f.government(1).maleTitle, "Headman");
-    EXPECT_EQ(f.government(2).maleTitle, "Tyrant");
 }
 
 TEST(GovernmentEditor, EmptyTextsAreStoredAsTheyAre)

@@ -1,5 +1,5 @@
 // The improvements editor: its controls, cost, upkeep and prerequisite of
-// each record, and what Save All, Cancel and the close box keep.
+// each record, and what its snapshot covers.
 #include "editor_test_support.h"
 #include "focus_order.h"
 
@@ -18,18 +18,10 @@ using namespace edtest;
 
 namespace {
 
-struct ImproveFixture {
-    CollectedErrors errors;
-    rules::RulesDocument doc = sampleDocument();
-    TFormImprove form{doc};
-
-    ImproveFixture() { form.documentReloaded(); }
-    void open() { form.show(); }
-    QListWidget* list() { return child<QListWidget>(&form, "ListBox1"); }
-    void select(int number) { list()->setCurrentRow(number - 1); }
-    QComboBox* preq() { return child<QComboBox>(&form, "ComboBox1"); }
-    TVelNumericEdit* cost() { return child<TVelNumericEdit>(&form, "Edit1"); }
-    TVelNumericEdit* upkeep() { return child<TVelNumericEdit>(&form, "Edit2"); }
+struct ImproveFixture : EditorFixture<TFormImprove> {
+    QComboBox* preq() { return choice("ComboBox1"); }
+    TVelNumericEdit* cost() { return number("Edit1"); }
+    TVelNumericEdit* upkeep() { return number("Edit2"); }
     rules::Improvement& improvement(int number) { return doc.improvements.records[static_cast<size_t>(number - 1)]; }
 };
 
@@ -148,22 +140,6 @@ TEST(ImproveEditor, TypedNumbersAreStoredAsTyped)
     }
 }
 
-TEST(ImproveEditor, AFieldThatIsNoNumberStoresNothingAndStaysOnTheRecord)
-{
-    ImproveFixture f;
-    f.open();
-    f.select(2);
-    const rules::Improvement before = f.improvement(2);
-    f.preq()->setCurrentIndex(33);
-    f.cost()->setAsInteger(40);
-    f.upkeep()->setText("");
-    f.select(3);
-    EXPECT_EQ(f.errors.messages, QStringList{"'' is not a valid floating point value"});
-    EXPECT_EQ(f.improvement(2), before);
-    EXPECT_EQ(f.form.currentRecord(), 2);
-    EXPECT_EQ(f.list()->currentRow(), 1);
-}
-
 TEST(ImproveEditor, CancelRestoresAllSeventyFiveRecords)
 {
     // A file with fewer records than the table holds: Cancel covers every
@@ -188,21 +164,6 @@ TEST(ImproveEditor, CancelRestoresAllSeventyFiveRecords)
     child<QPushButton>(&form, "BitBtn2")->click();
     EXPECT_EQ(form.result(), QDialog::Rejected);
     EXPECT_EQ(doc, original);
-}
-
-TEST(ImproveEditor, CloseBoxKeepsRecordsLeftAndDropsPendingEdits)
-{
-    ImproveFixture f;
-    f.open();
-    f.cost()->setAsInteger(55);
-    f.select(2);
-    const rules::Improvement before = f.improvement(2);
-    f.cost()->setAsInteger(66);
-    f.preq()->setCurrentIndex(2);
-    f.form.close();
-    EXPECT_EQ(f.form.result(), QDialog::Rejected);
-    EXPECT_EQ(f.improvement(1).cost, 55);
-    EXPECT_EQ(f.improvement(2), before);
 }
 
 TEST(ImproveEditor, SavedFileDiffersExactlyInTheEditedLine)

@@ -1,6 +1,5 @@
 // The leaders editor: the title rows against the governments' titles, the
-// default sex, sliders, colour and style, and what Save All, Cancel and the
-// close box keep.
+// default sex, sliders, colour and style, and what Cancel restores.
 #include "editor_test_support.h"
 
 #include "editors/governments_editor.h"
@@ -23,8 +22,6 @@ using namespace edtest;
 namespace {
 
 struct LeadersFixture : EditorFixture<TFormLeaders> {
-    QListWidget* list() { return child<QListWidget>(&form, "ListBox1"); }
-    void select(int number) { list()->setCurrentRow(number - 1); }
     QLineEdit* titleField(int row, char sex)
     {
         return child<QLineEdit>(&form, QStringLiteral("EditGv%1%2").arg(row).arg(QChar(sex)).toLatin1().constData());
@@ -116,8 +113,10 @@ TEST(LeadersEditor, TitleRules)
          "Queen", {"", ""}, {"King", "Queen"}},
         {"comparison is exact, case included", 2, 3, std::nullopt, {"Sky Lord", "Sky Lady"}, "king", "Queen",
          {"king", "Queen"}, {"king", "Queen"}},
-        {"blanks only are stored as blanks, then show the default", 21, 3, std::nullopt, {"King", "Queen"}, "   ", {},
-         {"   ", "Queen"}, {"King", "Queen"}},
+        {"a female title of blanks only is stored as blanks, then shows the default", 21, 3, std::nullopt,
+         {"King", "Queen"}, {}, "   ", {"King", "   "}, {"King", "Queen"}},
+        {"a blank pair needs no male title", 21, 3, std::nullopt, {"King", "Queen"}, "", "  ", {"", "  "},
+         {"King", "Queen"}},
         {"an own female title without a male one", 5, 2, Pair{"", "Khatun"}, {"Tyrant", "Khatun"}, {}, {},
          {"Tyrant", "Khatun"}, {"Tyrant", "Khatun"}},
         {"control characters count as blanks", 5, 1, Pair{"\t", "\x01"}, {"Strongman", "Strongwoman"}, {}, {}, {"", ""},
@@ -146,6 +145,63 @@ TEST(LeadersEditor, TitleRules)
         EXPECT_EQ(male->text().toStdString(), c.shownAgain.first) << c.what;
         EXPECT_EQ(female->text().toStdString(), c.shownAgain.second) << c.what;
     }
+}
+
+TEST(LeadersEditor, AFemaleTitleWithoutAMaleTitleIsRefused)
+{
+    // The file keeps a pair only by its male title: a female title beside an
+    // empty one (blanks count as empty) would be lost at the save. The row is
+    // named, nothing of the record is stored and the dialog stays on it.
+    struct Case { const char* what; int row; const char* male; const char* female; const char* message; };
+    const Case cases[] = {
+        {"an empty male title", 6, "", "First Lady", "Republic: a female title needs a male title"},
+        {"blanks only", 6, "   ", "First Lady", "Republic: a female title needs a male title"},
+        {"a tab only, beside the government's female title", 2, "\t", nullptr,
+         "Despotism: a female title needs a male title"},
+        {"a renamed government is named as it is now", 3, "", "Doge", "Kingdom: a female title needs a male title"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LeadersFixture f;
+        f.doc.governments.names[2] = "Kingdom";
+        f.open();
+        f.select(4);
+        const rules::Leader before = f.leader(4);
+        const std::string plural = f.doc.leaders.names[3];
+        f.edit("Edit1")->setText("Renamed");
+        f.edit("Edit2")->setText("Other");
+        f.titleField(c.row, 'M')->setText(c.male);
+        if (c.female != nullptr)
+            f.titleField(c.row, 'F')->setText(c.female);
+        f.select(5);
+        EXPECT_EQ(f.errors.messages, QStringList{c.message});
+        EXPECT_EQ(f.leader(4), before);
+        EXPECT_EQ(f.doc.leaders.names[3], plural);
+        EXPECT_EQ(f.form.currentRecord(), 4);
+        EXPECT_EQ(f.list()->currentRow(), 3);
+        f.form.SaveAllClick();
+        EXPECT_TRUE(f.form.isVisible()) << "Save All keeps the dialog open";
+        f.titleField(c.row, 'M')->setText("Consul");
+        f.form.SaveAllClick();
+        EXPECT_FALSE(f.form.isVisible());
+        EXPECT_EQ(f.pair(4, c.row).male, "Consul");
+        EXPECT_EQ(f.doc.leaders.names[3], "Renamed");
+    }
+}
+
+TEST(LeadersEditor, AGovernmentWithoutAMaleTitleLeavesItsOwnPairAlone)
+{
+    // A government's own pair shown unchanged is no pair of the leader's, even
+    // when its male title is empty.
+    LeadersFixture f;
+    f.doc.governments.records[0] = {"", "Matriarch"};
+    f.open();
+    f.select(6);
+    EXPECT_EQ(f.titleField(1, 'M')->text(), "");
+    EXPECT_EQ(f.titleField(1, 'F')->text(), "Matriarch");
+    f.form.SaveAllClick();
+    EXPECT_TRUE(f.errors.messages.isEmpty());
+    EXPECT_EQ(f.pair(6, 1), rules::TitlePair{});
 }
 
 TEST(LeadersEditor, SaveAllWithoutChangesKeepsEveryPairAndTheFile)
@@ -300,19 +356,6 @@ TEST(LeadersEditor, CancelRestoresEditedRecordsWhole)
     EXPECT_EQ(f.list()->item(2)->text(), "Norrim");
     EXPECT_EQ(f.list()->item(14)->text(), QString::fromStdString(longPlural));
     EXPECT_EQ(rules::rulesText(f.doc), rules::rulesText(original));
-}
-
-TEST(LeadersEditor, CloseBoxKeepsWrittenBackRecordsAndDropsPendingEdits)
-{
-    LeadersFixture f;
-    f.open();
-    f.edit("Edit2")->setText("Varanic");
-    f.select(2);
-    f.edit("Edit2")->setText("Pending");
-    f.form.close();
-    EXPECT_EQ(f.form.result(), QDialog::Rejected);
-    EXPECT_EQ(f.leader(1).adjective, "Varanic");
-    EXPECT_EQ(f.leader(2).adjective, "Kheshi");
 }
 
 TEST(LeadersEditor, SavedFileDiffersExactlyInTheEditedLine)

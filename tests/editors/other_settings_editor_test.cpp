@@ -1,5 +1,5 @@
 // The other settings editor: four lists side by side, retyping with Enter,
-// the orders' key letters, and what Save All, Cancel and the close box keep.
+// the orders' key letters, and what Cancel restores.
 #include "editor_test_support.h"
 
 #include "editors/other_settings_editor.h"
@@ -143,6 +143,24 @@ TEST(OtherEditor, EnterInAListOrOnAButton)
     EXPECT_EQ(f.doc.attitudes[0], "Livid");
 }
 
+TEST(OtherEditor, NoButtonEverShowsAsTheDefault)
+{
+    // Enter belongs to the fields: not even a button that had the focus once
+    // stays marked as the one Enter would press.
+    OtherFixture f;
+    f.open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.form));
+    for (QWidget* w : std::initializer_list<QWidget*>{f.saveAll(), f.edit(1), f.cancel(), f.list(3), f.saveAll(),
+                                                       f.edit(5)}) {
+        w->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(w->hasFocus());
+        EXPECT_FALSE(f.saveAll()->isDefault()) << w->objectName().toStdString();
+        EXPECT_FALSE(f.cancel()->isDefault()) << w->objectName().toStdString();
+    }
+    f.enter(f.edit(5));
+    EXPECT_TRUE(f.form.isVisible());
+}
+
 TEST(OtherEditor, ClickingOneListStoresAllFieldsAndShowsOnlyThatList)
 {
     OtherFixture f;
@@ -216,33 +234,6 @@ TEST(OtherEditor, CancelRestoresAllFourListsAndEveryKeyLetterWhole)
     EXPECT_EQ(f.list(2)->item(10)->text(), "Clean Up Pollution Now");
     EXPECT_EQ(f.list(4)->item(8)->text(), "Devoted beyond all reason");
     EXPECT_EQ(rules::rulesText(f.doc), rules::rulesText(original));
-}
-
-TEST(OtherEditor, EscapeCancels)
-{
-    OtherFixture f;
-    const rules::RulesDocument original = f.doc;
-    f.open();
-    f.edit(4)->setText("Easy");
-    f.enter(f.edit(4));
-    QTest::keyClick(f.list(1), Qt::Key_Escape);
-    EXPECT_FALSE(f.form.isVisible());
-    EXPECT_EQ(f.doc, original);
-}
-
-TEST(OtherEditor, CloseBoxKeepsWrittenBackEntriesAndDropsPendingEdits)
-{
-    OtherFixture f;
-    f.open();
-    f.edit(1)->setText("Pelts");
-    f.enter(f.edit(1));
-    f.edit(1)->setText("Pending");
-    f.edit(4)->setText("Pending too");
-    f.form.close();
-    EXPECT_EQ(f.form.result(), QDialog::Rejected);
-    EXPECT_EQ(f.doc.caravan[0], "Pelts");
-    EXPECT_EQ(f.doc.caravan[1], "Timber");
-    EXPECT_EQ(f.doc.difficulty[0], "Novice");
 }
 
 TEST(OtherEditor, ReopensOnTheLastEntriesAndAfterALoadOnTheFirst)

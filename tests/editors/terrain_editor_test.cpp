@@ -1,6 +1,6 @@
 // The terrain editor: the factors of every record, the change controls that
-// only the base terrain types use, and what Save All, Cancel and the close
-// box keep.
+// only the base terrain types use, the keyboard order and what fits, and what
+// its snapshot covers.
 #include "editor_test_support.h"
 
 #include "editors/terrain_editor.h"
@@ -9,25 +9,20 @@
 #include "controls/numeric_edit.h"
 
 #include <QGroupBox>
+#include <QLabel>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QPushButton>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace editors;
 using namespace edtest;
 
 namespace {
 
-struct TerrainFixture {
-    CollectedErrors errors;
-    rules::RulesDocument doc = sampleDocument();
-    TFormTerrain form{doc};
-
-    TerrainFixture() { form.documentReloaded(); }
-    void open() { form.show(); }
-    QListWidget* list() { return child<QListWidget>(&form, "ListBox1"); }
-    void select(int number) { list()->setCurrentRow(number - 1); }
-    TVelNumericEdit* number(const char* name) { return child<TVelNumericEdit>(&form, name); }
-    QComboBox* choice(const char* name) { return child<QComboBox>(&form, name); }
+struct TerrainFixture : EditorFixture<TFormTerrain> {
     rules::Terrain& terrain(int number) { return doc.terrain.records[static_cast<size_t>(number - 1)]; }
 };
 
@@ -89,24 +84,53 @@ TEST(TerrainEditor, WindowAndFields)
     EXPECT_LT(child<QGroupBox>(&f.form, "GroupBox1")->y(), child<QGroupBox>(&f.form, "GroupBox2")->y());
 }
 
-TEST(TerrainEditor, KeyboardOrder)
+TEST(TerrainEditor, KeyboardOrderPassesTheArrowsBy)
 {
     TerrainFixture f;
-    // The focus chain from the list round to it again, focusable controls only.
+    // The focus chain from the list round to it again, controls Tab stops on only.
     QStringList chain;
     for (QWidget* w = f.list(); chain.isEmpty() || w != f.list(); w = w->nextInFocusChain()) {
-        if (w->focusPolicy() != Qt::NoFocus)
+        if (w->focusPolicy() & Qt::TabFocus)
             chain << w->objectName();
     }
     const QStringList expected{"ListBox1",  "Edit1", "Edit2", "Edit3",     "Edit4",     "Edit5",
                                "ComboBox5", "ComboBox1", "Edit6", "Edit7", "ComboBox3",
-                               "ComboBox2", "Edit8", "Edit9", "ComboBox4"};
-    EXPECT_EQ(chain.mid(0, expected.size()), expected);
-    // The spin buttons follow the fields; the two buttons end the order.
-    const QStringList spins = chain.mid(expected.size(), 9);
-    for (const QString& name : spins)
-        EXPECT_TRUE(name.endsWith("Spin")) << name.toStdString();
-    EXPECT_EQ(chain.mid(expected.size() + 9), (QStringList{"BitBtn1", "BitBtn2"}));
+                               "ComboBox2", "Edit8", "Edit9", "ComboBox4", "BitBtn1", "BitBtn2"};
+    EXPECT_EQ(chain, expected);
+    for (TSpinButton* spin : f.form.findChildren<TSpinButton*>())
+        EXPECT_EQ(spin->focusPolicy(), Qt::NoFocus) << spin->objectName().toStdString();
+}
+
+TEST(TerrainEditor, CaptionsAndThreeDigitValuesFit)
+{
+    // The arrows step every field up to 100.
+    TerrainFixture f;
+    f.open();
+    for (TVelNumericEdit* edit : f.form.findChildren<TVelNumericEdit*>()) {
+        SCOPED_TRACE(edit->objectName().toStdString());
+        // The room QLineEdit gives its text: inside the frame and the text
+        // margins, two pixels free on either side; a text wider than that,
+        // with the caret and the font's widest overhang, scrolls out of sight.
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+        const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+        const int room = contents.width() - edit->textMargins().left() - edit->textMargins().right() - 2 * 2;
+        const QFontMetrics metrics = edit->fontMetrics();
+        EXPECT_LE(metrics.horizontalAdvance(QStringLiteral("100")) + 1 + std::max(0, -metrics.minRightBearing()), room);
+        // Its caption ends a few pixels before it, on the same row.
+        for (QLabel* label : edit->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+            if (label->geometry().top() < edit->geometry().bottom() && label->geometry().bottom() > edit->geometry().top()
+                && label->x() < edit->x()) {
+                EXPECT_LE(label->x() + label->sizeHint().width() + 4, edit->x()) << label->text().toStdString();
+                EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+            }
+        }
+    }
+    QStringList captions;
+    for (QLabel* label : f.form.findChildren<QLabel*>())
+        captions << label->text();
+    EXPECT_EQ(captions.count("Extra Production From That Change"), 2);
 }
 
 TEST(TerrainEditor, BaseTypesOnlyUseTheChangeControls)
@@ -317,21 +341,6 @@ TEST(TerrainEditor, CancelRestoresTheRecordsOfThisOpening)
     EXPECT_FALSE(f.form.isVisible());
     EXPECT_EQ(f.doc, afterSave);
     EXPECT_EQ(f.form.currentRecord(), 31) << "the selection survives for the next opening";
-}
-
-TEST(TerrainEditor, CloseBoxKeepsWrittenBackRecordsAndDropsPendingEdits)
-{
-    TerrainFixture f;
-    f.open();
-    f.select(1);
-    f.number("Edit3")->setAsInteger(7);
-    f.select(2);                                  // writes record 1 back
-    f.number("Edit3")->setAsInteger(8);           // pending on record 2
-    const std::int32_t before = f.terrain(2).food;
-    f.form.close();
-    EXPECT_EQ(f.form.result(), QDialog::Rejected);
-    EXPECT_EQ(f.terrain(1).food, 7);
-    EXPECT_EQ(f.terrain(2).food, before);
 }
 
 TEST(TerrainEditor, OpensOnTheFirstRecordAfterALoad)

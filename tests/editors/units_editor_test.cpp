@@ -1,5 +1,5 @@
 // The unit types editor: moving between records, flags, icons, Copy and
-// Paste, and what Save All, Cancel and the close box keep.
+// Paste, and what its snapshot covers.
 #include "editor_test_support.h"
 
 #include "editors/units_editor.h"
@@ -16,16 +16,7 @@ using namespace edtest;
 
 namespace {
 
-struct UnitsFixture {
-    CollectedErrors errors;
-    rules::RulesDocument doc = sampleDocument();
-    TFormLstUnits form{doc};
-
-    UnitsFixture() { form.documentReloaded(); }
-    void open() { form.show(); }
-    QListWidget* list() { return child<QListWidget>(&form, "ListBox1"); }
-    void select(int number) { list()->setCurrentRow(number - 1); }
-    TVelNumericEdit* number(const char* name) { return child<TVelNumericEdit>(&form, name); }
+struct UnitsFixture : EditorFixture<TFormLstUnits> {
     QCheckBox* flagBox(int bit) { return child<QCheckBox>(&form, QStringLiteral("CheckBox%1").arg(bit + 1).toLatin1()); }
     rules::UnitType& unit(int number) { return doc.units.records[static_cast<size_t>(number - 1)]; }
 };
@@ -161,28 +152,6 @@ TEST(UnitsEditor, ChoiceOutsideItsListIsKept)
     EXPECT_EQ(f.unit(2).preq, 94) << "Not used stores 94";
 }
 
-TEST(UnitsEditor, AFieldThatIsNoNumberStoresNothingAndStaysOnTheRecord)
-{
-    UnitsFixture f;
-    f.open();
-    f.select(4);
-    const rules::UnitType before = f.unit(4);
-    f.number("Edit4")->setAsInteger(9);
-    f.number("Edit6")->setText("");      // not through the key filter
-    f.select(5);
-    EXPECT_EQ(f.errors.messages, QStringList{"'' is not a valid floating point value"});
-    EXPECT_EQ(f.unit(4), before) << "nothing of the record is stored";
-    EXPECT_EQ(f.form.currentRecord(), 4);
-    EXPECT_EQ(f.list()->currentRow(), 3) << "the list stays on the record";
-    f.form.SaveAllClick();
-    EXPECT_TRUE(f.form.isVisible()) << "Save All keeps the dialog open";
-    f.number("Edit6")->setAsInteger(3);
-    f.form.SaveAllClick();
-    EXPECT_FALSE(f.form.isVisible());
-    EXPECT_EQ(f.unit(4).att, 9);
-    EXPECT_EQ(f.unit(4).hit, 3);
-}
-
 TEST(UnitsEditor, CancelRestoresTheSnapshot)
 {
     UnitsFixture f;
@@ -218,20 +187,6 @@ TEST(UnitsEditor, EscapeCancelsAndEnterSavesAll)
     EXPECT_FALSE(f.form.isVisible());
     EXPECT_EQ(f.form.result(), QDialog::Accepted);
     EXPECT_EQ(f.unit(2).domain, 1);
-}
-
-TEST(UnitsEditor, CloseBoxKeepsWrittenBackRecordsAndDropsPendingEdits)
-{
-    UnitsFixture f;
-    f.open();
-    f.number("Edit4")->setAsInteger(33);
-    f.select(2);                          // writes record 1 back
-    f.number("Edit4")->setAsInteger(44);  // pending on record 2
-    const std::int32_t before = f.unit(2).att;
-    f.form.close();
-    EXPECT_EQ(f.form.result(), QDialog::Rejected);
-    EXPECT_EQ(f.unit(1).att, 33);
-    EXPECT_EQ(f.unit(2).att, before);
 }
 
 TEST(UnitsEditor, IconCells)

@@ -1,5 +1,5 @@
 // The wonder expiry editor: the fixed wonder list, the "Expires" choice, and
-// what Save All, Cancel and the close box keep.
+// what its snapshot covers.
 #include "editor_test_support.h"
 #include "focus_order.h"
 
@@ -18,16 +18,8 @@ constexpr int kGreatLibrary = 5;
 constexpr int kOracle = 6;
 constexpr int kElectricity = 24;
 
-struct EndWonderFixture {
-    CollectedErrors errors;
-    rules::RulesDocument doc = sampleDocument();
-    TFormEndWonder form{doc};
-
-    EndWonderFixture() { form.documentReloaded(); }
-    void open() { form.show(); }
-    QListWidget* list() { return child<QListWidget>(&form, "ListBox1"); }
-    void select(int number) { list()->setCurrentRow(number - 1); }
-    QComboBox* expires() { return child<QComboBox>(&form, "ComboBox1"); }
+struct EndWonderFixture : EditorFixture<TFormEndWonder> {
+    QComboBox* expires() { return choice("ComboBox1"); }
     rules::AdvanceRef& entry(int wonder) { return doc.wonderExpiry[static_cast<size_t>(wonder - 1)]; }
 };
 
@@ -165,21 +157,6 @@ TEST(EndWonderEditor, CancelRestoresEveryEntry)
     EXPECT_EQ(f.form.result(), QDialog::Rejected);
     EXPECT_EQ(f.entry(kGreatLibrary), libraryBefore);
     EXPECT_EQ(f.doc, original);
-}
-
-TEST(EndWonderEditor, CloseBoxKeepsWondersLeftAndDropsThePendingChoice)
-{
-    EndWonderFixture f;
-    f.open();
-    f.select(kGreatLibrary);
-    f.expires()->setCurrentIndex(kElectricity);
-    f.select(kOracle);
-    const rules::AdvanceRef oracleBefore = f.entry(kOracle);
-    f.expires()->setCurrentIndex(oracleBefore == 1 ? 2 : 1);
-    f.form.close();
-    EXPECT_EQ(f.form.result(), QDialog::Rejected);
-    EXPECT_EQ(f.entry(kGreatLibrary), kElectricity);
-    EXPECT_EQ(f.entry(kOracle), oracleBefore);
 }
 
 TEST(EndWonderEditor, SavedFileDiffersExactlyInTheEditedLine)

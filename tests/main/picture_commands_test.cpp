@@ -339,6 +339,7 @@ TEST(ProgressForm, ShowsUpToTheLastReportAndHidesAfterIt)
     EXPECT_EQ(form.gauge()->geometry(), QRect(0, 0, 267, 130));
     EXPECT_EQ(form.gauge()->kind(), TGaugeKind::gkNeedle);
     EXPECT_EQ(form.gauge()->foreColor(), QColor(Qt::blue));
+    EXPECT_EQ(form.gauge()->font().pixelSize(), 14) << "the percentage in the 14-pixel system font";
     struct Case { float fraction; bool visible; int progress; };
     const Case cases[] = {
         {0.0f, true, 0}, {0.424f, true, 42}, {0.425f, true, 43}, {0.9999f, true, 100}, {1.0f, false, 100},

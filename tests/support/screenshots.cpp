@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTimer>
 
 #include <deque>
@@ -43,10 +44,17 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("TARVENOR II Rules Editor"));
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp");
     QDir().mkpath(folder);
-    const std::string sample = std::string(TRE_SAMPLES_DIR) + "/rules.txt";
+    // The windows show the files' paths: the samples are loaded from a copy in
+    // the home folder (run with HOME=/home/modder for the pictures in docs/).
+    const QString samples = QDir::homePath() + QStringLiteral("/tarvenor");
+    QDir().mkpath(samples);
+    for (const char* name : {"rules.txt", "units.gif"}) {
+        QFile::remove(samples + "/" + name);
+        QFile::copy(QStringLiteral(TRE_SAMPLES_DIR "/") + name, samples + "/" + name);
+    }
 
     auto chooser = std::make_unique<SampleChooser>();
-    chooser->answers = {QString::fromStdString(sample), QStringLiteral(TRE_SAMPLES_DIR "/units.gif")};
+    chooser->answers = {samples + "/rules.txt", samples + "/units.gif"};
     mainwin::TFormMain window((QDir::tempPath() + "/tre-screenshots.INI").toStdString(), std::move(chooser));
     window.LoadRules();
     window.LoadUnitsGIF();
