@@ -23,6 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
+#include <set>
 
 using namespace mainwin;
 using namespace testsupport;
@@ -99,6 +101,47 @@ TEST(FormMain, LayoutAndStartStates)
     }
     EXPECT_EQ(f.rulesLabel(), "Rules:");
     EXPECT_EQ(f.window->findChild<QLabel*>("Label4")->text(), "Units:");
+}
+
+TEST(FormMain, EnterPressesTheFocusedButton)
+{
+    Fixture f;
+    f.window->show();
+    f.dialogs.answers.push_back(QString::fromStdString(samplePath()));
+    QTest::keyClick(f.button("BitBtn2"), Qt::Key_Return);
+    EXPECT_EQ(f.window->rulesFileName(), samplePath()) << "Return presses Load Rules";
+    f.dialogs.answers.push_back(QString::fromStdString(f.path("saved.txt")));
+    QTest::keyClick(f.button("BitBtn7"), Qt::Key_Enter);
+    EXPECT_EQ(f.window->rulesFileName(), f.path("saved.txt")) << "Enter on the keypad presses Save Rules";
+    EXPECT_TRUE(f.errors.messages.isEmpty());
+}
+
+TEST(FormMain, SectionGlyphsShareOneLeftEdgePerColumn)
+{
+    Fixture f;
+    f.load(samplePath());
+    // Every button gets the same solid square as its glyph: where it starts
+    // is where the button puts its glyph, whatever the glyph's own shape.
+    QPixmap square(16, 16);
+    square.fill(Qt::magenta);
+    std::map<int, std::set<int>> glyphLeftsByColumn;
+    for (const char* name : {"BitBtn1", "BitBtn3", "BitBtn4", "BitBtn5", "BitBtn6", "BitBtn10", "BitBtn11",
+                             "BitBtn12", "BitBtn13"}) {
+        QPushButton* button = f.button(name);
+        button->setIcon(QIcon(square));
+        const QImage image = button->grab().toImage();
+        int left = -1;
+        for (int x = 0; x < image.width() && left < 0; ++x) {
+            if (image.pixelColor(x, image.height() / 2) == QColor(Qt::magenta))
+                left = x;
+        }
+        EXPECT_GE(left, 0) << name << " shows its glyph";
+        glyphLeftsByColumn[button->x()].insert(button->x() + left);
+    }
+    ASSERT_EQ(glyphLeftsByColumn.size(), 2u);
+    for (const auto& [column, lefts] : glyphLeftsByColumn)
+        EXPECT_EQ(lefts.size(), 1u) << "the glyphs of the column at " << column << " start at " << lefts.size()
+                                    << " different places";
 }
 
 TEST(FormMain, GoodLoadEnablesTheSectionButtons)
