@@ -12,7 +12,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 pairs=${1:-41}
 build=build-bench-start
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTRE_BENCH=ON >/dev/null
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTRE_BENCH=ON "${launcher[@]}" >/dev/null
 cmake --build "$build" --target bench_start_bare bench_start_editor >/dev/null
 
 work=$(mktemp -d)
@@ -22,6 +26,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR=$work/runtime
 
 if [[ -z "${QT_QPA_PLATFORM:-}" ]] && command -v Xvfb >/dev/null; then
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &

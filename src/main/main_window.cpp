@@ -241,8 +241,12 @@ QString TFormMain::openFolder() const
 void TFormMain::LoadRules()
 {
     const QString path = m_chooser->openFile(this, kRulesFilter, openFolder());
-    if (path.isEmpty())
-        return;
+    if (!path.isEmpty())
+        loadRulesFrom(path);
+}
+
+void TFormMain::loadRulesFrom(const QString& path)
+{
     const std::string fileName = QFile::encodeName(path).toStdString();
     // Every file is read into an empty document, so nothing of the file loaded
     // before stays behind; when the read fails, nothing here changes.
@@ -298,8 +302,12 @@ void TFormMain::BitBtn6Click(QDialog& editor)
 void TFormMain::LoadUnitsGIF()
 {
     const QString path = m_chooser->openFile(this, kPictureFilter, openFolder());
-    if (path.isEmpty())
-        return;
+    if (!path.isEmpty())
+        loadPictureFrom(path);
+}
+
+void TFormMain::loadPictureFrom(const QString& path)
+{
     // Read into a new object: a file that fails to load changes nothing here.
     LoadedPicture loaded;
     {

@@ -75,10 +75,16 @@ public:
     // "Load Rules" and "Save Rules".
     void LoadRules();
     void SaveRules();
+    // Loading a rules file without asking for it (whatever else names a file
+    // to load calls this). Throws when the file cannot be read; nothing
+    // changes then.
+    void loadRulesFrom(const QString& path);
 
     // "Load Units.GIF" and "Save Units.GIF".
     void LoadUnitsGIF();
     void SaveUnitsGIF();
+    // Loading a picture without asking for it; throws as loadRulesFrom does.
+    void loadPictureFrom(const QString& path);
 
     // The unit types editor, built now if it was not yet.
     editors::TFormLstUnits* unitsEditor();
