@@ -9,7 +9,7 @@ packages=(
   libsimpleini-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev
   libgif-dev giflib-tools gifsicle imagemagick
-  xvfb xauth
+  xvfb xauth openbox
   fonts-dejavu-core
 )
 if [[ "${1:-}" == "--extra" ]]; then

@@ -1,6 +1,6 @@
 #include "cosmic_editor.h"
 
-#include "error_handler.h"
+#include "feedback/error_handler.h"
 #include "form_builder.h"
 
 #include "controls/numeric_edit.h"
@@ -165,7 +165,7 @@ void TFormCosmic::OkClick()
     // copy-back afterwards cannot stop half-way through the table.
     for (int k = 1; k <= rules::kCosmicCount; ++k) {
         TVelNumericEdit* edit = field(k);
-        if (!ErrorHandler::run(this, [edit] { (void)edit->asInteger(); })) {
+        if (!feedback::ErrorHandler::run(this, [edit] { (void)edit->asInteger(); })) {
             m_pages->setCurrentWidget(edit->parentWidget());
             edit->setFocus(Qt::OtherFocusReason);
             return;

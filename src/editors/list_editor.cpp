@@ -1,6 +1,6 @@
 #include "list_editor.h"
 
-#include "error_handler.h"
+#include "feedback/error_handler.h"
 #include "form_builder.h"
 
 #include <QKeyEvent>
@@ -97,7 +97,7 @@ bool TListEditor::UpdateItem()
                 list->checkFields();
         }
     } catch (const std::exception& e) {
-        ErrorHandler::report(this, QString::fromLocal8Bit(e.what()));
+        feedback::ErrorHandler::report(this, QString::fromLocal8Bit(e.what()));
         return false;
     }
     for (auto& list : m_lists) {

@@ -1,7 +1,7 @@
 #include "units_editor.h"
 
 #include "choices.h"
-#include "error_handler.h"
+#include "feedback/error_handler.h"
 #include "form_builder.h"
 
 #include "controls/limited_line_edit.h"
@@ -95,8 +95,8 @@ TFormLstUnits::TFormLstUnits(rules::RulesDocument& doc, QWidget* parent) : TList
     }
     m_copyButton = copy;
     m_pasteButton = paste;
-    connect(copy, &QPushButton::clicked, this, [this] { ErrorHandler::run(this, [this] { SpeedButton1Click(); }); });
-    connect(paste, &QPushButton::clicked, this, [this] { ErrorHandler::run(this, [this] { SpeedButton2Click(); }); });
+    connect(copy, &QPushButton::clicked, this, [this] { feedback::ErrorHandler::run(this, [this] { SpeedButton1Click(); }); });
+    connect(paste, &QPushButton::clicked, this, [this] { feedback::ErrorHandler::run(this, [this] { SpeedButton2Click(); }); });
 
     b.label(QStringLiteral("Unit"), 152, 66);
     TLimitedLineEdit* name = b.text("Edit1", 196, 63, 126, 13);

@@ -32,12 +32,16 @@ QPixmap programPicture()
 
 QIcon buttonGlyph(Glyph glyph)
 {
+    if (glyph == Glyph::None)
+        return {};
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(Qt::black, 1));
     switch (glyph) {
+    case Glyph::None:
+        break;
     case Glyph::Cosmic: // a star
         p.setBrush(QColor(250, 210, 40));
         p.drawPolygon(QPolygon({QPoint(8, 1), QPoint(10, 6), QPoint(15, 6), QPoint(11, 9), QPoint(13, 15),

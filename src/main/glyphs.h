@@ -7,9 +7,9 @@
 
 namespace mainwin {
 
-enum class Glyph { Cosmic, Advances, Improvements, Wonders, Units, Terrain, Government, Leaders, Other };
+enum class Glyph { None, Cosmic, Advances, Improvements, Wonders, Units, Terrain, Government, Leaders, Other };
 
 QPixmap programPicture();   // 33 x 33
-QIcon buttonGlyph(Glyph glyph); // 16 x 16
+QIcon buttonGlyph(Glyph glyph); // 16 x 16; empty for Glyph::None
 
 } // namespace mainwin

@@ -1,7 +1,7 @@
 // The editor's entry point.
 #include "main_window.h"
 
-#include "editors/error_handler.h"
+#include "feedback/error_handler.h"
 
 #include <QApplication>
 
@@ -19,9 +19,9 @@ public:
         try {
             return QApplication::notify(receiver, event);
         } catch (const std::exception& e) {
-            editors::ErrorHandler::report(nullptr, QString::fromLocal8Bit(e.what()));
+            feedback::ErrorHandler::report(nullptr, QString::fromLocal8Bit(e.what()));
         } catch (...) {
-            editors::ErrorHandler::report(nullptr, QStringLiteral("Unknown error"));
+            feedback::ErrorHandler::report(nullptr, QStringLiteral("Unknown error"));
         }
         return false;
     }

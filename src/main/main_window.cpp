@@ -1,32 +1,35 @@
 #include "main_window.h"
 
-#include "editors/error_handler.h"
-#include "editors/form_builder.h"
+#include "glyph_button.h"
+#include "picture_file.h"
+#include "progress_form.h"
+#include "window_place.h"
+
 #include "editors/advances_editor.h"
 #include "editors/cosmic_editor.h"
-#include "editors/wonder_expiry_editor.h"
+#include "editors/form_builder.h"
 #include "editors/governments_editor.h"
 #include "editors/improvements_editor.h"
 #include "editors/leaders_editor.h"
-#include "editors/units_editor.h"
+#include "editors/list_editor.h"
 #include "editors/other_settings_editor.h"
 #include "editors/terrain_editor.h"
-#include "glyphs.h"
-#include "picture_file.h"
-#include "progress_form.h"
-#include "editors/wait_cursor.h"
+#include "editors/units_editor.h"
+#include "editors/wonder_expiry_editor.h"
+#include "feedback/error_handler.h"
+#include "feedback/wait_cursor.h"
 
 #include "gif/gif_qt.h"
 
 #include "rules/rules_reader.h"
 #include "rules/rules_writer.h"
 
-#include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
-#include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 #include <unistd.h>
@@ -35,35 +38,14 @@ namespace mainwin {
 
 namespace {
 
-struct ButtonLayout {
-    const char* objectName;
-    const char* caption;
-    int left;
-    int top;
-    bool section; // carries a glyph and follows SetButtons
-    Glyph glyph;
-};
+constexpr int kMainWindow = 1; // settings section "Window 1"
+constexpr QSize kButtonSize(121, 25);
 
-// In tab order; captions end in blanks that line the glyphs up.
-const ButtonLayout kButtons[] = {
-    {"BitBtn2", "Load Rules", 16, 264, false, Glyph::Other},
-    {"BitBtn1", "Cosmic Rules", 16, 88, true, Glyph::Cosmic},
-    {"BitBtn3", "Advances     ", 16, 120, true, Glyph::Advances},
-    {"BitBtn4", "Improvements", 152, 88, true, Glyph::Improvements},
-    {"BitBtn5", "Wonders        ", 152, 120, true, Glyph::Wonders},
-    {"BitBtn6", "Units              ", 16, 152, true, Glyph::Units},
-    {"BitBtn7", "Save Rules", 152, 264, false, Glyph::Other},
-    {"BitBtn8", "Load Units.GIF", 16, 296, false, Glyph::Other},
-    {"BitBtn9", "Save Units.GIF", 152, 296, false, Glyph::Other},
-    {"BitBtn10", "Terrain          ", 152, 152, true, Glyph::Terrain},
-    {"BitBtn11", "Government  ", 16, 184, true, Glyph::Government},
-    {"BitBtn12", "Leaders        ", 152, 184, true, Glyph::Leaders},
-    {"BitBtn13", "Other            ", 16, 216, true, Glyph::Other},
-};
-
-// The ten buttons that SetButtons switches.
-const char* const kSwitchedButtons[] = {"BitBtn1", "BitBtn3", "BitBtn4", "BitBtn5", "BitBtn6",
-                                        "BitBtn7", "BitBtn10", "BitBtn11", "BitBtn12", "BitBtn13"};
+template <class Editor>
+QDialog* makeEditor(rules::RulesDocument& doc, QWidget* parent)
+{
+    return new Editor(doc, parent);
+}
 
 // A file label shows its caption and the full path; the tool tip shows the
 // path alone, for when it is longer than the window is wide.
@@ -80,7 +62,43 @@ QString folderWithSeparator(const std::string& path)
     return slash < 0 ? QString() : file.left(slash + 1);
 }
 
+WindowPlace& placeIn(SettingsValues& settings, int window)
+{
+    return settings.windows[static_cast<size_t>(window - 1)];
+}
+
 } // namespace
+
+std::span<const ButtonRow> TFormMain::buttonRows()
+{
+    using E = Enabled;
+    using namespace editors;
+    static const ButtonRow rows[] = {
+        {"BitBtn2", "Load Rules", {16, 264}, Glyph::None, E::Always, &TFormMain::LoadRules},
+        {"BitBtn1", "Cosmic Rules", {16, 88}, Glyph::Cosmic, E::WithRules, nullptr, makeEditor<TFormCosmic>,
+         &TFormMain::openCosmic, 3},
+        {"BitBtn3", "Advances     ", {16, 120}, Glyph::Advances, E::WithRules, nullptr, makeEditor<TFormCivilize>,
+         &TFormMain::openModal, 2},
+        {"BitBtn4", "Improvements", {152, 88}, Glyph::Improvements, E::WithRules, nullptr, makeEditor<TFormImprove>,
+         &TFormMain::openModal, 9},
+        {"BitBtn5", "Wonders        ", {152, 120}, Glyph::Wonders, E::WithRules, nullptr, makeEditor<TFormEndWonder>,
+         &TFormMain::openModal, 8},
+        {"BitBtn6", "Units              ", {16, 152}, Glyph::Units, E::WithRules, nullptr, makeEditor<TFormLstUnits>,
+         &TFormMain::BitBtn6Click, 10},
+        {"BitBtn7", "Save Rules", {152, 264}, Glyph::None, E::WithRules, &TFormMain::SaveRules},
+        {"BitBtn8", "Load Units.GIF", {16, 296}, Glyph::None, E::Always, &TFormMain::LoadUnitsGIF},
+        {"BitBtn9", "Save Units.GIF", {152, 296}, Glyph::None, E::WithPicture, &TFormMain::SaveUnitsGIF},
+        {"BitBtn10", "Terrain          ", {152, 152}, Glyph::Terrain, E::WithRules, nullptr, makeEditor<TFormTerrain>,
+         &TFormMain::openModal, 7},
+        {"BitBtn11", "Government  ", {16, 184}, Glyph::Government, E::WithRules, nullptr,
+         makeEditor<TFormGovernment>, &TFormMain::openModal, 4},
+        {"BitBtn12", "Leaders        ", {152, 184}, Glyph::Leaders, E::WithRules, nullptr, makeEditor<TFormLeaders>,
+         &TFormMain::openModal, 5},
+        {"BitBtn13", "Other            ", {16, 216}, Glyph::Other, E::WithRules, nullptr, makeEditor<TFormOther>,
+         &TFormMain::openModal, 6},
+    };
+    return rows;
+}
 
 TFormMain::TFormMain(std::string settingsPath, std::unique_ptr<FileChooser> chooser)
     : m_settingsPath(settingsPath.empty() ? defaultSettingsPath() : std::move(settingsPath))
@@ -92,7 +110,6 @@ TFormMain::TFormMain(std::string settingsPath, std::unique_ptr<FileChooser> choo
 TFormMain::~TFormMain()
 {
     unbindProgressHooks();
-    delete m_progress;
 }
 
 std::string TFormMain::defaultSettingsPath()
@@ -129,87 +146,88 @@ void TFormMain::FormCreate()
     m_unitsLabel->setObjectName(QStringLiteral("Label4"));
     m_unitsLabel->setGeometry(16, 64, 289 - 24, 16);
 
+    // The section buttons' glyphs share one left edge.
+    QStringList sectionCaptions;
+    for (const ButtonRow& row : buttonRows()) {
+        if (row.glyph != Glyph::None)
+            sectionCaptions << QString::fromLatin1(row.caption);
+    }
+    const int glyphLeft = GlyphButton::glyphLeftFor(fontMetrics(), sectionCaptions, kButtonSize.width());
+
     QWidget* previous = nullptr;
-    for (const ButtonLayout& layout : kButtons) {
-        QPushButton* button = addButton(layout.objectName, QString::fromLatin1(layout.caption), layout.left, layout.top);
-        if (layout.section)
-            button->setIcon(buttonGlyph(layout.glyph));
+    for (const ButtonRow& row : buttonRows()) {
+        const QString caption = QString::fromLatin1(row.caption);
+        QPushButton* widget = nullptr;
+        if (row.glyph == Glyph::None) {
+            widget = new QPushButton(caption, this);
+        } else {
+            auto* glyphButton = new GlyphButton(buttonGlyph(row.glyph), caption, this);
+            glyphButton->setGlyphLeft(glyphLeft);
+            widget = glyphButton;
+        }
+        widget->setObjectName(QString::fromLatin1(row.objectName));
+        widget->setGeometry(QRect(row.position, kButtonSize));
+        // Enter presses the focused button, as Space does.
+        widget->setAutoDefault(true);
+        widget->setEnabled(row.enabled == Enabled::Always);
         if (previous)
-            setTabOrder(previous, button);
-        previous = button;
+            setTabOrder(previous, widget);
+        previous = widget;
+        m_buttons.push_back(Button{&row, widget});
     }
-    connect(findChild<QPushButton*>(QStringLiteral("BitBtn2")), &QPushButton::clicked, this,
-            [this] { runAction(&TFormMain::LoadRules); });
-    connect(findChild<QPushButton*>(QStringLiteral("BitBtn7")), &QPushButton::clicked, this,
-            [this] { runAction(&TFormMain::SaveRules); });
-    findChild<QPushButton*>(QStringLiteral("BitBtn9"))->setEnabled(false);
-
-    // The editors, in the order the program has always created them: cosmic
-    // principles, advances, improvements, wonder expiry, unit types, terrain,
-    // governments, leaders, other settings.
-    auto* cosmic = new editors::TFormCosmic(m_doc, this);
-    auto* advances = new editors::TFormCivilize(m_doc, this);
-    auto* improvements = new editors::TFormImprove(m_doc, this);
-    auto* wonders = new editors::TFormEndWonder(m_doc, this);
-    m_units = new editors::TFormLstUnits(m_doc, this);
-    auto* terrain = new editors::TFormTerrain(m_doc, this);
-    auto* governments = new editors::TFormGovernment(m_doc, this);
-    auto* leaders = new editors::TFormLeaders(m_doc, this);
-    auto* other = new editors::TFormOther(m_doc, this);
-    m_listEditors = {advances, improvements, wonders, m_units, terrain, governments, leaders, other};
-
-    // The cosmic editor gets the table's values and gives them back only after OK.
-    connect(findChild<QPushButton*>(QStringLiteral("BitBtn1")), &QPushButton::clicked, this,
-            [this, cosmic] { editors::ErrorHandler::run(this, [cosmic] { cosmic->execOnDocument(); }); });
-    connect(findChild<QPushButton*>(QStringLiteral("BitBtn6")), &QPushButton::clicked, this,
-            [this] { runAction(&TFormMain::BitBtn6Click); });
-    const std::pair<const char*, QDialog*> plainEditors[] = {
-        {"BitBtn3", advances}, {"BitBtn4", improvements}, {"BitBtn5", wonders}, {"BitBtn10", terrain},
-        {"BitBtn11", governments}, {"BitBtn12", leaders}, {"BitBtn13", other}};
-    for (const auto& [button, dialog] : plainEditors) {
-        connect(findChild<QPushButton*>(QString::fromLatin1(button)), &QPushButton::clicked, this,
-                [this, dialog = dialog] { editors::ErrorHandler::run(this, [dialog] { dialog->exec(); }); });
-    }
-    connect(findChild<QPushButton*>(QStringLiteral("BitBtn8")), &QPushButton::clicked, this,
-            [this] { runAction(&TFormMain::LoadUnitsGIF); });
-    connect(findChild<QPushButton*>(QStringLiteral("BitBtn9")), &QPushButton::clicked, this,
-            [this] { runAction(&TFormMain::SaveUnitsGIF); });
+    for (Button& button : m_buttons)
+        connect(button.widget, &QPushButton::clicked, this, [this, &button] { press(button); });
 
     // The progress window belongs to no other window and stays hidden until a
     // picture is written.
-    m_progress = new TProgressForm();
-    bindProgressHooks(m_progress);
+    m_progress = std::make_unique<TProgressForm>();
+    bindProgressHooks(m_progress.get());
 
-    // Settings sections "Window 1" to "Window 10".
-    m_windows = {this, advances, cosmic, governments, leaders, other, terrain, wonders, improvements, m_units};
+    // The editors are built when first opened; their places wait in m_settings.
     m_settings = readSettings(m_settingsPath);
     m_initialFolder = QString::fromStdString(m_settings.lastDir);
-    for (int n = 0; n < kWindowCount; ++n) {
-        if (m_windows[static_cast<size_t>(n)])
-            m_windows[static_cast<size_t>(n)]->move(m_settings.windows[static_cast<size_t>(n)].left,
-                                                     m_settings.windows[static_cast<size_t>(n)].top);
-    }
-    SetButtons(false);
+    placeWindow(*this, placeIn(m_settings, kMainWindow));
 }
 
-QPushButton* TFormMain::addButton(const char* objectName, const QString& caption, int left, int top)
+void TFormMain::press(Button& button)
 {
-    auto* button = new QPushButton(caption, this);
-    button->setObjectName(QString::fromLatin1(objectName));
-    button->setGeometry(left, top, 121, 25);
-    button->setAutoDefault(false);
-    return button;
+    feedback::ErrorHandler::run(this, [&] {
+        if (button.row->action)
+            (this->*button.row->action)();
+        else
+            (this->*button.row->open)(editorOf(button));
+    });
+}
+
+QDialog& TFormMain::editorOf(Button& button)
+{
+    if (!button.editor) {
+        button.editor = button.row->makeEditor(m_doc, this);
+        placeWindow(*button.editor, placeIn(m_settings, button.row->window));
+    }
+    return *button.editor;
+}
+
+editors::TFormLstUnits* TFormMain::unitsEditor()
+{
+    for (Button& button : m_buttons) {
+        if (button.row->makeEditor == &makeEditor<editors::TFormLstUnits>)
+            return static_cast<editors::TFormLstUnits*>(&editorOf(button));
+    }
+    return nullptr;
+}
+
+void TFormMain::enableButtons(Enabled when, bool enabled)
+{
+    for (Button& button : m_buttons) {
+        if (button.row->enabled == when)
+            button.widget->setEnabled(enabled);
+    }
 }
 
 void TFormMain::SetButtons(bool enabled)
 {
-    for (const char* name : kSwitchedButtons)
-        findChild<QPushButton*>(QString::fromLatin1(name))->setEnabled(enabled);
-}
-
-void TFormMain::runAction(void (TFormMain::*action)())
-{
-    editors::ErrorHandler::run(this, [&] { (this->*action)(); });
+    enableButtons(Enabled::WithRules, enabled);
 }
 
 QString TFormMain::openFolder() const
@@ -223,18 +241,25 @@ QString TFormMain::openFolder() const
 void TFormMain::LoadRules()
 {
     const QString path = m_chooser->openFile(this, kRulesFilter, openFolder());
-    if (path.isEmpty())
-        return;
+    if (!path.isEmpty())
+        loadRulesFrom(path);
+}
+
+void TFormMain::loadRulesFrom(const QString& path)
+{
     const std::string fileName = QFile::encodeName(path).toStdString();
-    // The new file is read over a copy: when it fails, nothing here changes.
+    // Every file is read into an empty document, so nothing of the file loaded
+    // before stays behind; when the read fails, nothing here changes.
     rules::RulesDocument loaded;
     {
-        editors::WaitCursor wait;
-        loaded = rules::loadRulesFile(fileName, m_doc);
+        feedback::WaitCursor wait;
+        loaded = rules::loadRulesFile(fileName, rules::RulesDocument{});
     }
     m_doc = std::move(loaded);
-    for (editors::TListEditor* editor : m_listEditors)
-        editor->documentReloaded();
+    for (Button& button : m_buttons) {
+        if (auto* listEditor = qobject_cast<editors::TListEditor*>(button.editor))
+            listEditor->documentReloaded();
+    }
     m_rulesFileName = fileName;
     showFileName(m_rulesLabel, QStringLiteral("Rules: "), path);
     SetButtons(true);
@@ -247,37 +272,53 @@ void TFormMain::SaveRules()
         return;
     const std::string fileName = QFile::encodeName(path).toStdString();
     {
-        editors::WaitCursor wait;
+        feedback::WaitCursor wait;
         rules::saveRulesFile(fileName, m_doc);
     }
     m_rulesFileName = fileName;
     showFileName(m_rulesLabel, QStringLiteral("Rules: "), path);
 }
 
-void TFormMain::BitBtn6Click()
+void TFormMain::openModal(QDialog& editor)
+{
+    editor.exec();
+}
+
+void TFormMain::openCosmic(QDialog& editor)
+{
+    // The cosmic editor gets the table's values and gives them back only after OK.
+    static_cast<editors::TFormCosmic&>(editor).execOnDocument();
+}
+
+void TFormMain::BitBtn6Click(QDialog& editor)
 {
     // After Cancel or the close box the icon changes are dropped: the editor
     // gets the picture as it was last loaded or saved.
-    if (m_units->exec() != QDialog::Accepted && m_units->pictureLoaded() && m_picture)
-        m_units->setPicture(gif::AsBitmap(*m_picture), m_units->pictureFileName());
+    auto& units = static_cast<editors::TFormLstUnits&>(editor);
+    if (units.exec() != QDialog::Accepted && units.pictureLoaded() && m_picture)
+        units.setPicture(gif::AsBitmap(*m_picture), units.pictureFileName());
 }
 
 void TFormMain::LoadUnitsGIF()
 {
     const QString path = m_chooser->openFile(this, kPictureFilter, openFolder());
-    if (path.isEmpty())
-        return;
+    if (!path.isEmpty())
+        loadPictureFrom(path);
+}
+
+void TFormMain::loadPictureFrom(const QString& path)
+{
     // Read into a new object: a file that fails to load changes nothing here.
     LoadedPicture loaded;
     {
-        editors::WaitCursor wait;
+        feedback::WaitCursor wait;
         loaded = loadPicture(QFile::encodeName(path).toStdString());
     }
     m_picture = std::move(loaded.file);
     m_pictureFileName = path;
-    m_units->setPicture(loaded.bitmap, path);
+    unitsEditor()->setPicture(loaded.bitmap, path);
     showFileName(m_unitsLabel, QStringLiteral("Units: "), path);
-    findChild<QPushButton*>(QStringLiteral("BitBtn9"))->setEnabled(true);
+    enableButtons(Enabled::WithPicture, true);
 }
 
 void TFormMain::SaveUnitsGIF()
@@ -285,16 +326,19 @@ void TFormMain::SaveUnitsGIF()
     const QString path = m_chooser->saveFile(this, kPictureFilter, m_pictureFileName);
     if (path.isEmpty() || !m_picture)
         return;
+    // However the save ends, the progress window does not stay behind.
+    const auto hideProgress = qScopeGuard([this] { m_progress->hide(); });
     // Convert and write a copy; only a complete file replaces what is there,
     // and only then does the copy become the loaded picture.
-    std::unique_ptr<gif::TGifFile> written = pictureWithBitmap(*m_picture, m_units->picture());
+    editors::TFormLstUnits* units = unitsEditor();
+    std::unique_ptr<gif::TGifFile> written = pictureWithBitmap(*m_picture, units->picture());
     {
-        editors::WaitCursor wait;
+        feedback::WaitCursor wait;
         written->SaveToFile(QFile::encodeName(path).toStdString());
     }
     m_picture = std::move(written);
     m_pictureFileName = path;
-    m_units->setPictureFileName(path);
+    units->setPictureFileName(path);
     showFileName(m_unitsLabel, QStringLiteral("Units: "), path);
 }
 
@@ -302,6 +346,8 @@ void TFormMain::closeEvent(QCloseEvent* event)
 {
     FormClose();
     event->accept();
+    // The program ends with the main window, whatever other window is open.
+    QCoreApplication::quit();
 }
 
 void TFormMain::FormClose()
@@ -309,12 +355,14 @@ void TFormMain::FormClose()
     SettingsValues values = m_settings;
     values.lastDir = m_rulesFileName.empty() ? m_initialFolder.toStdString()
                                              : folderWithSeparator(m_rulesFileName).toStdString();
-    for (int n = 0; n < kWindowCount; ++n) {
-        if (const QWidget* window = m_windows[static_cast<size_t>(n)])
-            values.windows[static_cast<size_t>(n)] = WindowPlace{window->y(), window->x()};
+    placeIn(values, kMainWindow) = placeOf(*this);
+    // An editor never opened keeps the place read at start.
+    for (const Button& button : m_buttons) {
+        if (button.editor)
+            placeIn(values, button.row->window) = placeOf(*button.editor);
     }
     // A settings file that cannot be written is reported; the program still ends.
-    editors::ErrorHandler::run(this, [&] { writeSettings(m_settingsPath, values); });
+    feedback::ErrorHandler::run(this, [&] { writeSettings(m_settingsPath, values); });
 }
 
 } // namespace mainwin

@@ -4,34 +4,54 @@
 #pragma once
 
 #include "file_chooser.h"
+#include "glyphs.h"
 #include "settings.h"
 
 #include "rules/rules_document.h"
 
-#include <QImage>
+#include <QPoint>
 #include <QWidget>
 
-#include <array>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
+class QDialog;
 class QLabel;
 class QPushButton;
-class QDialog;
 
 namespace gif {
 class TGifFile;
 }
 
 namespace editors {
-class TListEditor;
 class TFormLstUnits;
 }
 
 namespace mainwin {
 
+class TFormMain;
 class TProgressForm;
+
+// When a main-window button may be pressed.
+enum class Enabled { Always, WithRules, WithPicture };
+
+// One button of the main window, in keyboard order. A file button runs
+// `action`; a section button opens the editor that `makeEditor` builds (the
+// first time it is pressed) through `open`, and keeps that editor's place in
+// the settings section "Window `window`".
+struct ButtonRow {
+    const char* objectName;
+    const char* caption; // exact, trailing blanks included
+    QPoint position;
+    Glyph glyph;         // Glyph::None for the file buttons
+    Enabled enabled;
+    void (TFormMain::*action)() = nullptr;
+    QDialog* (*makeEditor)(rules::RulesDocument& doc, QWidget* parent) = nullptr;
+    void (TFormMain::*open)(QDialog& editor) = nullptr;
+    int window = 0;
+};
 
 class TFormMain : public QWidget {
     Q_OBJECT
@@ -42,6 +62,9 @@ public:
     explicit TFormMain(std::string settingsPath = {}, std::unique_ptr<FileChooser> chooser = {});
     ~TFormMain() override;
 
+    // The buttons of the main window, in keyboard order.
+    static std::span<const ButtonRow> buttonRows();
+
     rules::RulesDocument& document() { return m_doc; }
     const std::string& rulesFileName() const { return m_rulesFileName; }
     const std::string& settingsPath() const { return m_settingsPath; }
@@ -49,22 +72,27 @@ public:
     // Enables or disables the section buttons and "Save Rules".
     void SetButtons(bool enabled);
 
+    // "Load Rules" and "Save Rules".
     void LoadRules();
     void SaveRules();
-
-    // The section buttons' actions: each opens its editor modally.
-    void BitBtn6Click();
-
-    editors::TFormLstUnits* unitsEditor() const { return m_units; }
+    // Loading a rules file without asking for it (whatever else names a file
+    // to load calls this). Throws when the file cannot be read; nothing
+    // changes then.
+    void loadRulesFrom(const QString& path);
 
     // "Load Units.GIF" and "Save Units.GIF".
     void LoadUnitsGIF();
     void SaveUnitsGIF();
+    // Loading a picture without asking for it; throws as loadRulesFrom does.
+    void loadPictureFrom(const QString& path);
+
+    // The unit types editor, built now if it was not yet.
+    editors::TFormLstUnits* unitsEditor();
 
     // The loaded unit-icon picture (null before the first load) and its file name.
     const gif::TGifFile* picture() const { return m_picture.get(); }
     const QString& pictureFileName() const { return m_pictureFileName; }
-    TProgressForm* progressForm() const { return m_progress; }
+    TProgressForm* progressForm() const { return m_progress.get(); }
 
     // Where the settings file lives when no path is given.
     static std::string defaultSettingsPath();
@@ -73,26 +101,38 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // A button of the window with the editor it opens, once built.
+    struct Button {
+        const ButtonRow* row;
+        QPushButton* widget;
+        QDialog* editor = nullptr;
+    };
+
     void FormCreate();
     void FormClose();
-    QPushButton* addButton(const char* objectName, const QString& caption, int left, int top);
-    void runAction(void (TFormMain::*action)());
+    void press(Button& button);
+    QDialog& editorOf(Button& button);
+    void enableButtons(Enabled when, bool enabled);
+
+    // How the section buttons open their editors.
+    void openModal(QDialog& editor);
+    void openCosmic(QDialog& editor);
+    void BitBtn6Click(QDialog& editor);
+
     QString openFolder() const;
 
     rules::RulesDocument m_doc;
     std::string m_rulesFileName;
     std::string m_settingsPath;
     std::unique_ptr<FileChooser> m_chooser;
-    SettingsValues m_settings;                  // as read at start
-    QString m_initialFolder;                    // the open dialog's initial folder ("LastDir")
-    std::array<QWidget*, kWindowCount> m_windows{}; // by settings window number - 1; null: not built
+    SettingsValues m_settings; // as read at start: the places of editors not built yet
+    QString m_initialFolder;   // the open dialog's initial folder ("LastDir")
+    std::vector<Button> m_buttons;
     QLabel* m_rulesLabel = nullptr;
-    editors::TFormLstUnits* m_units = nullptr;
-    std::vector<editors::TListEditor*> m_listEditors; // told when a new rules file is loaded
+    QLabel* m_unitsLabel = nullptr;
     std::unique_ptr<gif::TGifFile> m_picture;
     QString m_pictureFileName;
-    TProgressForm* m_progress = nullptr;
-    QLabel* m_unitsLabel = nullptr;
+    std::unique_ptr<TProgressForm> m_progress;
 };
 
 } // namespace mainwin

@@ -3,6 +3,7 @@
 #include "test_support.h"
 
 #include "main/main_window.h"
+#include "main/progress_form.h"
 #include "main/settings.h"
 
 #include "editors/units_editor.h"
@@ -17,8 +18,13 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <set>
 
 using namespace mainwin;
 using namespace testsupport;
@@ -97,6 +103,47 @@ TEST(FormMain, LayoutAndStartStates)
     EXPECT_EQ(f.window->findChild<QLabel*>("Label4")->text(), "Units:");
 }
 
+TEST(FormMain, EnterPressesTheFocusedButton)
+{
+    Fixture f;
+    f.window->show();
+    f.dialogs.answers.push_back(QString::fromStdString(samplePath()));
+    QTest::keyClick(f.button("BitBtn2"), Qt::Key_Return);
+    EXPECT_EQ(f.window->rulesFileName(), samplePath()) << "Return presses Load Rules";
+    f.dialogs.answers.push_back(QString::fromStdString(f.path("saved.txt")));
+    QTest::keyClick(f.button("BitBtn7"), Qt::Key_Enter);
+    EXPECT_EQ(f.window->rulesFileName(), f.path("saved.txt")) << "Enter on the keypad presses Save Rules";
+    EXPECT_TRUE(f.errors.messages.isEmpty());
+}
+
+TEST(FormMain, SectionGlyphsShareOneLeftEdgePerColumn)
+{
+    Fixture f;
+    f.load(samplePath());
+    // Every button gets the same solid square as its glyph: where it starts
+    // is where the button puts its glyph, whatever the glyph's own shape.
+    QPixmap square(16, 16);
+    square.fill(Qt::magenta);
+    std::map<int, std::set<int>> glyphLeftsByColumn;
+    for (const char* name : {"BitBtn1", "BitBtn3", "BitBtn4", "BitBtn5", "BitBtn6", "BitBtn10", "BitBtn11",
+                             "BitBtn12", "BitBtn13"}) {
+        QPushButton* button = f.button(name);
+        button->setIcon(QIcon(square));
+        const QImage image = button->grab().toImage();
+        int left = -1;
+        for (int x = 0; x < image.width() && left < 0; ++x) {
+            if (image.pixelColor(x, image.height() / 2) == QColor(Qt::magenta))
+                left = x;
+        }
+        EXPECT_GE(left, 0) << name << " shows its glyph";
+        glyphLeftsByColumn[button->x()].insert(button->x() + left);
+    }
+    ASSERT_EQ(glyphLeftsByColumn.size(), 2u);
+    for (const auto& [column, lefts] : glyphLeftsByColumn)
+        EXPECT_EQ(lefts.size(), 1u) << "the glyphs of the column at " << column << " start at " << lefts.size()
+                                    << " different places";
+}
+
 TEST(FormMain, GoodLoadEnablesTheSectionButtons)
 {
     Fixture f;
@@ -132,6 +179,36 @@ TEST(FormMain, FailedLoadChangesNothing)
     EXPECT_EQ(f.window->rulesFileName(), samplePath());
     EXPECT_EQ(f.rulesLabel(), QString::fromStdString("Rules: " + samplePath()));
     EXPECT_TRUE(f.sectionButtonsEnabled());
+}
+
+TEST(FormMain, EachLoadStartsFromAnEmptyDocument)
+{
+    Fixture f;
+    // B is the sample without one leader's title pair and without its last
+    // two sections: nothing of them may come over from the file loaded before.
+    std::string b = readFile(samplePath());
+    const std::string pair = ",     2, Sky Lord, Sky Lady";
+    ASSERT_NE(b.find(pair), std::string::npos);
+    b.erase(b.find(pair), pair.size());
+    b.erase(b.find("@DIFFICULTY"));
+    writeFile(f.path("b.txt"), b);
+
+    const std::string tool = std::string(TRE_BIN_DIR) + "/tarvenor-tool";
+    ASSERT_EQ(std::system((tool + " rules resave " + f.path("b.txt") + " " + f.path("resaved.txt")).c_str()), 0);
+
+    f.load(samplePath());
+    f.load(f.path("b.txt"));
+    f.save(f.path("saved.txt"));
+    EXPECT_TRUE(f.errors.messages.isEmpty()) << f.errors.messages.join(", ").toStdString();
+    EXPECT_EQ(readFile(f.path("saved.txt")), readFile(f.path("resaved.txt")));
+    EXPECT_EQ(f.window->document(), rules::loadRulesFile(f.path("b.txt"), rules::RulesDocument{}));
+
+    // A load that fails keeps B as it was.
+    writeFile(f.path("bad.txt"), kBadTerrain);
+    f.load(f.path("bad.txt"));
+    f.save(f.path("saved-again.txt"));
+    EXPECT_EQ(f.errors.messages.size(), 1);
+    EXPECT_EQ(readFile(f.path("saved-again.txt")), readFile(f.path("resaved.txt")));
 }
 
 TEST(FormMain, CancelledDialogsChangeNothing)
@@ -193,6 +270,68 @@ TEST(FormMain, SettingsFileWrittenOnClose)
     EXPECT_EQ(f.dialogs.starts.last(), QString(TRE_SAMPLES_DIR "/"));
     f.window->close();
     EXPECT_EQ(readSettings(f.settingsPath()).lastDir, std::string(TRE_SAMPLES_DIR) + "/");
+}
+
+TEST(FormMain, ClosingTheMainWindowEndsTheProgram)
+{
+    Fixture f;
+    f.window->show();
+    f.window->progressForm()->UpdateProgress(0.5f); // another window stays open
+    ASSERT_TRUE(f.window->progressForm()->isVisible());
+    QTimer::singleShot(0, f.window.get(), [&] { f.window->close(); });
+    // Not a timing: the program must end because the main window closed, and
+    // this only keeps a failing run from waiting for ever.
+    QTimer::singleShot(20000, f.window.get(), [] { QCoreApplication::exit(1); });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    f.window->progressForm()->hide();
+}
+
+// Under a window manager (tests/support/run-under-window-manager.sh) frames
+// have borders and a title bar, which the offscreen platform leaves out.
+TEST(FormMain, WindowPlacesStayPutRunAfterRun)
+{
+    Fixture f;
+    SettingsValues stored;
+    stored.lastDir = std::string(TRE_SAMPLES_DIR) + "/";
+    for (int n = 0; n < kWindowCount; ++n)
+        stored.windows[static_cast<size_t>(n)] = WindowPlace{40 + 17 * n, 30 + 29 * n};
+    writeSettings(f.settingsPath(), stored);
+    const std::string before = readFile(f.settingsPath());
+    auto storedPlace = [&](int window) {
+        const WindowPlace& place = stored.windows[static_cast<size_t>(window - 1)];
+        return QPoint(place.left, place.top);
+    };
+    // The frame arrives from the window manager some time after the window shows.
+    const bool framed = QGuiApplication::platformName() != "offscreen";
+
+    const std::pair<const char*, int> sectionButtons[] = {
+        {"BitBtn1", 3}, {"BitBtn3", 2},  {"BitBtn4", 9},  {"BitBtn5", 8}, {"BitBtn6", 10},
+        {"BitBtn10", 7}, {"BitBtn11", 4}, {"BitBtn12", 5}, {"BitBtn13", 6}};
+    for (int run = 1; run <= 10; ++run) {
+        f.open();
+        f.window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f.window.get()));
+        if (framed)
+            QTest::qWait(50);
+        EXPECT_EQ(f.window->frameGeometry().topLeft(), storedPlace(1)) << "main window, run " << run;
+        f.load(samplePath());
+        for (const auto& [button, window] : sectionButtons) {
+            QPoint frame;
+            QTimer::singleShot(0, f.window.get(), [&] {
+                QWidget* dialog = QApplication::activeModalWidget();
+                ASSERT_NE(dialog, nullptr);
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+                if (framed)
+                    QTest::qWait(50);
+                frame = dialog->frameGeometry().topLeft();
+                dialog->close();
+            });
+            f.button(button)->click();
+            EXPECT_EQ(frame, storedPlace(window)) << "window " << window << ", run " << run;
+        }
+        f.window->close();
+        ASSERT_EQ(readFile(f.settingsPath()), before) << "run " << run;
+    }
 }
 
 TEST(FormMain, UnwritableSettingsFileIsReported)
@@ -378,25 +517,33 @@ TEST(FormMain, CosmicRulesChangesOnlyAfterOK)
 TEST(FormMain, EditorWindowPositionsAreKept)
 {
     Fixture f;
-    writeFile(f.settingsPath(), "[Window 2]\nTop=0x40\nLeft=300\n[Window 10]\nTop=70\nLeft=90\n");
+    writeFile(f.settingsPath(),
+              "[Window 2]\nTop=0x40\nLeft=300\n[Window 3]\nTop=7\nLeft=8\n[Window 10]\nTop=70\nLeft=90\n");
     f.open();
-    const auto editors = f.window->findChildren<QDialog*>();
-    QDialog* advances = nullptr;
-    QDialog* units = nullptr;
-    for (QDialog* d : editors) {
-        if (d->windowTitle() == "Tarvenor Advances")
-            advances = d;
-        if (d->windowTitle() == "Units")
-            units = d;
-    }
-    ASSERT_NE(advances, nullptr);
-    ASSERT_NE(units, nullptr);
-    EXPECT_EQ(advances->pos(), QPoint(300, 64));
-    EXPECT_EQ(units->pos(), QPoint(90, 70));
-    units->move(111, 222);
+    f.load(samplePath());
+    EXPECT_TRUE(f.window->findChildren<QDialog*>().isEmpty()) << "no editor is built before its button is pressed";
+
+    // Opens an editor with its button and gives its place; `inside` runs while it is open.
+    auto placeOnOpening = [&](const char* button, const std::function<void(QWidget*)>& inside = {}) {
+        QPoint place;
+        QTimer::singleShot(0, f.window.get(), [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            place = dialog->pos();
+            if (inside)
+                inside(dialog);
+            dialog->close();
+        });
+        f.button(button)->click();
+        return place;
+    };
+    EXPECT_EQ(placeOnOpening("BitBtn3"), QPoint(300, 64));
+    EXPECT_EQ(placeOnOpening("BitBtn6", [](QWidget* units) { units->move(111, 222); }), QPoint(90, 70));
+    EXPECT_EQ(placeOnOpening("BitBtn6"), QPoint(111, 222)) << "the editor stays where it was moved";
     f.window->close();
     const SettingsValues saved = readSettings(f.settingsPath());
     EXPECT_EQ(saved.windows[9], (WindowPlace{222, 111}));
     EXPECT_EQ(saved.windows[1], (WindowPlace{64, 300}));
-    EXPECT_EQ(saved.windows[2], (WindowPlace{50, 50}));
+    EXPECT_EQ(saved.windows[2], (WindowPlace{7, 8})) << "an editor never opened keeps its place";
+    EXPECT_EQ(saved.windows[3], (WindowPlace{50, 50}));
 }

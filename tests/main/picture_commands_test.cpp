@@ -223,6 +223,7 @@ TEST(PictureCommands, FailedSaveChangesNothing)
     writeFile(f.path("target.gif"), "old file");
     f.savePicture(f.path("target.gif"));
     EXPECT_EQ(f.errors.messages, QStringList{"unexpected number of colors"});
+    EXPECT_TRUE(f.window.progressForm()->isHidden()) << "a failed save hides the progress window";
     EXPECT_EQ(readFile(f.path("target.gif")), "old file");
     EXPECT_EQ(f.window.pictureFileName(), QString::fromStdString(fourPath));
     EXPECT_EQ(f.unitsLabel(), QString::fromStdString("Units: " + fourPath));
@@ -233,9 +234,22 @@ TEST(PictureCommands, FailedSaveChangesNothing)
     const gif::TGifFile* loaded = f.window.picture();
     f.savePicture(f.path("no-folder/units.gif"));
     EXPECT_EQ(f.errors.messages.size(), 2);
+    EXPECT_TRUE(f.window.progressForm()->isHidden()) << "a failed save hides the progress window";
     EXPECT_EQ(f.window.picture(), loaded);
     EXPECT_EQ(f.window.pictureFileName(), QString::fromStdString(samplePicture()));
     EXPECT_FALSE(std::filesystem::exists(f.path("no-folder")));
+
+    // Icons whose colours the colour table cannot take: refused half-way
+    // through the conversion, before anything is written.
+    QImage manyColours = f.units()->picture().convertToFormat(QImage::Format_RGB32);
+    for (int x = 0; x < 300; ++x)
+        manyColours.setPixel(x, 100, qRgb(x % 256, x / 256, 77));
+    f.units()->setPicture(manyColours, QString::fromStdString(samplePicture()));
+    f.savePicture(f.path("target.gif"));
+    EXPECT_EQ(f.errors.messages.size(), 3);
+    EXPECT_EQ(f.errors.messages.last(), "Number of colors must be 2, 4, 8, 16 or 256");
+    EXPECT_TRUE(f.window.progressForm()->isHidden()) << "a refused save hides the progress window";
+    EXPECT_EQ(readFile(f.path("target.gif")), "old file");
 }
 
 TEST(PictureCommands, ProgressWindowShowsWhileSaving)

@@ -2,7 +2,7 @@
 // that no modal window ever blocks a test.
 #pragma once
 
-#include "editors/error_handler.h"
+#include "feedback/error_handler.h"
 
 #include <QStringList>
 
@@ -12,9 +12,9 @@ class CollectedErrors {
 public:
     CollectedErrors()
     {
-        editors::ErrorHandler::setReporter([this](const QString& m) { messages << m; });
+        feedback::ErrorHandler::setReporter([this](const QString& m) { messages << m; });
     }
-    ~CollectedErrors() { editors::ErrorHandler::setReporter({}); }
+    ~CollectedErrors() { feedback::ErrorHandler::setReporter({}); }
     QStringList messages;
 };
 

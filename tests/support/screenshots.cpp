@@ -1,16 +1,14 @@
 // Writes a picture of the main window and of each editor, filled from the
 // sample rules file, to the folder given on the command line. Not a test: a
 // tool for looking at the windows as a user sees them.
-#include "editors/units_editor.h"
-#include "editors/list_editor.h"
 #include "main/main_window.h"
 #include "main/progress_form.h"
-
-#include "rules/rules_reader.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <deque>
@@ -42,36 +40,48 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TARVENOR II Rules Editor"));
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp");
+    if (argc < 2) {
+        std::cerr << "usage: tre-screenshots FOLDER [FILES]\n"
+                     "  writes the pictures to FOLDER; the sample files are loaded from a copy in FILES\n"
+                     "  (for the docs a neutral folder such as /home/modder/tarvenor), or from where they are\n";
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(folder);
-    // The windows show the files' paths: the samples are loaded from a copy in
-    // the home folder (run with HOME=/home/modder for the pictures in docs/).
-    const QString samples = QDir::homePath() + QStringLiteral("/tarvenor");
-    QDir().mkpath(samples);
-    for (const char* name : {"rules.txt", "units.gif"}) {
-        QFile::remove(samples + "/" + name);
-        QFile::copy(QStringLiteral(TRE_SAMPLES_DIR "/") + name, samples + "/" + name);
+    // The labels show where the files were loaded from.
+    QString files = QStringLiteral(TRE_SAMPLES_DIR);
+    if (argc > 2) {
+        files = QString::fromLocal8Bit(argv[2]);
+        QDir().mkpath(files);
+        for (const char* name : {"rules.txt", "units.gif"}) {
+            QFile::remove(files + "/" + name);
+            QFile::copy(QStringLiteral(TRE_SAMPLES_DIR "/") + name, files + "/" + name);
+        }
     }
 
     auto chooser = std::make_unique<SampleChooser>();
-    chooser->answers = {samples + "/rules.txt", samples + "/units.gif"};
-    mainwin::TFormMain window((QDir::tempPath() + "/tre-screenshots.INI").toStdString(), std::move(chooser));
+    chooser->answers = {files + "/rules.txt", files + "/units.gif"};
+    QTemporaryDir settings;
+    mainwin::TFormMain window((settings.path() + "/tre-screenshots.INI").toStdString(), std::move(chooser));
     window.LoadRules();
     window.LoadUnitsGIF();
     window.show();
     QApplication::processEvents();
     window.grab().save(folder + "/main.png");
 
-    auto shoot = [&](QDialog* dialog, const QString& name) {
-        dialog->show();
-        QApplication::processEvents();
-        dialog->grab().save(folder + "/" + name + ".png");
-        dialog->hide();
-    };
-    for (QDialog* dialog : window.findChildren<QDialog*>()) {
-        QString name = dialog->windowTitle().toLower();
-        name.replace(QLatin1Char(' '), QLatin1Char('-'));
-        shoot(dialog, name);
+    // Each section button opens its editor; the picture is taken while it is open.
+    for (const mainwin::ButtonRow& row : mainwin::TFormMain::buttonRows()) {
+        if (!row.makeEditor)
+            continue;
+        QTimer::singleShot(0, &window, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            QApplication::processEvents();
+            QString name = dialog->windowTitle().toLower();
+            name.replace(QLatin1Char(' '), QLatin1Char('-'));
+            dialog->grab().save(folder + "/" + name + ".png");
+            dialog->close();
+        });
+        window.findChild<QPushButton*>(QString::fromLatin1(row.objectName))->click();
     }
     window.progressForm()->UpdateProgress(0.42f);
     QApplication::processEvents();

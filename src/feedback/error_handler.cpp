@@ -5,7 +5,7 @@
 
 #include <exception>
 
-namespace editors {
+namespace feedback {
 
 namespace {
 ErrorHandler::Reporter& installedReporter()
@@ -47,4 +47,4 @@ void ErrorHandler::setReporter(Reporter reporter)
     installedReporter() = std::move(reporter);
 }
 
-} // namespace editors
+} // namespace feedback

@@ -9,7 +9,7 @@
 
 class QWidget;
 
-namespace editors {
+namespace feedback {
 
 class ErrorHandler {
 public:
@@ -26,4 +26,4 @@ public:
     static void setReporter(Reporter reporter);
 };
 
-} // namespace editors
+} // namespace feedback

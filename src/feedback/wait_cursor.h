@@ -3,7 +3,7 @@
 
 #include <QApplication>
 
-namespace editors {
+namespace feedback {
 
 class WaitCursor {
 public:
@@ -13,4 +13,4 @@ public:
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-} // namespace editors
+} // namespace feedback
