@@ -63,6 +63,19 @@ TBigByteArray::TBigByteArray(TBigByteArray&& other) noexcept
     other.count_ = 0;
 }
 
+TBigByteArray::TBigByteArray(const TBigByteArray& other) : TBigByteArray(other.count_)
+{
+    if (count_ > 0)
+        std::memcpy(Memory(), other.Memory(), static_cast<std::size_t>(count_));
+}
+
+TBigByteArray& TBigByteArray::operator=(const TBigByteArray& other)
+{
+    if (this != &other)
+        *this = TBigByteArray(other);
+    return *this;
+}
+
 TBigByteArray& TBigByteArray::operator=(TBigByteArray&& other) noexcept
 {
     memory_ = std::move(other.memory_);

@@ -40,8 +40,9 @@ public:
     explicit TBigByteArray(std::int64_t count = 0);
     TBigByteArray(TBigByteArray&& other) noexcept;
     TBigByteArray& operator=(TBigByteArray&& other) noexcept;
-    TBigByteArray(const TBigByteArray&) = delete;
-    TBigByteArray& operator=(const TBigByteArray&) = delete;
+    // A copy holds the same bytes in a block of its own.
+    TBigByteArray(const TBigByteArray& other);
+    TBigByteArray& operator=(const TBigByteArray& other);
     ~TBigByteArray() = default;
 
     std::int64_t Count() const { return count_; }
@@ -66,6 +67,8 @@ class TByteArray2D {
 public:
     // A matrix of columns x rows zero bytes; 0 x 0 is legal.
     TByteArray2D(std::int32_t columns = 0, std::int32_t rows = 0);
+    TByteArray2D(const TByteArray2D&) = default;
+    TByteArray2D& operator=(const TByteArray2D&) = default;
     TByteArray2D(TByteArray2D&&) noexcept = default;
     TByteArray2D& operator=(TByteArray2D&&) noexcept = default;
 
