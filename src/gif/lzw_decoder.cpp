@@ -7,6 +7,7 @@
 #include "progress.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace gif {
@@ -330,7 +331,7 @@ void DecodeImage(const TByteBuffer& data, int codeSize, bool interlaced, TByteAr
     const std::size_t height = static_cast<std::size_t>(std::max(0, pixels.Rows()));
     const std::size_t total = width * height;
 
-    if (!interlaced) {
+    if (!interlaced && pixels.Cells().HasFront()) {
         // Straight into the matrix; only the tail after the last complete row
         // needs cleaning up (it may hold a partial row and spill of word copies).
         Output o{pixels.Cells().Memory(), total, 0};
@@ -343,8 +344,9 @@ void DecodeImage(const TByteBuffer& data, int codeSize, bool interlaced, TByteAr
         return;
     }
 
-    // Interlaced: through a staging buffer, rows placed once complete.
-    TBigByteArray staging(static_cast<std::int64_t>(total));
+    // Interlaced images, and small ones (whose matrix has no room in front):
+    // through a staging buffer, rows placed once complete.
+    TBigByteArray staging = TBigByteArray::WithFront(static_cast<std::int64_t>(total));
     Output o{staging.Memory(), total, 0};
     decodeThen(data, codeSize, width, height, o, [&] {
         std::size_t rows = width == 0 ? 0 : std::min(o.pos / width, height);
@@ -353,18 +355,18 @@ void DecodeImage(const TByteBuffer& data, int codeSize, bool interlaced, TByteAr
         int pass = 1;
         for (std::size_t k = 0; k < rows; ++k) {
             std::memcpy(cells + static_cast<std::size_t>(row) * width, o.out + k * width, width);
-            row = NextInterlacedRow(row, static_cast<std::int32_t>(height), pass);
+            row = interlaced ? NextInterlacedRow(row, static_cast<std::int32_t>(height), pass) : row + 1;
         }
     });
 }
 
-double MaxPixelsFromData(std::int64_t dataBytes, int codeSize)
+namespace {
+
+// Pixels per bit of one generation of codes between two clear codes, as long
+// as the table allows: the j-th code's string has at most j + 1 bytes.
+// Pixels per bit are highest for a whole generation.
+double mostPixelsPerBit(int codeSize)
 {
-    if (!IsValidCodeSize(codeSize) || dataBytes <= 0)
-        return 0;
-    // One generation of codes between two clear codes, as long as the table
-    // allows: the j-th code's string has at most j + 1 bytes. Pixels per bit
-    // are highest for a whole generation.
     const std::uint32_t end = (1u << codeSize) + 1;
     int width = codeSize + 1;
     std::uint32_t nextFree = end + 1;
@@ -384,8 +386,24 @@ double MaxPixelsFromData(std::int64_t dataBytes, int codeSize)
             }
         }
     }
+    return pixels / bits;
+}
+
+} // namespace
+
+double MaxPixelsFromData(std::int64_t dataBytes, int codeSize)
+{
+    if (!IsValidCodeSize(codeSize) || dataBytes <= 0)
+        return 0;
+    // Once per code size: a file of many images asks for each of them.
+    static const auto ratios = [] {
+        std::array<double, kMaxCodeSize + 1> r{};
+        for (int c = kMinCodeSize; c <= kMaxCodeSize; ++c)
+            r[static_cast<std::size_t>(c)] = mostPixelsPerBit(c);
+        return r;
+    }();
     // Shorter generations give fewer pixels per bit, so no stream does better.
-    return double(dataBytes) * 8.0 * (pixels / bits);
+    return double(dataBytes) * 8.0 * ratios[static_cast<std::size_t>(codeSize)];
 }
 
 } // namespace gif

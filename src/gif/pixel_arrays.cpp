@@ -44,26 +44,29 @@ void TBigByteArray::Free::operator()(std::uint8_t* p) const
     std::free(p);
 }
 
-TBigByteArray::TBigByteArray(std::int64_t count)
+TBigByteArray::TBigByteArray(std::int64_t count, bool front)
 {
     if (count < 0 || count > kLargestBlock)
         throw ENotEnoughMemory(count);
-    void* block = currentAllocator(kFront + static_cast<std::size_t>(count) + kSlack);
+    const std::size_t frontBytes = front ? kFront : 0;
+    void* block = currentAllocator(frontBytes + static_cast<std::size_t>(count) + kSlack);
     if (!block)
         throw ENotEnoughMemory(count);
     memory_.reset(static_cast<std::uint8_t*>(block));
     count_ = count;
+    front_ = static_cast<std::uint32_t>(frontBytes);
     // Arrays hold images, which are written in full soon after.
-    tre::prefaultForWriting(memory_.get(), kFront + static_cast<std::size_t>(count) + kSlack);
+    tre::prefaultForWriting(memory_.get(), frontBytes + static_cast<std::size_t>(count) + kSlack);
 }
 
 TBigByteArray::TBigByteArray(TBigByteArray&& other) noexcept
-    : memory_(std::move(other.memory_)), count_(other.count_)
+    : memory_(std::move(other.memory_)), count_(other.count_), front_(other.front_)
 {
     other.count_ = 0;
+    other.front_ = 0;
 }
 
-TBigByteArray::TBigByteArray(const TBigByteArray& other) : TBigByteArray(other.count_)
+TBigByteArray::TBigByteArray(const TBigByteArray& other) : TBigByteArray(other.count_, other.front_ != 0)
 {
     if (count_ > 0)
         std::memcpy(Memory(), other.Memory(), static_cast<std::size_t>(count_));
@@ -80,7 +83,9 @@ TBigByteArray& TBigByteArray::operator=(TBigByteArray&& other) noexcept
 {
     memory_ = std::move(other.memory_);
     count_ = other.count_;
+    front_ = other.front_;
     other.count_ = 0;
+    other.front_ = 0;
     return *this;
 }
 

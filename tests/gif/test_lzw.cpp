@@ -512,8 +512,11 @@ TEST(LzwDecoder, AgreesWithReferenceOnRandomAndDamagedStreams)
     int failures = 0;
     for (int round = 0; round < 3000; ++round) {
         const int codeSize = 2 + static_cast<int>(random() % 8);
-        const int width = static_cast<int>(random() % 40);
-        const int height = static_cast<int>(random() % 30);
+        // One round in thirty large enough to be decoded in place, the others
+        // through the staging buffer of small images.
+        const bool large = round % 30 == 0;
+        const int width = static_cast<int>(random() % 40) + (large ? 250 : 0);
+        const int height = static_cast<int>(random() % 30) + (large ? 70 : 0);
         const bool interlaced = random() % 2 == 0;
         std::string stream;
         const int kind = static_cast<int>(random() % 3);
