@@ -429,3 +429,83 @@ TEST(GifFile, SaveReplacesTheFileOnlyWhenComplete)
     EXPECT_THROW(back.LoadFromFile(dir.file("missing.gif")), tre::EInOutError);
     EXPECT_THROW(back.SaveToFile(dir.file("no/such/folder.gif")), tre::EInOutError);
 }
+
+// A copy of a picture holds every field of the file and of each image, and
+// stands alone: changing it leaves the original as it was.
+TEST(GifFile, CopyHoldsEveryFieldAndStandsAlone)
+{
+    GifBuilder b;
+    b.header("GIF89a").screen(10, 5, 0x83, 7, 49).table(16);
+    b.raw(std::string("!\xFE\x05hello\x03" "abc\x00", 13));
+    b.raw(std::string("!\xF9\x04\x05\x0A\x00\x02\x00", 8));
+    b.image(1, 2, 4, 2).data(2, pixelStream());
+    b.image(3, 0, 4, 2, 0x40).data(2, pixelStream());
+    b.image(0, 1, 4, 2, 0x81).table(4).data(2, pixelStream());
+    b.trailer();
+    gif::TGifFile original;
+    original.LoadFromMemory(b.bytes);
+
+    const auto expectSame = [](const gif::TGifFile& a, const gif::TGifFile& c) {
+        EXPECT_EQ(c.Signature, a.Signature);
+        EXPECT_EQ(c.Version, a.Version);
+        EXPECT_EQ(c.ScreenWidth, a.ScreenWidth);
+        EXPECT_EQ(c.ScreenHeight, a.ScreenHeight);
+        EXPECT_EQ(c.ScreenFlags, a.ScreenFlags);
+        EXPECT_EQ(c.BackgroundIndex, a.BackgroundIndex);
+        EXPECT_EQ(c.AspectRatio, a.AspectRatio);
+        EXPECT_EQ(c.HasGlobalColorTable, a.HasGlobalColorTable);
+        EXPECT_EQ(c.GlobalColorTable, a.GlobalColorTable);
+        EXPECT_EQ(c.GlobalBits, a.GlobalBits);
+        ASSERT_EQ(c.Images.size(), a.Images.size());
+        for (std::size_t i = 0; i < a.Images.size(); ++i) {
+            SCOPED_TRACE(i);
+            const gif::TGifSubImage& x = *a.Images[i];
+            const gif::TGifSubImage& y = *c.Images[i];
+            EXPECT_EQ(y.Owner, &c);
+            EXPECT_EQ(y.CodeSize, x.CodeSize);
+            EXPECT_EQ(streamOf(y.Data), streamOf(x.Data));
+            EXPECT_EQ(y.Data.BlockCount(), x.Data.BlockCount());
+            EXPECT_EQ(y.Left, x.Left);
+            EXPECT_EQ(y.Top, x.Top);
+            EXPECT_EQ(y.Width, x.Width);
+            EXPECT_EQ(y.Height, x.Height);
+            EXPECT_EQ(y.ImageFlags, x.ImageFlags);
+            EXPECT_EQ(y.Interlaced, x.Interlaced);
+            EXPECT_EQ(y.HasLocalColorTable, x.HasLocalColorTable);
+            ASSERT_EQ(y.Extensions.size(), x.Extensions.size());
+            for (std::size_t e = 0; e < x.Extensions.size(); ++e) {
+                EXPECT_EQ(y.Extensions[e].ExtensionKind, x.Extensions[e].ExtensionKind);
+                EXPECT_EQ(y.Extensions[e].RawBytes, x.Extensions[e].RawBytes);
+                EXPECT_EQ(y.Extensions[e].SubBlockChain, x.Extensions[e].SubBlockChain);
+            }
+            EXPECT_EQ(y.Bits, x.Bits);
+            EXPECT_EQ(y.Pixels.Columns(), x.Pixels.Columns());
+            EXPECT_EQ(y.Pixels.Rows(), x.Pixels.Rows());
+            EXPECT_EQ(pixelsOf(y), pixelsOf(x));
+            EXPECT_EQ(y.LocalColorTable, x.LocalColorTable);
+            EXPECT_EQ(&y.ColorTable() == &c.GlobalColorTable, &x.ColorTable() == &a.GlobalColorTable);
+        }
+    };
+    ASSERT_EQ(original.Images.size(), 3u);
+    ASSERT_EQ(original.Images[0]->Extensions.size(), 2u);
+    ASSERT_TRUE(original.Images[2]->LocalColorTable);
+
+    gif::TGifFile copy(original);
+    expectSame(original, copy);
+    gif::TGifFile assigned;
+    assigned = original;
+    expectSame(original, assigned);
+    EXPECT_EQ(copy.SaveToMemory(), original.SaveToMemory());
+
+    // The copy's pixels, tables and images are its own.
+    const std::string before = original.SaveToMemory();
+    copy.Images[0]->Pixels.SetCell(1, 1, 3);
+    copy.Images[2]->LocalColorTable->Entries[0] = {9, 9, 9};
+    copy.GlobalColorTable.Entries[0] = {8, 8, 8};
+    copy.Images[0]->Extensions.clear();
+    copy.Images.pop_back();
+    EXPECT_EQ(original.SaveToMemory(), before);
+    EXPECT_EQ(original.Images.size(), 3u);
+    EXPECT_EQ(original.Images[0]->Extensions.size(), 2u);
+    EXPECT_EQ(pixelsOf(*original.Images[0]), kPixels);
+}
