@@ -161,7 +161,7 @@ void readImage(ByteReader& in, TGifSubImage& image, const TGifFile& file, Budget
             throw EGifException(messages::DataTooShort(image.Width, image.Height));
         budget.unfilledPixels -= unfilled;
     }
-    image.Pixels = TByteArray2D(image.Width, image.Height);
+    image.Pixels = TByteArray2D::Uninitialised(image.Width, image.Height);
     image.Decode();
 }
 

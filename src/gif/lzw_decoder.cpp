@@ -325,8 +325,11 @@ void decodeThen(const TByteBuffer& data, int codeSize, std::size_t width, std::s
 
 void DecodeImage(const TByteBuffer& data, int codeSize, bool interlaced, TByteArray2D& pixels)
 {
-    if (!IsValidCodeSize(codeSize))
+    if (!IsValidCodeSize(codeSize)) {
+        if (pixels.Cells().Count() > 0)
+            std::memset(pixels.Cells().Memory(), 0, static_cast<std::size_t>(pixels.Cells().Count()));
         throw EGifException(messages::kBadCodeSize);
+    }
     const std::size_t width = static_cast<std::size_t>(std::max(0, pixels.Columns()));
     const std::size_t height = static_cast<std::size_t>(std::max(0, pixels.Rows()));
     const std::size_t total = width * height;
@@ -337,9 +340,8 @@ void DecodeImage(const TByteBuffer& data, int codeSize, bool interlaced, TByteAr
         Output o{pixels.Cells().Memory(), total, 0};
         decodeThen(data, codeSize, width, height, o, [&] {
             std::size_t stored = width == 0 ? 0 : std::min(o.pos / width, height) * width;
-            std::size_t dirty = std::min(total, o.pos + 32);
-            if (dirty > stored)
-                std::memset(o.out + stored, 0, dirty - stored);
+            if (total > stored)
+                std::memset(o.out + stored, 0, total - stored);
         });
         return;
     }
@@ -353,8 +355,11 @@ void DecodeImage(const TByteBuffer& data, int codeSize, bool interlaced, TByteAr
         std::uint8_t* cells = pixels.Cells().Memory();
         std::int32_t row = 0;
         int pass = 1;
-        for (std::size_t k = 0; k < rows; ++k) {
-            std::memcpy(cells + static_cast<std::size_t>(row) * width, o.out + k * width, width);
+        for (std::size_t k = 0; k < height; ++k) {
+            if (k < rows)
+                std::memcpy(cells + static_cast<std::size_t>(row) * width, o.out + k * width, width);
+            else
+                std::memset(cells + static_cast<std::size_t>(row) * width, 0, width);
             row = interlaced ? NextInterlacedRow(row, static_cast<std::int32_t>(height), pass) : row + 1;
         }
     });

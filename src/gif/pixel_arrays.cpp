@@ -44,12 +44,14 @@ void TBigByteArray::Free::operator()(std::uint8_t* p) const
     std::free(p);
 }
 
-TBigByteArray::TBigByteArray(std::int64_t count, bool front)
+TBigByteArray::TBigByteArray(std::int64_t count, bool front, bool zeroed)
 {
     if (count < 0 || count > kLargestBlock)
         throw ENotEnoughMemory(count);
     const std::size_t frontBytes = front ? kFront : 0;
-    void* block = currentAllocator(frontBytes + static_cast<std::size_t>(count) + kSlack);
+    const std::size_t bytes = frontBytes + static_cast<std::size_t>(count) + kSlack;
+    // A test's allocator stands in for both kinds.
+    void* block = zeroed || currentAllocator != defaultAllocator ? currentAllocator(bytes) : std::malloc(bytes);
     if (!block)
         throw ENotEnoughMemory(count);
     memory_.reset(static_cast<std::uint8_t*>(block));
@@ -106,6 +108,15 @@ void TBigByteArray::SetByte(std::int64_t index, std::uint8_t value)
 TByteArray2D::TByteArray2D(std::int32_t columns, std::int32_t rows)
     : cells_((columns < 0 || rows < 0) ? -1 : std::int64_t(columns) * rows), columns_(columns), rows_(rows)
 {
+}
+
+TByteArray2D TByteArray2D::Uninitialised(std::int32_t columns, std::int32_t rows)
+{
+    TByteArray2D matrix;
+    matrix.cells_ = TBigByteArray::Uninitialised((columns < 0 || rows < 0) ? -1 : std::int64_t(columns) * rows);
+    matrix.columns_ = columns;
+    matrix.rows_ = rows;
+    return matrix;
 }
 
 std::uint8_t TByteArray2D::GetCell(std::int32_t column, std::int32_t row) const

@@ -43,6 +43,10 @@ public:
     explicit TBigByteArray(std::int64_t count = 0) : TBigByteArray(count, count >= kFrontFrom) {}
     // The same with kFront spare bytes before the first, whatever its size.
     static TBigByteArray WithFront(std::int64_t count) { return TBigByteArray(count, true); }
+    // A block whose bytes are left as the allocator gives them, for one that
+    // is written in full at once (zeroing megabytes that are overwritten
+    // right after is a large part of reading a picture).
+    static TBigByteArray Uninitialised(std::int64_t count) { return TBigByteArray(count, count >= kFrontFrom, false); }
     TBigByteArray(TBigByteArray&& other) noexcept;
     TBigByteArray& operator=(TBigByteArray&& other) noexcept;
     // A copy holds the same bytes in a block of its own.
@@ -67,7 +71,7 @@ private:
     struct Free {
         void operator()(std::uint8_t* p) const;
     };
-    TBigByteArray(std::int64_t count, bool front);
+    TBigByteArray(std::int64_t count, bool front, bool zeroed = true);
     std::unique_ptr<std::uint8_t[], Free> memory_;
     std::int64_t count_ = 0;
     std::uint32_t front_ = 0; // kFront or 0
@@ -77,6 +81,9 @@ class TByteArray2D {
 public:
     // A matrix of columns x rows zero bytes; 0 x 0 is legal.
     TByteArray2D(std::int32_t columns = 0, std::int32_t rows = 0);
+    // A matrix whose cells are left as the allocator gives them, for the
+    // decoder, which writes every cell.
+    static TByteArray2D Uninitialised(std::int32_t columns, std::int32_t rows);
     TByteArray2D(const TByteArray2D&) = default;
     TByteArray2D& operator=(const TByteArray2D&) = default;
     TByteArray2D(TByteArray2D&&) noexcept = default;

@@ -7,6 +7,7 @@
 #include "runtime/exceptions.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -422,7 +423,11 @@ std::string referenceDecode(const std::string& stream, int c, int width, int hei
 std::string fastDecode(const std::string& stream, int codeSize, int width, int height, bool interlaced,
                        std::vector<std::uint8_t>& pixels)
 {
+    // Filled with a byte the decoder never writes unasked, so that every cell
+    // it leaves out shows.
     gif::TByteArray2D matrix(width, height);
+    if (matrix.Cells().Count() > 0)
+        std::memset(matrix.Cells().Memory(), 0xAB, static_cast<std::size_t>(matrix.Cells().Count()));
     std::string outcome;
     try {
         gif::DecodeImage(bufferOf(stream), codeSize, interlaced, matrix);
