@@ -9,7 +9,6 @@
 #include "runtime/exceptions.h"
 #include "runtime/file_io.h"
 
-#include <cstdio>
 #include <cstring>
 #include <ostream>
 
@@ -32,10 +31,7 @@ int bitsForColorCount(std::int32_t count)
 
 // What the file has claimed so far, against the limits of TGifFile.
 struct Budget {
-    // Images whose data cannot fill them end early and leave zero rows. Such
-    // rows cost memory without bytes in the file, so one file may claim at
-    // most this many of them in all; beyond it the image is refused.
-    double unfilledPixels = 4.0 * 1024 * 1024;
+    double unfilledPixels = kUnfilledPixelBudget;
     std::int64_t images = 0;
     std::int64_t pixels = 0;
     std::int64_t extensions = 0;
