@@ -23,46 +23,19 @@ namespace {
 
 constexpr rlim_t kAddressSpace = rlim_t(256) << 20;
 
-// Packs codes of varying width least significant bit first.
-class BitPacker {
-public:
-    void put(std::uint32_t code, int width)
-    {
-        buffer_ |= std::uint64_t(code) << count_;
-        count_ += width;
-        while (count_ >= 8) {
-            bytes_.push_back(static_cast<char>(buffer_ & 0xFF));
-            buffer_ >>= 8;
-            count_ -= 8;
-        }
-    }
-    std::string finish()
-    {
-        if (count_ > 0)
-            bytes_.push_back(static_cast<char>(buffer_ & 0xFF));
-        return std::move(bytes_);
-    }
-
-private:
-    std::string bytes_;
-    std::uint64_t buffer_ = 0;
-    int count_ = 0;
-};
-
 // The code stream of `pixels` pixels of colour 0 at code size 2, as tight as
 // LZW makes it: after each clear code a root, then codes for runs one pixel
 // longer each time (each the next free code), until the table is full.
 std::string flatStream(std::int64_t pixels)
 {
     constexpr std::uint32_t clear = 4, end = 5;
-    BitPacker out;
-    out.put(clear, 3);
+    std::vector<std::pair<std::uint32_t, int>> out{{clear, 3}};
     std::int64_t remaining = pixels;
     int width = 3;
     while (remaining > 0) {
         width = 3;
         std::uint32_t nextFree = end + 1;
-        out.put(0, width);
+        out.push_back({0, width});
         --remaining;
         std::int64_t run = 1;
         while (remaining > 0) {
@@ -70,7 +43,7 @@ std::string flatStream(std::int64_t pixels)
             // The last run: the code of a shorter run already in the table.
             const std::uint32_t code = length <= remaining ? nextFree
                                                            : (remaining == 1 ? 0 : end + 1 + std::uint32_t(remaining - 2));
-            out.put(code, width);
+            out.push_back({code, width});
             remaining -= std::min(length, remaining);
             run = length;
             if (++nextFree == (1u << width)) {
@@ -80,10 +53,10 @@ std::string flatStream(std::int64_t pixels)
             }
         }
         if (remaining > 0)
-            out.put(clear, width);
+            out.push_back({clear, width});
     }
-    out.put(end, width);
-    return out.finish();
+    out.push_back({end, width});
+    return packCodes(out);
 }
 
 std::string header(std::uint16_t width, std::uint16_t height)
