@@ -14,6 +14,8 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithD
 cmake --build "$build" --target fuzz_gif_load fuzz_gif_roundtrip
 
 # Seeds: the GIF files of the tests, and every input that once failed.
+# The timeout is generous: at nice 19 on a shared, loaded machine an input
+# that takes a third of a second of CPU can take ten seconds to finish.
 run() {
   local target=$1
   local corpus=$build/corpus-$target

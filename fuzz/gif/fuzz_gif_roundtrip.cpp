@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         saved = file.SaveToMemory();
     } catch (const gif::EGifException&) {
-        return 0; // a global table of 4 or 8 entries, or colour indices beyond the code size
+        return 0; // colour indices beyond the code size
     } catch (const gif::EIndexOutOfBounds&) {
         return 0; // an image without pixels cannot be encoded
     }

@@ -47,7 +47,7 @@ nlohmann::ordered_json describe(const gif::TGifFile& file)
         item["height"] = image->Height;
         item["interlaced"] = image->Interlaced;
         item["hasLocalColorTable"] = image->HasLocalColorTable;
-        item["localColorCount"] = image->LocalColorTable.Count;
+        item["localColorCount"] = image->LocalColorTable ? image->LocalColorTable->Count : 1 << image->Bits;
         item["codeSize"] = image->CodeSize;
         item["extensions"] = nlohmann::ordered_json::array();
         for (const auto& extension : image->Extensions)

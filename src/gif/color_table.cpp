@@ -15,6 +15,14 @@ constexpr std::array<TRGB, 16> kSixteenColours{{
 
 } // namespace
 
+int TableBitsForCount(std::int32_t count)
+{
+    for (int bits = 1; bits <= 8; ++bits)
+        if (count == (1 << bits))
+            return bits;
+    return 0;
+}
+
 void InitColorTable(TColorTable& table, std::int32_t count)
 {
     table.Count = count;

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 namespace gif {
 
@@ -20,6 +21,45 @@ struct TColorTable {
     std::int32_t Count = 0;
     friend bool operator==(const TColorTable&, const TColorTable&) = default;
 };
+
+// A colour table kept on the heap, or none: an image's own table, which most
+// images do not have, so that an image without one costs a pointer, not 772
+// bytes. Copied as a whole, like the table itself.
+class TOptionalColorTable {
+public:
+    TOptionalColorTable() = default;
+    TOptionalColorTable(const TColorTable& table) : table_(std::make_unique<TColorTable>(table)) {}
+    TOptionalColorTable(const TOptionalColorTable& other)
+        : table_(other.table_ ? std::make_unique<TColorTable>(*other.table_) : nullptr)
+    {
+    }
+    TOptionalColorTable& operator=(const TOptionalColorTable& other)
+    {
+        TOptionalColorTable copy(other);
+        table_.swap(copy.table_);
+        return *this;
+    }
+    TOptionalColorTable(TOptionalColorTable&&) noexcept = default;
+    TOptionalColorTable& operator=(TOptionalColorTable&&) noexcept = default;
+
+    explicit operator bool() const { return table_ != nullptr; }
+    TColorTable& operator*() { return *table_; }
+    const TColorTable& operator*() const { return *table_; }
+    TColorTable* operator->() { return table_.get(); }
+    const TColorTable* operator->() const { return table_.get(); }
+
+    friend bool operator==(const TOptionalColorTable& a, const TOptionalColorTable& b)
+    {
+        return a.table_ && b.table_ ? *a.table_ == *b.table_ : a.table_ == b.table_;
+    }
+
+private:
+    std::unique_ptr<TColorTable> table_;
+};
+
+// The table sizes GIF allows: 2, 4, 8, ... 256 entries. Returns the bits of
+// the size (1 to 8), or 0 for any other count.
+int TableBitsForCount(std::int32_t count);
 
 // Sets Count and, for 2, 16 and 256, the default colours (black and white; the
 // sixteen standard colours; a grey ramp). Other counts leave the entries alone.

@@ -1,13 +1,14 @@
 #include "gif_file.h"
 
 #include "gif_exception.h"
+#include "gif_format.h"
 #include "interlace.h"
 #include "lzw_decoder.h"
 #include "lzw_encoder.h"
+#include "lzw_limits.h"
 #include "runtime/exceptions.h"
 #include "runtime/file_io.h"
 
-#include <cstdio>
 #include <cstring>
 #include <ostream>
 
@@ -15,33 +16,27 @@ namespace gif {
 
 namespace {
 
-constexpr std::uint8_t kExtensionIntroducer = 0x21; // '!'
-constexpr std::uint8_t kImageSeparator = 0x2C;      // ','
-constexpr std::uint8_t kTrailer = 0x3B;             // ';'
-
 // Images whose data cannot fill them end early and leave zero rows. Such rows
 // cost memory without bytes in the file, so one file may claim at most this
 // many of them in all; beyond it the image is refused.
 constexpr double kUnfilledPixelBudget = 4.0 * 1024 * 1024;
 
-std::string hexByte(std::uint8_t value)
-{
-    char text[3];
-    std::snprintf(text, sizeof text, "%02X", value);
-    return text;
-}
-
 int bitsForColorCount(std::int32_t count)
 {
-    switch (count) {
-    case 2: return 1;
-    case 4: return 2;
-    case 8: return 3;
-    case 16: return 4;
-    case 256: return 8;
-    default: throw EGifException("Number of colors must be 2, 4, 8, 16 or 256");
-    }
+    const int bits = TableBitsForCount(count);
+    if (bits == 0)
+        throw EGifException(messages::kBadColorCount);
+    return bits;
 }
+
+// What the file has claimed so far, against the limits of TGifFile.
+struct Budget {
+    double unfilledPixels = kUnfilledPixelBudget;
+    std::int64_t images = 0;
+    std::int64_t pixels = 0;
+    std::int64_t extensions = 0;
+    std::int64_t extensionBytes = 0;
+};
 
 class ByteReader {
 public:
@@ -101,64 +96,68 @@ private:
     std::size_t pos_ = 0;
 };
 
-void readSubBlocks(ByteReader& in, std::vector<std::string>& blocks)
+TExtension readExtension(ByteReader& in, Budget& budget)
 {
-    for (;;) {
-        std::uint8_t n = in.byte();
-        if (n == 0)
-            return;
-        blocks.emplace_back(in.take(n));
-    }
-}
-
-TExtension readExtension(ByteReader& in)
-{
+    if (++budget.extensions > TGifFile::kMaxExtensions)
+        throw EGifException(messages::TooMany("extension blocks", TGifFile::kMaxExtensions));
     std::uint8_t label = in.byte();
     TExtension extension;
     std::size_t fixedBytes = 0;
     switch (label) {
-    case 0xF9: extension.ExtensionKind = ekGraphicControl; fixedBytes = 6; break;
-    case 0x01: extension.ExtensionKind = ekPlainText; fixedBytes = 13; break;
-    case 0xFF: extension.ExtensionKind = ekApplication; fixedBytes = 12; break;
-    case 0xFE: extension.ExtensionKind = ekComment; break;
-    default: throw EGifException("Unrecognized extension block.\r\nCode = $" + hexByte(label));
+    case kGraphicControlLabel: extension.ExtensionKind = ekGraphicControl; fixedBytes = kGraphicControlBytes; break;
+    case kPlainTextLabel: extension.ExtensionKind = ekPlainText; fixedBytes = kPlainTextBytes; break;
+    case kApplicationLabel: extension.ExtensionKind = ekApplication; fixedBytes = kApplicationBytes; break;
+    case kCommentLabel: extension.ExtensionKind = ekComment; break;
+    default: throw EGifException(messages::UnrecognizedExtension(label));
     }
     extension.RawBytes = std::string(in.take(fixedBytes));
-    if (extension.ExtensionKind != ekGraphicControl)
-        readSubBlocks(in, extension.SubBlocks);
+    if (extension.ExtensionKind != ekGraphicControl) {
+        const std::string_view chain = in.subBlockChain();
+        budget.extensionBytes += static_cast<std::int64_t>(chain.size());
+        if (budget.extensionBytes > TGifFile::kMaxExtensionBytes)
+            throw EGifException(messages::TooMany("bytes of extension data", TGifFile::kMaxExtensionBytes));
+        extension.SubBlockChain = std::string(chain);
+    }
     return extension;
 }
 
-void readImage(ByteReader& in, TGifSubImage& image, double& unfilledBudget)
+void readImage(ByteReader& in, TGifSubImage& image, const TGifFile& file, Budget& budget)
 {
     image.Left = in.word();
     image.Top = in.word();
     image.Width = in.word();
     image.Height = in.word();
     image.ImageFlags = in.byte();
-    image.HasLocalColorTable = (image.ImageFlags & 0x80) != 0;
-    image.Interlaced = (image.ImageFlags & 0x40) != 0;
-    image.Bits = static_cast<std::uint8_t>((image.ImageFlags & 7) + 1);
-    image.LocalColorTable.Count = 1 << image.Bits;
-    if (image.HasLocalColorTable)
-        in.colorTable(image.LocalColorTable, image.LocalColorTable.Count);
+    image.HasLocalColorTable = (image.ImageFlags & kLocalTableFlag) != 0;
+    image.Interlaced = (image.ImageFlags & kInterlacedFlag) != 0;
+    image.Bits = static_cast<std::uint8_t>(TableBits(image.ImageFlags));
+    if (image.HasLocalColorTable) {
+        // Entries beyond the table's size keep the defaults of the file's
+        // table size, as an image created with that count has them.
+        TColorTable table;
+        InitColorTable(table, file.GlobalColorTable.Count);
+        table.Count = 1 << image.Bits;
+        in.colorTable(table, table.Count);
+        image.LocalColorTable = table;
+    }
 
     // The data comes before the matrix, so that the matrix is never much
-    // larger than what the data could fill.
+    // larger than what the data could fill, nor beyond the limits.
     image.CodeSize = in.byte();
     image.Data.AddSubBlocks(in.subBlockChain());
-    if (image.CodeSize < 2 || image.CodeSize > 9)
-        throw EGifException("Bad code Size");
+    if (!IsValidCodeSize(image.CodeSize))
+        throw EGifException(messages::kBadCodeSize);
+    budget.pixels += std::int64_t(image.Width) * image.Height;
+    if (budget.pixels > TGifFile::kMaxPixels)
+        throw EGifException(messages::TooMany("pixels in its images", TGifFile::kMaxPixels));
     const double cells = double(image.Width) * double(image.Height);
     const double unfilled = cells - MaxPixelsFromData(image.Data.Size(), image.CodeSize);
     if (unfilled > 0) {
-        if (unfilled > unfilledBudget) {
-            throw EGifException("Image data too short for an image of " + std::to_string(image.Width) + " x "
-                                + std::to_string(image.Height));
-        }
-        unfilledBudget -= unfilled;
+        if (unfilled > budget.unfilledPixels)
+            throw EGifException(messages::DataTooShort(image.Width, image.Height));
+        budget.unfilledPixels -= unfilled;
     }
-    image.Pixels = TByteArray2D(image.Width, image.Height);
+    image.Pixels = TByteArray2D::Uninitialised(image.Width, image.Height);
     image.Decode();
 }
 
@@ -167,9 +166,18 @@ void readImage(ByteReader& in, TGifSubImage& image, double& unfilledBudget)
 TGifSubImage::TGifSubImage(std::int32_t colorCount, TGifFile* owner) : Owner(owner)
 {
     Bits = static_cast<std::uint8_t>(bitsForColorCount(colorCount));
-    CodeSize = Bits == 1 ? 2 : Bits;
-    InitColorTable(LocalColorTable, colorCount);
+    CodeSize = static_cast<std::uint8_t>(std::max<int>(Bits, kMinCodeSize));
     PackImageFlags();
+}
+
+TGifSubImage::TGifSubImage(const TGifSubImage& other, TGifFile* owner) : TGifSubImage(other)
+{
+    Owner = owner;
+}
+
+const TColorTable& TGifSubImage::ColorTable() const
+{
+    return HasLocalColorTable && LocalColorTable ? *LocalColorTable : Owner->GlobalColorTable;
 }
 
 void TGifSubImage::Decode()
@@ -192,17 +200,57 @@ void TGifSubImage::PackImageFlags()
 {
     std::uint8_t flags = 0;
     if (HasLocalColorTable)
-        flags |= 0x80;
+        flags |= kLocalTableFlag;
     if (Interlaced)
-        flags |= 0x40;
+        flags |= kInterlacedFlag;
     if (HasLocalColorTable)
-        flags |= static_cast<std::uint8_t>((Bits - 1) & 7);
+        flags |= static_cast<std::uint8_t>((Bits - 1) & kTableSizeBits);
     ImageFlags = flags;
 }
 
 TGifFile::TGifFile()
 {
     InitColorTable(GlobalColorTable, 2);
+}
+
+TGifFile::TGifFile(const TGifFile& other)
+    : Signature(other.Signature), Version(other.Version), ScreenWidth(other.ScreenWidth),
+      ScreenHeight(other.ScreenHeight), ScreenFlags(other.ScreenFlags), BackgroundIndex(other.BackgroundIndex),
+      AspectRatio(other.AspectRatio), HasGlobalColorTable(other.HasGlobalColorTable),
+      GlobalColorTable(other.GlobalColorTable), GlobalBits(other.GlobalBits)
+{
+    // Every field of an image is copied by its own copy operation; only the
+    // owner changes.
+    Images.reserve(other.Images.size());
+    for (const auto& image : other.Images)
+        Images.push_back(std::make_unique<TGifSubImage>(*image, this));
+}
+
+TGifFile& TGifFile::operator=(const TGifFile& other)
+{
+    if (this != &other) {
+        TGifFile copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+TGifFile& TGifFile::operator=(TGifFile&& other) noexcept
+{
+    Signature = std::move(other.Signature);
+    Version = std::move(other.Version);
+    ScreenWidth = other.ScreenWidth;
+    ScreenHeight = other.ScreenHeight;
+    ScreenFlags = other.ScreenFlags;
+    BackgroundIndex = other.BackgroundIndex;
+    AspectRatio = other.AspectRatio;
+    HasGlobalColorTable = other.HasGlobalColorTable;
+    GlobalColorTable = other.GlobalColorTable;
+    GlobalBits = other.GlobalBits;
+    Images = std::move(other.Images);
+    for (auto& image : Images)
+        image->Owner = this;
+    return *this;
 }
 
 void TGifFile::LoadFromFile(const std::string& fileName)
@@ -219,36 +267,38 @@ void TGifFile::LoadFromMemory(std::string_view bytes)
     Signature = std::string(header.substr(0, 3));
     Version = std::string(header.substr(3, 3));
     if (Version != "87a" && Version != "89a" && Version != "87A" && Version != "89A")
-        throw EGifException("Gif Version must be 87a or 89a");
+        throw EGifException(messages::kBadVersion);
 
     ScreenWidth = in.word();
     ScreenHeight = in.word();
     ScreenFlags = in.byte();
     BackgroundIndex = in.byte();
     AspectRatio = in.byte();
-    HasGlobalColorTable = (ScreenFlags & 0x80) != 0;
-    GlobalBits = static_cast<std::uint8_t>((ScreenFlags & 7) + 1);
+    HasGlobalColorTable = (ScreenFlags & kGlobalTableFlag) != 0;
+    GlobalBits = static_cast<std::uint8_t>(TableBits(ScreenFlags));
     GlobalColorTable.Count = 1 << GlobalBits;
     if (HasGlobalColorTable)
         in.colorTable(GlobalColorTable, GlobalColorTable.Count);
 
-    double unfilledBudget = kUnfilledPixelBudget;
+    Budget budget;
     std::uint8_t introducer = in.byte();
     while (introducer != kTrailer) {
         std::vector<TExtension> extensions;
         while (introducer == kExtensionIntroducer) {
-            extensions.push_back(readExtension(in));
+            extensions.push_back(readExtension(in, budget));
             introducer = in.byte();
         }
         if (introducer == kImageSeparator) {
+            if (++budget.images > kMaxImages)
+                throw EGifException(messages::TooMany("images", kMaxImages));
             auto image = std::make_unique<TGifSubImage>(GlobalColorTable.Count, this);
             image->Extensions = std::move(extensions);
-            readImage(in, *image, unfilledBudget);
+            readImage(in, *image, *this, budget);
             Images.push_back(std::move(image));
             introducer = in.byte();
         } else if (introducer != kTrailer) {
             // Without a known block there is no telling where the next one starts.
-            throw EGifException("Unrecognized block.\r\nCode = $" + hexByte(introducer));
+            throw EGifException(messages::UnrecognizedBlock(introducer));
         }
     }
 }
@@ -307,7 +357,7 @@ void writeGif(TGifFile& file, Sink& out)
     // As many entries as the flags announce, so that the file stays readable
     // even when Count and GlobalBits disagree.
     if (file.HasGlobalColorTable)
-        putColorTable(out, file.GlobalColorTable, 1 << ((file.ScreenFlags & 7) + 1));
+        putColorTable(out, file.GlobalColorTable, 1 << TableBits(file.ScreenFlags));
 
     for (auto& image : file.Images) {
         out.put(kImageSeparator);
@@ -319,7 +369,7 @@ void writeGif(TGifFile& file, Sink& out)
         putWord(out, image->Height);
         out.put(image->ImageFlags);
         if (image->HasLocalColorTable)
-            putColorTable(out, image->LocalColorTable, 1 << ((image->ImageFlags & 7) + 1));
+            putColorTable(out, image->ColorTable(), 1 << TableBits(image->ImageFlags));
         out.put(image->CodeSize);
         const TByteBuffer& data = image->Data;
         out.expect(static_cast<std::size_t>(data.Size()) + static_cast<std::size_t>(data.BlockCount()) + 16);
@@ -358,8 +408,7 @@ void TGifFile::ReplaceFirstImage(const TColorTable& table, TByteArray2D pixels)
 {
     auto image = std::make_unique<TGifSubImage>(table.Count, this);
     if (pixels.Columns() > 0xFFFF || pixels.Rows() > 0xFFFF)
-        throw EGifException("Image too large: " + std::to_string(pixels.Columns()) + " x "
-                            + std::to_string(pixels.Rows()));
+        throw EGifException(messages::ImageTooLarge(pixels.Columns(), pixels.Rows()));
     image->Bits = 8;
     image->HasLocalColorTable = false;
     image->Interlaced = false;
@@ -380,18 +429,16 @@ void TGifFile::ReplaceFirstImage(const TColorTable& table, TByteArray2D pixels)
 
 void TGifFile::PackScreenFlags()
 {
-    int resolution;
-    switch (GlobalColorTable.Count) {
-    case 2: resolution = 1; break;
-    case 16: resolution = 4; break;
-    case 256: resolution = 8; break;
-    default: throw EGifException("unexpected number of colors");
-    }
+    // The colour resolution follows the table's size: 2 entries give 1 bit,
+    // 16 give 4, 256 give 8, and every other size its own number of bits.
+    const int resolution = TableBitsForCount(GlobalColorTable.Count);
+    if (resolution == 0)
+        throw EGifException(messages::kUnexpectedColorCount);
     std::uint8_t flags = 0;
     if (HasGlobalColorTable)
-        flags |= 0x80;
-    flags |= static_cast<std::uint8_t>((resolution - 1) * 16);
-    flags = static_cast<std::uint8_t>(flags + ((GlobalBits - 1) & 7));
+        flags |= kGlobalTableFlag;
+    flags |= static_cast<std::uint8_t>((resolution - 1) << kColorResolutionShift);
+    flags = static_cast<std::uint8_t>(flags + ((GlobalBits - 1) & kTableSizeBits));
     ScreenFlags = flags;
 }
 

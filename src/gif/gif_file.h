@@ -21,8 +21,11 @@ class TGifFile;
 
 class TGifSubImage {
 public:
-    // `colorCount` 2, 4, 8, 16 or 256; anything else throws EGifException.
+    // `colorCount` a table size GIF allows (2, 4, 8, ... 256); anything else
+    // throws EGifException. CodeSize is the smallest that fits the count.
     TGifSubImage(std::int32_t colorCount, TGifFile* owner);
+    // A copy of every field, belonging to `owner`.
+    TGifSubImage(const TGifSubImage& other, TGifFile* owner);
 
     TGifFile* Owner;
     std::uint8_t CodeSize = 0;
@@ -37,7 +40,12 @@ public:
     std::vector<TExtension> Extensions;
     std::uint8_t Bits = 0;
     TByteArray2D Pixels;
-    TColorTable LocalColorTable;
+    // Held where the image has a table of its own (and after ReplaceFirstImage,
+    // which keeps the table it was given); none otherwise.
+    TOptionalColorTable LocalColorTable;
+
+    // The table the image is shown and written with: its own, or the file's.
+    const TColorTable& ColorTable() const;
 
     // Fills Pixels from Data and CodeSize.
     void Decode();
@@ -49,8 +57,10 @@ public:
 class TGifFile {
 public:
     TGifFile();
-    TGifFile(const TGifFile&) = delete;
-    TGifFile& operator=(const TGifFile&) = delete;
+    // A copy of the whole picture, every image and field included.
+    TGifFile(const TGifFile& other);
+    TGifFile& operator=(const TGifFile& other);
+    TGifFile& operator=(TGifFile&& other) noexcept;
 
     std::string Signature = "GIF";
     std::string Version = "87a";
@@ -63,6 +73,13 @@ public:
     TColorTable GlobalColorTable;
     std::uint8_t GlobalBits = 1;
     std::vector<std::unique_ptr<TGifSubImage>> Images;
+
+    // What one file may hold; no real picture comes near. A file beyond them
+    // is refused with a message naming the limit, before its memory is taken.
+    static constexpr std::int64_t kMaxImages = 65536;
+    static constexpr std::int64_t kMaxPixels = std::int64_t(1) << 27; // in all images together
+    static constexpr std::int64_t kMaxExtensions = 65536;
+    static constexpr std::int64_t kMaxExtensionBytes = std::int64_t(16) << 20;
 
     // Reads a GIF file into this object, starting a new, empty image list.
     // On failure the object keeps what was read before it (whole images only).

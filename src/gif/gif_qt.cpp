@@ -14,7 +14,7 @@ QImage AsBitmap(const TGifFile& file)
     if (file.Images.empty())
         throw tre::EListError(0);
     const TGifSubImage& image = *file.Images.front();
-    const TColorTable& table = image.HasLocalColorTable ? image.LocalColorTable : file.GlobalColorTable;
+    const TColorTable& table = image.ColorTable();
 
     QImage bitmap(image.Pixels.Columns(), image.Pixels.Rows(), QImage::Format_Indexed8);
     QList<QRgb> palette(256);
@@ -50,7 +50,7 @@ TByteArray2D BitmapToPixels(const QImage& bitmap, TColorTable& table)
                 int index = FindColor(table, value);
                 if (index < 0) {
                     if (table.Count >= 256 || table.Count < 0)
-                        throw EGifException("Number of colors must be 2, 4, 8, 16 or 256");
+                        throw EGifException(messages::kBadColorCount);
                     index = table.Count;
                     table.Entries[index] = {static_cast<std::uint8_t>(qRed(colour)),
                                             static_cast<std::uint8_t>(qGreen(colour)),

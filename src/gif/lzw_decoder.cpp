@@ -3,10 +3,11 @@
 #include "cpu_dispatch.h"
 #include "gif_exception.h"
 #include "interlace.h"
-#include "lzw_encoder.h"
+#include "lzw_limits.h"
 #include "progress.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace gif {
@@ -15,13 +16,11 @@ namespace {
 
 // Where the decoded pixels go. `out[0 .. total)` are stored; bytes beyond are
 // counted in `pos` but not written. The TBigByteArray::kFront bytes before
-// out[0] hold the one-byte strings of the root codes (root r at out[-clear + r])
-// and the two-byte string of the entry that a stream without a leading clear
-// code makes from the initial "previous code" 0.
+// out[0] hold the one-byte strings of the root codes (root r at out[-clear + r]).
 struct Output {
-    std::uint8_t* out = nullptr;
-    std::size_t total = 0;
-    std::size_t pos = 0;
+    std::uint8_t* out = nullptr; // the first pixel, in decoding order
+    std::size_t total = 0;       // pixels the image holds
+    std::size_t pos = 0;         // pixels decoded so far (set when the stream stops)
 };
 
 // The rows of the image as they complete: calls the row hook for each, and
@@ -81,36 +80,46 @@ inline Entry packEntry(std::ptrdiff_t at, std::size_t length)
 {
     if (data.BlockCount() == 0)
         throw tre::EListError(0);
-    const std::uint8_t* const in = data.Bytes();
-    const std::size_t inSize = data.CompletedBytes();
-    std::size_t inPos = 0;
-    std::uint64_t acc = 0; // pending bits, the oldest lowest
-    int avail = 0;         // number of pending bits
+    // The bit reader.
+    const std::uint8_t* const in = data.Bytes();       // the data sub-blocks, end to end
+    const std::size_t inSize = data.CompletedBytes();  // their bytes
+    std::size_t inPos = 0;                             // the next byte not yet in `acc`
+    std::uint64_t acc = 0;                             // pending bits, the oldest lowest
+    int avail = 0;                                     // number of pending bits in `acc`
 
-    const std::uint32_t clear = 1u << codeSize;
-    const std::uint32_t end = clear + 1;
-    int codeWidth = codeSize + 1;
-    std::uint32_t mask = (1u << codeWidth) - 1;
-    std::uint32_t nextFree = end + 1;
-    std::uint32_t limit = 1u << codeWidth;
+    // The code table's state.
+    const std::uint32_t clear = 1u << codeSize;  // the clear code; codes below it are roots
+    const std::uint32_t end = clear + 1;         // the end code
+    int codeWidth = codeSize + 1;                // width of the next code read
+    std::uint32_t mask = (1u << codeWidth) - 1;  // cuts a code of that width out of `acc`
+    std::uint32_t nextFree = end + 1;            // the code the next entry gets
+    std::uint32_t limit = 1u << codeWidth;       // the first code the width cannot hold
 
-    std::uint8_t* const out = o.out;
+    // The output.
+    std::uint8_t* const out = o.out;  // see Output
     const std::size_t total = o.total;
-    std::size_t pos = 0;
+    std::size_t pos = 0;               // pixels decoded so far
     RowCounter rows(width, height);
-    std::size_t rowEnd = rows.end();
+    std::size_t rowEnd = rows.end();   // the position at which the next row completes
 
-    Entry entries[kMaxCodes + 1] = {};
+    // Every code's string: roots and the entries added since the last clear.
+    // A code read at the present width is below `limit`, so only the entries
+    // below it are ever read, and those from nextFree up to it must be 0 (no
+    // string yet). They are cleared as the width grows, not all at once: an
+    // image of a few pixels costs a few entries, not the whole table.
+    Entry entries[kMaxCodes + 1];
     const std::ptrdiff_t rootsAt = -static_cast<std::ptrdiff_t>(clear);
     for (std::uint32_t r = 0; r < clear; ++r) {
         out[rootsAt + r] = static_cast<std::uint8_t>(r);
         entries[r] = packEntry(rootsAt + r, 1);
     }
+    std::fill(entries + clear, entries + limit, Entry(0));
 
-    // Reads the next code into `code`. Data that runs out is an error, unless
-    // every pixel of the image has arrived: many encoders write the end code
-    // one bit narrower than a decoder expects after its last table entry, or
-    // leave it out.
+    // Reads the next code into `code`: refills `acc` eight bytes at a time
+    // while eight remain, byte by byte at the end of the data. Data that runs
+    // out is an error, unless every pixel of the image has arrived: many
+    // encoders write the end code one bit narrower than a decoder expects
+    // after its last table entry, or leave it out.
     std::uint32_t code;
 #define TRE_GIF_READ_CODE()                                                                                            \
     do {                                                                                                               \
@@ -143,14 +152,22 @@ inline Entry packEntry(std::ptrdiff_t at, std::size_t length)
 
     TRE_GIF_READ_CODE();
 
+    // A stream that does not begin with a clear code is read as if one came
+    // first: its first code is a single colour index and adds no entry. The
+    // code is held back and the loop starts at the clear code, which takes
+    // the held code instead of reading one. (An end code first is an empty
+    // stream, as it always was.)
+    constexpr std::uint32_t kNone = ~std::uint32_t(0);
+    std::uint32_t held = kNone;
+    if (code != clear && code != end) {
+        held = code;
+        code = clear;
+    }
+
     // The string of the previous code, as it stands in front of or in the
-    // output, packed as an entry. Without a clear code first, the previous
-    // code counts as 0, which was never written: the entry the first code
-    // adds is 0 followed by that code's first byte, so those two bytes go in
-    // front.
-    Entry previous = packEntry(rootsAt - 2, 1);
-    out[rootsAt - 2] = 0;
-    out[rootsAt - 1] = code < clear ? static_cast<std::uint8_t>(code) : 0;
+    // output, packed as an entry; set by the clear code that every stream
+    // starts with (or is read as if it did).
+    Entry previous = 0;
 
     // The position at which the rare work after a string is due: a row
     // completes, or the table is full and the next code must be a clear code.
@@ -188,19 +205,25 @@ inline Entry packEntry(std::ptrdiff_t at, std::size_t length)
         } else if (code == end) {
             break;
         } else if (code == clear) {
-            for (std::uint32_t k = end + 1; k < nextFree; ++k)
+            // Entries beyond the first width's limit are cleared when the width grows to them.
+            for (std::uint32_t k = end + 1; k < std::min(nextFree, 1u << (codeSize + 1)); ++k)
                 entries[k] = 0;
             codeWidth = codeSize + 1;
             mask = (1u << codeWidth) - 1;
             nextFree = end + 1;
             limit = 1u << codeWidth;
             checkAt = rowEnd;
-            do
-                TRE_GIF_READ_CODE();
-            while (code == clear);
+            if (held != kNone) {
+                code = held;
+                held = kNone;
+            } else {
+                do
+                    TRE_GIF_READ_CODE();
+                while (code == clear);
+            }
             if (code == end) {
                 o.pos = pos;
-                throw EGifException("Bad code");
+                throw EGifException(messages::kBadCode);
             }
             if (code >= nextFree)
                 code = 0;
@@ -226,12 +249,13 @@ inline Entry packEntry(std::ptrdiff_t at, std::size_t length)
             previous = packEntry(static_cast<std::ptrdiff_t>(start), previousLength + 1);
         } else {
             o.pos = pos;
-            throw EGifException("Bad code");
+            throw EGifException(messages::kBadCode);
         }
         if (++nextFree == limit) {
             if (codeWidth == kMaxCodeWidth) {
-                checkAt = 0; // the next code must be a clear code
+                checkAt = 0; // the next code must be a clear code or the end code
             } else {
+                std::fill(entries + limit, entries + 2 * limit, Entry(0));
                 limit <<= 1;
                 ++codeWidth;
                 mask = limit - 1;
@@ -244,10 +268,15 @@ inline Entry packEntry(std::ptrdiff_t at, std::size_t length)
             }
             checkAt = rowEnd;
             if (nextFree == limit && codeWidth == kMaxCodeWidth) {
+                // A full table takes no more entries: a clear code must follow,
+                // or the end code (which an encoder writes when the code that
+                // filled the table also took the last pixel).
                 TRE_GIF_READ_CODE();
+                if (code == end)
+                    break;
                 if (code != clear) {
                     o.pos = pos;
-                    throw EGifException("Code size overflow");
+                    throw EGifException(messages::kCodeSizeOverflow);
                 }
                 continue;
             }
@@ -296,47 +325,53 @@ void decodeThen(const TByteBuffer& data, int codeSize, std::size_t width, std::s
 
 void DecodeImage(const TByteBuffer& data, int codeSize, bool interlaced, TByteArray2D& pixels)
 {
-    if (codeSize < 2 || codeSize > 9)
-        throw EGifException("Bad code Size");
+    if (!IsValidCodeSize(codeSize)) {
+        if (pixels.Cells().Count() > 0)
+            std::memset(pixels.Cells().Memory(), 0, static_cast<std::size_t>(pixels.Cells().Count()));
+        throw EGifException(messages::kBadCodeSize);
+    }
     const std::size_t width = static_cast<std::size_t>(std::max(0, pixels.Columns()));
     const std::size_t height = static_cast<std::size_t>(std::max(0, pixels.Rows()));
     const std::size_t total = width * height;
 
-    if (!interlaced) {
+    if (!interlaced && pixels.Cells().HasFront()) {
         // Straight into the matrix; only the tail after the last complete row
         // needs cleaning up (it may hold a partial row and spill of word copies).
         Output o{pixels.Cells().Memory(), total, 0};
         decodeThen(data, codeSize, width, height, o, [&] {
             std::size_t stored = width == 0 ? 0 : std::min(o.pos / width, height) * width;
-            std::size_t dirty = std::min(total, o.pos + 32);
-            if (dirty > stored)
-                std::memset(o.out + stored, 0, dirty - stored);
+            if (total > stored)
+                std::memset(o.out + stored, 0, total - stored);
         });
         return;
     }
 
-    // Interlaced: through a staging buffer, rows placed once complete.
-    TBigByteArray staging(static_cast<std::int64_t>(total));
+    // Interlaced images, and small ones (whose matrix has no room in front):
+    // through a staging buffer, rows placed once complete.
+    TBigByteArray staging = TBigByteArray::WithFront(static_cast<std::int64_t>(total));
     Output o{staging.Memory(), total, 0};
     decodeThen(data, codeSize, width, height, o, [&] {
         std::size_t rows = width == 0 ? 0 : std::min(o.pos / width, height);
         std::uint8_t* cells = pixels.Cells().Memory();
         std::int32_t row = 0;
         int pass = 1;
-        for (std::size_t k = 0; k < rows; ++k) {
-            std::memcpy(cells + static_cast<std::size_t>(row) * width, o.out + k * width, width);
-            row = NextInterlacedRow(row, static_cast<std::int32_t>(height), pass);
+        for (std::size_t k = 0; k < height; ++k) {
+            if (k < rows)
+                std::memcpy(cells + static_cast<std::size_t>(row) * width, o.out + k * width, width);
+            else
+                std::memset(cells + static_cast<std::size_t>(row) * width, 0, width);
+            row = interlaced ? NextInterlacedRow(row, static_cast<std::int32_t>(height), pass) : row + 1;
         }
     });
 }
 
-double MaxPixelsFromData(std::int64_t dataBytes, int codeSize)
+namespace {
+
+// Pixels per bit of one generation of codes between two clear codes, as long
+// as the table allows: the j-th code's string has at most j + 1 bytes.
+// Pixels per bit are highest for a whole generation.
+double mostPixelsPerBit(int codeSize)
 {
-    if (codeSize < 2 || codeSize > 9 || dataBytes <= 0)
-        return 0;
-    // One generation of codes between two clear codes, as long as the table
-    // allows: the j-th code's string has at most j + 1 bytes. Pixels per bit
-    // are highest for a whole generation.
     const std::uint32_t end = (1u << codeSize) + 1;
     int width = codeSize + 1;
     std::uint32_t nextFree = end + 1;
@@ -356,8 +391,24 @@ double MaxPixelsFromData(std::int64_t dataBytes, int codeSize)
             }
         }
     }
+    return pixels / bits;
+}
+
+} // namespace
+
+double MaxPixelsFromData(std::int64_t dataBytes, int codeSize)
+{
+    if (!IsValidCodeSize(codeSize) || dataBytes <= 0)
+        return 0;
+    // Once per code size: a file of many images asks for each of them.
+    static const auto ratios = [] {
+        std::array<double, kMaxCodeSize + 1> r{};
+        for (int c = kMinCodeSize; c <= kMaxCodeSize; ++c)
+            r[static_cast<std::size_t>(c)] = mostPixelsPerBit(c);
+        return r;
+    }();
     // Shorter generations give fewer pixels per bit, so no stream does better.
-    return double(dataBytes) * 8.0 * (pixels / bits);
+    return double(dataBytes) * 8.0 * ratios[static_cast<std::size_t>(codeSize)];
 }
 
 } // namespace gif

@@ -11,16 +11,21 @@
 namespace gif {
 
 // Decodes `data` at minimum code size `codeSize` into `pixels`, whose Columns
-// and Rows are the image's width and height, de-interlacing when asked.
+// and Rows are the image's width and height, de-interlacing when asked. Every
+// cell is written, the ones the stream does not reach with 0, so `pixels` may
+// come uninitialised.
 //
-// Tolerated: repeated clear codes; a first code after a clear above the end
-// code (taken as 0); an end code before the image is full (the rows not
-// reached, and a partly filled last row, stay zero). Refused: a code size
-// outside 2..9 ("Bad code Size"), the end code right after a clear code or a
-// code above the next free code ("Bad code"), a code other than clear after a
-// full table ("Code size overflow"), data running out before the end code
-// (tre::EListError), more rows than the matrix holds (EIndexOutOfBounds).
-// A failed decode leaves the rows completed so far in `pixels`.
+// Tolerated: a stream that does not begin with a clear code (read as if it
+// did); repeated clear codes; a first code after a clear above the end code
+// (taken as 0); an end code before the image is full (the rows not reached,
+// and a partly filled last row, stay zero), also right after the code that
+// filled the table; data that ends once every pixel has arrived. Refused: a
+// code size outside 2..9 ("Bad code Size"), the end code right after a clear
+// code or a code above the next free code ("Bad code"), a code other than
+// clear or end after a full table ("Code size overflow"), data running out
+// before the end code (tre::EListError), more rows than the matrix holds
+// (EIndexOutOfBounds).
+// A failed decode leaves the rows completed so far in `pixels`, the others 0.
 // ProcessEventsHook is called once for each completed row.
 void DecodeImage(const TByteBuffer& data, int codeSize, bool interlaced, TByteArray2D& pixels);
 

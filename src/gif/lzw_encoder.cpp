@@ -221,8 +221,7 @@ namespace {
             seen |= p[k];
         if (seen & highBits) {
             const std::uint8_t highest = *std::max_element(p, p + n);
-            throw EGifException("Color index " + std::to_string(highest) + " does not fit code size "
-                                + std::to_string(codeSize));
+            throw EGifException(messages::ColorIndexDoesNotFit(highest, codeSize));
         }
     }
 

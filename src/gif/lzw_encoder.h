@@ -7,6 +7,7 @@
 #pragma once
 
 #include "byte_buffer.h"
+#include "lzw_limits.h"
 #include "pixel_arrays.h"
 
 #include <cstdint>
@@ -14,9 +15,6 @@
 #include <vector>
 
 namespace gif {
-
-constexpr int kMaxCodes = 4096; // codes are at most 12 bits wide
-constexpr int kMaxCodeWidth = 12;
 
 // Packs codes least significant bit first through a 64-bit accumulator.
 class TEncodedBytes {

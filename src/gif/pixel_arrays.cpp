@@ -44,30 +44,50 @@ void TBigByteArray::Free::operator()(std::uint8_t* p) const
     std::free(p);
 }
 
-TBigByteArray::TBigByteArray(std::int64_t count)
+TBigByteArray::TBigByteArray(std::int64_t count, bool front, bool zeroed)
 {
     if (count < 0 || count > kLargestBlock)
         throw ENotEnoughMemory(count);
-    void* block = currentAllocator(kFront + static_cast<std::size_t>(count) + kSlack);
+    const std::size_t frontBytes = front ? kFront : 0;
+    const std::size_t bytes = frontBytes + static_cast<std::size_t>(count) + kSlack;
+    // A test's allocator stands in for both kinds.
+    void* block = zeroed || currentAllocator != defaultAllocator ? currentAllocator(bytes) : std::malloc(bytes);
     if (!block)
         throw ENotEnoughMemory(count);
     memory_.reset(static_cast<std::uint8_t*>(block));
     count_ = count;
+    front_ = static_cast<std::uint32_t>(frontBytes);
     // Arrays hold images, which are written in full soon after.
-    tre::prefaultForWriting(memory_.get(), kFront + static_cast<std::size_t>(count) + kSlack);
+    tre::prefaultForWriting(memory_.get(), frontBytes + static_cast<std::size_t>(count) + kSlack);
 }
 
 TBigByteArray::TBigByteArray(TBigByteArray&& other) noexcept
-    : memory_(std::move(other.memory_)), count_(other.count_)
+    : memory_(std::move(other.memory_)), count_(other.count_), front_(other.front_)
 {
     other.count_ = 0;
+    other.front_ = 0;
+}
+
+TBigByteArray::TBigByteArray(const TBigByteArray& other) : TBigByteArray(other.count_, other.front_ != 0)
+{
+    if (count_ > 0)
+        std::memcpy(Memory(), other.Memory(), static_cast<std::size_t>(count_));
+}
+
+TBigByteArray& TBigByteArray::operator=(const TBigByteArray& other)
+{
+    if (this != &other)
+        *this = TBigByteArray(other);
+    return *this;
 }
 
 TBigByteArray& TBigByteArray::operator=(TBigByteArray&& other) noexcept
 {
     memory_ = std::move(other.memory_);
     count_ = other.count_;
+    front_ = other.front_;
     other.count_ = 0;
+    other.front_ = 0;
     return *this;
 }
 
@@ -88,6 +108,15 @@ void TBigByteArray::SetByte(std::int64_t index, std::uint8_t value)
 TByteArray2D::TByteArray2D(std::int32_t columns, std::int32_t rows)
     : cells_((columns < 0 || rows < 0) ? -1 : std::int64_t(columns) * rows), columns_(columns), rows_(rows)
 {
+}
+
+TByteArray2D TByteArray2D::Uninitialised(std::int32_t columns, std::int32_t rows)
+{
+    TByteArray2D matrix;
+    matrix.cells_ = TBigByteArray::Uninitialised((columns < 0 || rows < 0) ? -1 : std::int64_t(columns) * rows);
+    matrix.columns_ = columns;
+    matrix.rows_ = rows;
+    return matrix;
 }
 
 std::uint8_t TByteArray2D::GetCell(std::int32_t column, std::int32_t row) const

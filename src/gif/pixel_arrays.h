@@ -30,19 +30,32 @@ ByteAllocator SetByteAllocator(ByteAllocator allocator);
 
 class TBigByteArray {
 public:
-    // Every array keeps spare bytes before its first byte and after its last:
-    // the decoder keeps the strings of its root codes in front of an image and
-    // copies in whole machine words up to its end.
+    // Arrays keep spare bytes after their last byte, and large ones before
+    // their first too: the decoder keeps the strings of its root codes in
+    // front of an image it decodes in place and copies in whole machine words
+    // up to its end. Small images (a file may hold thousands) are decoded
+    // through a buffer of their own and need no front.
     static constexpr std::size_t kFront = 1024;
     static constexpr std::size_t kSlack = 32;
+    static constexpr std::int64_t kFrontFrom = 16384;
 
     // A block of `count` bytes, all zero. Throws ENotEnoughMemory.
-    explicit TBigByteArray(std::int64_t count = 0);
+    explicit TBigByteArray(std::int64_t count = 0) : TBigByteArray(count, count >= kFrontFrom) {}
+    // The same with kFront spare bytes before the first, whatever its size.
+    static TBigByteArray WithFront(std::int64_t count) { return TBigByteArray(count, true); }
+    // A block whose bytes are left as the allocator gives them, for one that
+    // is written in full at once (zeroing megabytes that are overwritten
+    // right after is a large part of reading a picture).
+    static TBigByteArray Uninitialised(std::int64_t count) { return TBigByteArray(count, count >= kFrontFrom, false); }
     TBigByteArray(TBigByteArray&& other) noexcept;
     TBigByteArray& operator=(TBigByteArray&& other) noexcept;
-    TBigByteArray(const TBigByteArray&) = delete;
-    TBigByteArray& operator=(const TBigByteArray&) = delete;
+    // A copy holds the same bytes in a block of its own.
+    TBigByteArray(const TBigByteArray& other);
+    TBigByteArray& operator=(const TBigByteArray& other);
     ~TBigByteArray() = default;
+
+    // Whether kFront spare bytes stand before the first byte.
+    bool HasFront() const { return front_ != 0; }
 
     std::int64_t Count() const { return count_; }
 
@@ -51,21 +64,28 @@ public:
     void SetByte(std::int64_t index, std::uint8_t value);
 
     // The block itself, for code that has checked its own bounds.
-    std::uint8_t* Memory() { return memory_ ? memory_.get() + kFront : nullptr; }
-    const std::uint8_t* Memory() const { return memory_ ? memory_.get() + kFront : nullptr; }
+    std::uint8_t* Memory() { return memory_ ? memory_.get() + front_ : nullptr; }
+    const std::uint8_t* Memory() const { return memory_ ? memory_.get() + front_ : nullptr; }
 
 private:
     struct Free {
         void operator()(std::uint8_t* p) const;
     };
+    TBigByteArray(std::int64_t count, bool front, bool zeroed = true);
     std::unique_ptr<std::uint8_t[], Free> memory_;
     std::int64_t count_ = 0;
+    std::uint32_t front_ = 0; // kFront or 0
 };
 
 class TByteArray2D {
 public:
     // A matrix of columns x rows zero bytes; 0 x 0 is legal.
     TByteArray2D(std::int32_t columns = 0, std::int32_t rows = 0);
+    // A matrix whose cells are left as the allocator gives them, for the
+    // decoder, which writes every cell.
+    static TByteArray2D Uninitialised(std::int32_t columns, std::int32_t rows);
+    TByteArray2D(const TByteArray2D&) = default;
+    TByteArray2D& operator=(const TByteArray2D&) = default;
     TByteArray2D(TByteArray2D&&) noexcept = default;
     TByteArray2D& operator=(TByteArray2D&&) noexcept = default;
 

@@ -3,7 +3,6 @@
 #include "gif/gif_qt.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace mainwin {
 
@@ -18,15 +17,6 @@ LoadedPicture loadPicture(const std::string& path)
 
 namespace {
 
-gif::TByteArray2D copyMatrix(const gif::TByteArray2D& from)
-{
-    gif::TByteArray2D to(from.Columns(), from.Rows());
-    const auto bytes = static_cast<size_t>(from.Cells().Count());
-    if (bytes > 0)
-        std::memcpy(to.Cells().Memory(), from.Cells().Memory(), bytes);
-    return to;
-}
-
 std::uint8_t bitsFor(std::int32_t count)
 {
     std::uint8_t bits = 1;
@@ -36,39 +26,6 @@ std::uint8_t bitsFor(std::int32_t count)
 }
 
 } // namespace
-
-std::unique_ptr<gif::TGifFile> clonePicture(const gif::TGifFile& picture)
-{
-    auto copy = std::make_unique<gif::TGifFile>();
-    copy->Signature = picture.Signature;
-    copy->Version = picture.Version;
-    copy->ScreenWidth = picture.ScreenWidth;
-    copy->ScreenHeight = picture.ScreenHeight;
-    copy->ScreenFlags = picture.ScreenFlags;
-    copy->BackgroundIndex = picture.BackgroundIndex;
-    copy->AspectRatio = picture.AspectRatio;
-    copy->HasGlobalColorTable = picture.HasGlobalColorTable;
-    copy->GlobalColorTable = picture.GlobalColorTable;
-    copy->GlobalBits = picture.GlobalBits;
-    for (const auto& image : picture.Images) {
-        auto clone = std::make_unique<gif::TGifSubImage>(2, copy.get());
-        clone->CodeSize = image->CodeSize;
-        clone->Data = image->Data;
-        clone->Left = image->Left;
-        clone->Top = image->Top;
-        clone->Width = image->Width;
-        clone->Height = image->Height;
-        clone->ImageFlags = image->ImageFlags;
-        clone->Interlaced = image->Interlaced;
-        clone->HasLocalColorTable = image->HasLocalColorTable;
-        clone->Extensions = image->Extensions;
-        clone->Bits = image->Bits;
-        clone->Pixels = copyMatrix(image->Pixels);
-        clone->LocalColorTable = image->LocalColorTable;
-        copy->Images.push_back(std::move(clone));
-    }
-    return copy;
-}
 
 std::unique_ptr<gif::TGifFile> pictureWithBitmap(const gif::TGifFile& picture, const QImage& bitmap)
 {
@@ -84,7 +41,7 @@ std::unique_ptr<gif::TGifFile> pictureWithBitmap(const gif::TGifFile& picture, c
                              && std::any_of(cells, cells + cellCount,
                                             [loadedCount](std::uint8_t index) { return index >= loadedCount; });
 
-    auto result = clonePicture(picture);
+    auto result = std::make_unique<gif::TGifFile>(picture);
     if (colorsAdded) {
         result->GlobalColorTable = table;
         result->HasGlobalColorTable = true;

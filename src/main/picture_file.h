@@ -19,9 +19,6 @@ struct LoadedPicture {
 };
 LoadedPicture loadPicture(const std::string& path);
 
-// A deep copy of a picture file object.
-std::unique_ptr<gif::TGifFile> clonePicture(const gif::TGifFile& picture);
-
 // The file object to write when `bitmap` (the editor's working copy) replaces
 // the first image of `picture`: a copy of `picture` with the new first image.
 // When the bitmap holds colours the global colour table lacks (an icon from

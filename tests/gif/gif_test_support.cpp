@@ -7,6 +7,7 @@
 #include "runtime/exceptions.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -180,7 +181,12 @@ struct Packer {
 
 } // namespace
 
-std::vector<std::uint8_t> referenceEncode(const std::vector<std::uint8_t>& pixels, int codeSize)
+namespace {
+
+// The reference encoder. With `fillsAt`, it stops after the code written in
+// the iteration whose entry fills the table, and stores how many pixels the
+// codes up to it have taken (0 when the table never fills).
+std::vector<std::uint8_t> encodeSteps(const std::vector<std::uint8_t>& pixels, int codeSize, std::size_t* fillsAt)
 {
     const std::size_t n = pixels.size();
     auto p = [&](std::size_t i) -> std::uint32_t { return pixels.at(i - 1); };
@@ -210,6 +216,10 @@ std::vector<std::uint8_t> referenceEncode(const std::vector<std::uint8_t>& pixel
         }
         packer.put(current, table.codeWidth);
         previous = current;
+        if (fillsAt && table.full) {
+            *fillsAt = i - 1;
+            return {};
+        }
         if (table.full && i <= n) {
             packer.put(clear, table.codeWidth);
             table.reset(codeSize + 1);
@@ -222,6 +232,20 @@ std::vector<std::uint8_t> referenceEncode(const std::vector<std::uint8_t>& pixel
     if (packer.bitCount != 0)
         packer.bytes.push_back(static_cast<std::uint8_t>(packer.bitBuffer & 0xFF));
     return packer.bytes;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> referenceEncode(const std::vector<std::uint8_t>& pixels, int codeSize)
+{
+    return encodeSteps(pixels, codeSize, nullptr);
+}
+
+std::size_t lengthWhereTableFills(const std::vector<std::uint8_t>& pixels, int codeSize)
+{
+    std::size_t taken = 0;
+    encodeSteps(pixels, codeSize, &taken);
+    return taken;
 }
 
 // ---------------------------------------------------------------------------
@@ -323,15 +347,25 @@ std::string referenceDecode(const std::string& stream, int c, int width, int hei
         std::uint32_t code = 0;
         if (!readCode(code))
             return "";
+        // A stream that does not begin with a clear code reads as if it did.
+        bool pretendClear = code != clear && code != end;
+        std::uint32_t held = code;
+        if (pretendClear)
+            code = clear;
         while (code != end) {
             if (code == clear) {
                 codeWidth = c + 1;
                 nextFree = end + 1;
                 limit = 1u << codeWidth;
-                do {
-                    if (!readCode(code))
-                        return "";
-                } while (code == clear);
+                if (pretendClear) {
+                    code = held;
+                    pretendClear = false;
+                } else {
+                    do {
+                        if (!readCode(code))
+                            return "";
+                    } while (code == clear);
+                }
                 if (code == end)
                     throw gif::EGifException("Bad code");
                 if (code >= nextFree)
@@ -375,7 +409,8 @@ std::string referenceDecode(const std::string& stream, int c, int width, int hei
             }
             if (!readCode(code))
                 return "";
-            if (overflow && code != clear)
+            // A full table is followed by a clear code or the end code.
+            if (overflow && code != clear && code != end)
                 throw gif::EGifException("Code size overflow");
             overflow = false;
         }
@@ -388,7 +423,11 @@ std::string referenceDecode(const std::string& stream, int c, int width, int hei
 std::string fastDecode(const std::string& stream, int codeSize, int width, int height, bool interlaced,
                        std::vector<std::uint8_t>& pixels)
 {
+    // Filled with a byte the decoder never writes unasked, so that every cell
+    // it leaves out shows.
     gif::TByteArray2D matrix(width, height);
+    if (matrix.Cells().Count() > 0)
+        std::memset(matrix.Cells().Memory(), 0xAB, static_cast<std::size_t>(matrix.Cells().Count()));
     std::string outcome;
     try {
         gif::DecodeImage(bufferOf(stream), codeSize, interlaced, matrix);

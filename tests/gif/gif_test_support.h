@@ -73,6 +73,12 @@ std::string oneImageFile(std::uint16_t width, std::uint16_t height, int bits, st
 // The encoder in its plainest form, step by step, with a linear scan of the table.
 std::vector<std::uint8_t> referenceEncode(const std::vector<std::uint8_t>& pixels, int codeSize);
 
+// The length at which `pixels`, cut there, end with the code whose table
+// entry fills the table (entry 4095): the encoder then writes the end code
+// straight after that code, with no clear code between. 0 when the table
+// never fills.
+std::size_t lengthWhereTableFills(const std::vector<std::uint8_t>& pixels, int codeSize);
+
 // The decoder in its plainest form: a stack of colour indices, a row
 // buffer stored when full. Fills `pixels` (width x height, 0-based rows) and
 // returns "" on success, or the failure as "<kind>: <message>".

@@ -81,13 +81,12 @@ TEST(BadInput, RefusedWithTheirMessages)
         std::string outcome;
     };
     const std::string good = packCodes({{4, 3}, {1, 3}, {2, 3}, {3, 3}, {0, 4}, {5, 4}});
-    GifBuilder unknownLabel, unknownLabelHigh, pastEnd, badIntroducer, global32, huge, manyHuge;
+    GifBuilder unknownLabel, unknownLabelHigh, pastEnd, badIntroducer, huge, manyHuge;
     unknownLabel.header().screen(4, 2, 0x81).table(4).raw(std::string("!\x02\x00", 3)).trailer();
     unknownLabelHigh.header().screen(4, 2, 0x81).table(4).raw(std::string("!\xAB\x00", 3)).trailer();
     pastEnd.header().screen(4, 2, 0x81).table(4).image(0, 0, 2, 2).raw(std::string("\x02\x09", 2) + good);
     badIntroducer.header().screen(4, 2, 0x81).table(4).image(0, 0, 2, 2).data(2, good).raw(std::string(1, '\0'));
-    global32.header().screen(4, 2, 0x84).table(32).image(0, 0, 2, 2).data(2, good).trailer();
-    huge.header().screen(4, 2, 0x81).table(4).image(0, 0, 65535, 65535).data(2, packCodes({{4, 3}, {1, 3}, {5, 3}}))
+    huge.header().screen(4, 2, 0x81).table(4).image(0, 0, 8192, 4096).data(2, packCodes({{4, 3}, {1, 3}, {5, 3}}))
         .trailer();
     // Images that the data cannot fill may claim only so many zero pixels in all.
     manyHuge.header().screen(4, 2, 0x81).table(4);
@@ -116,9 +115,7 @@ TEST(BadInput, RefusedWithTheirMessages)
         {"no data sub-block at all", fileWith(2, 2, 2, ""), "EListError: List index out of bounds (0)"},
         {"more pixel data than the image holds", fileWith(2, 1, 2, good),
          "EIndexOutOfBounds: Dynamic array index out of bounds"},
-        {"global table of 32 entries", global32.bytes,
-         "EGifException: Number of colors must be 2, 4, 8, 16 or 256"},
-        {"65535 x 65535 with little data", huge.bytes, "EGifException: Image data too short for an image of 65535 x 65535"},
+        {"8192 x 4096 with little data", huge.bytes, "EGifException: Image data too short for an image of 8192 x 4096"},
         {"many large images without data", manyHuge.bytes,
          "EGifException: Image data too short for an image of 4096 x 4096"},
     };

@@ -154,14 +154,13 @@ TEST(GifCommand, ResaveWritesOrLeavesOutputAlone)
     EXPECT_EQ(r.status, 1);
     EXPECT_FALSE(std::filesystem::exists(dir.file("new.gif")));
 
-    // Loads, but a global table of 4 entries cannot be written.
-    GifBuilder four;
-    four.header().screen(2, 1, 0x81).table(4).image(0, 0, 2, 1).data(2, packCodes({{4, 3}, {1, 3}, {2, 3}, {5, 3}}))
-        .trailer();
-    writeFile(dir.file("four.gif"), four.bytes);
-    r = runTool("gif resave " + dir.file("four.gif") + " " + dir.file("out.gif"), dir);
+    // Loads, but an image without pixels cannot be written.
+    GifBuilder empty;
+    empty.header().screen(2, 1, 0x81).table(4).image(0, 0, 0, 0).data(2, packCodes({{5, 3}})).trailer();
+    writeFile(dir.file("empty.gif"), empty.bytes);
+    r = runTool("gif resave " + dir.file("empty.gif") + " " + dir.file("out.gif"), dir);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "tarvenor-tool: unexpected number of colors\n");
+    EXPECT_EQ(r.err, "tarvenor-tool: Dynamic array index out of bounds\n");
     EXPECT_EQ(readFile(dir.file("out.gif")), "keep me");
 }
 

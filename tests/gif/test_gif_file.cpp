@@ -94,47 +94,76 @@ TEST(GifFile, VersionsAndSignature)
     }
 }
 
+// Every table size GIF allows loads and saves: the screen and the table as
+// read, the flags with the colour resolution of the table's size, and an image
+// made for that many colours gets the smallest code size that fits.
 TEST(GifFile, GlobalTableSizes)
 {
-    struct Case {
-        int bits;
-        std::string load, save;
-    };
-    const std::vector<Case> cases = {
-        {1, "", ""},
-        {2, "", "EGifException: unexpected number of colors"},
-        {3, "", "EGifException: unexpected number of colors"},
-        {4, "", ""},
-        {5, "EGifException: Number of colors must be 2, 4, 8, 16 or 256", ""},
-        {6, "EGifException: Number of colors must be 2, 4, 8, 16 or 256", ""},
-        {7, "EGifException: Number of colors must be 2, 4, 8, 16 or 256", ""},
-        {8, "", ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.bits);
+    for (int bits = 1; bits <= 8; ++bits) {
+        SCOPED_TRACE(bits);
+        const int entries = 1 << bits;
         GifBuilder b;
-        b.header().screen(4, 2, static_cast<std::uint8_t>(0x80 | (c.bits - 1))).table(1 << c.bits);
+        b.header().screen(4, 2, static_cast<std::uint8_t>(0x80 | (bits - 1))).table(entries);
         const std::string withoutImage = b.bytes + ";";
         b.image(0, 0, 4, 2).data(2, pixelStream()).trailer();
-        EXPECT_EQ(loadOutcome(b.bytes), c.load);
-        EXPECT_EQ(loadOutcome(withoutImage), ""); // refused only at an image
-        if (!c.load.empty())
-            continue;
+        EXPECT_EQ(loadOutcome(withoutImage), "");
         gif::TGifFile file;
-        file.LoadFromMemory(b.bytes);
-        EXPECT_EQ(file.GlobalColorTable.Count, 1 << c.bits);
+        ASSERT_EQ(loadOutcome(b.bytes, file), "");
+        EXPECT_EQ(file.GlobalColorTable.Count, entries);
         EXPECT_EQ(file.GlobalColorTable.Entries[1], (gif::TRGB{1, 2, 3}));
-        std::string outcome;
-        try {
-            std::string saved = file.SaveToMemory();
-            // Same screen and table; the flags gain the colour resolution.
-            EXPECT_EQ(saved.substr(0, 10), b.bytes.substr(0, 10));
-            EXPECT_EQ(saved.substr(13, 3 * (1 << c.bits)), b.bytes.substr(13, 3 * (1 << c.bits)));
-        } catch (const gif::EGifException& e) {
-            outcome = std::string("EGifException: ") + e.what();
-        }
-        EXPECT_EQ(outcome, c.save);
+        EXPECT_EQ(file.Images.at(0)->CodeSize, 2); // as read
+
+        const std::string saved = file.SaveToMemory();
+        EXPECT_EQ(saved.substr(0, 10), b.bytes.substr(0, 10));
+        EXPECT_EQ(static_cast<std::uint8_t>(saved[10]), 0x80 | ((bits - 1) << 4) | (bits - 1));
+        EXPECT_EQ(saved.substr(13, 3 * entries), b.bytes.substr(13, 3 * entries));
+        gif::TGifFile again;
+        ASSERT_EQ(loadOutcome(saved, again), "");
+        EXPECT_EQ(pixelsOf(*again.Images.at(0)), kPixels);
+        EXPECT_EQ(again.SaveToMemory(), saved);
+
+        gif::TGifSubImage made(entries, &file);
+        EXPECT_EQ(made.Bits, bits);
+        EXPECT_EQ(made.CodeSize, std::max(2, bits));
+        EXPECT_FALSE(made.LocalColorTable);
     }
+    // Counts that are no table size.
+    gif::TGifFile file;
+    for (int count : {0, 1, 3, 5, 48, 255, 257, 512}) {
+        SCOPED_TRACE(count);
+        try {
+            gif::TGifSubImage image(count, &file);
+            ADD_FAILURE() << "made an image for " << count << " colours";
+        } catch (const gif::EGifException& e) {
+            EXPECT_STREQ(e.what(), "Number of colors must be 2, 4, 8, 16, 32, 64, 128 or 256");
+        }
+        file.GlobalColorTable.Count = count;
+        try {
+            file.PackScreenFlags();
+            ADD_FAILURE() << "packed a global table of " << count << " colours";
+        } catch (const gif::EGifException& e) {
+            EXPECT_STREQ(e.what(), "unexpected number of colors");
+        }
+    }
+}
+
+// Files that loaded and saved before every table size did save to exactly the
+// same bytes as then: the seed files and the sample picture, against what the
+// codec wrote for them before.
+TEST(GifFile, FilesSavedBeforeSaveToTheSameBytes)
+{
+    const auto data = std::filesystem::path(TRE_TEST_DATA_DIR) / "gif";
+    int compared = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(data / "resaved")) {
+        const std::string name = entry.path().filename().string();
+        SCOPED_TRACE(name);
+        const auto source = name == "units.gif" ? std::filesystem::path(TRE_SAMPLES_DIR) / name : data / "seeds" / name;
+        gif::TGifFile file;
+        file.LoadFromFile(source.string());
+        EXPECT_EQ(file.SaveToMemory(), readFile(entry.path().string()));
+        ++compared;
+    }
+    EXPECT_EQ(compared, 9);
 }
 
 TEST(GifFile, WithoutGlobalTableCountComesFromFlags)
@@ -149,10 +178,10 @@ TEST(GifFile, WithoutGlobalTableCountComesFromFlags)
     const auto& image = *file.Images[0];
     EXPECT_TRUE(image.HasLocalColorTable);
     EXPECT_EQ(image.Bits, 2);
-    EXPECT_EQ(image.LocalColorTable.Count, 4);
-    EXPECT_EQ(image.LocalColorTable.Entries[3], (gif::TRGB{3, 6, 9}));
+    EXPECT_EQ(image.LocalColorTable->Count, 4);
+    EXPECT_EQ(image.LocalColorTable->Entries[3], (gif::TRGB{3, 6, 9}));
     // The rest of the local table keeps the defaults of a 16-colour table.
-    EXPECT_EQ(image.LocalColorTable.Entries[4], (gif::TRGB{0, 0, 128}));
+    EXPECT_EQ(image.LocalColorTable->Entries[4], (gif::TRGB{0, 0, 128}));
     EXPECT_EQ(pixelsOf(image), kPixels);
     // Saved again: no global table, the local table of 4 entries, same pixels.
     const std::string saved = file.SaveToMemory();
@@ -161,7 +190,7 @@ TEST(GifFile, WithoutGlobalTableCountComesFromFlags)
     gif::TGifFile again;
     again.LoadFromMemory(saved);
     EXPECT_EQ(pixelsOf(*again.Images[0]), kPixels);
-    EXPECT_EQ(again.Images[0]->LocalColorTable.Entries[3], (gif::TRGB{3, 6, 9}));
+    EXPECT_EQ(again.Images[0]->LocalColorTable->Entries[3], (gif::TRGB{3, 6, 9}));
 }
 
 TEST(GifFile, ExtensionsAreReadAndDroppedOnSave)
@@ -182,15 +211,15 @@ TEST(GifFile, ExtensionsAreReadAndDroppedOnSave)
     ASSERT_EQ(ext.size(), 4u);
     EXPECT_EQ(ext[0].ExtensionKind, gif::ekGraphicControl);
     EXPECT_EQ(ext[0].RawBytes, std::string("\x04\x05\x0A\x00\x02\x00", 6));
-    EXPECT_TRUE(ext[0].SubBlocks.empty());
+    EXPECT_TRUE(ext[0].SubBlocks().empty());
     EXPECT_EQ(ext[1].ExtensionKind, gif::ekComment);
-    EXPECT_EQ(ext[1].SubBlocks, (std::vector<std::string>{"hello", "abc"}));
+    EXPECT_EQ(ext[1].SubBlocks(), (std::vector<std::string>{"hello", "abc"}));
     EXPECT_EQ(ext[2].ExtensionKind, gif::ekApplication);
     EXPECT_EQ(ext[2].RawBytes, "\x0BNETSCAPE2.0");
-    EXPECT_EQ(ext[2].SubBlocks, (std::vector<std::string>{std::string("\x01\x00\x00", 3)}));
+    EXPECT_EQ(ext[2].SubBlocks(), (std::vector<std::string>{std::string("\x01\x00\x00", 3)}));
     EXPECT_EQ(ext[3].ExtensionKind, gif::ekPlainText);
     EXPECT_EQ(ext[3].RawBytes.size(), 13u);
-    EXPECT_EQ(ext[3].SubBlocks, (std::vector<std::string>{"hi"}));
+    EXPECT_EQ(ext[3].SubBlocks(), (std::vector<std::string>{"hi"}));
 
     const std::string saved = file.SaveToMemory();
     EXPECT_EQ(saved[13 + 48], ','); // the image right after the global table
@@ -237,7 +266,8 @@ TEST(GifFile, SeveralImagesAndReplaceFirstImage)
     EXPECT_EQ(first.CodeSize, 4);
     EXPECT_EQ(first.ImageFlags, 0);
     EXPECT_FALSE(first.HasLocalColorTable);
-    EXPECT_EQ(first.LocalColorTable, table);
+    ASSERT_TRUE(first.LocalColorTable);
+    EXPECT_EQ(*first.LocalColorTable, table);
     EXPECT_EQ(file.ScreenFlags, 0x80 | 0x30 | 0x03);
 
     // A larger one grows the screen; the other images are untouched.
@@ -263,7 +293,7 @@ TEST(GifFile, SeveralImagesAndReplaceFirstImage)
     EXPECT_EQ(pixelsOf(*again.Images[0]), std::vector<std::uint8_t>(48, 0));
     EXPECT_TRUE(again.Images[1]->Interlaced);
     EXPECT_EQ(pixelsOf(*again.Images[1]), kPixels);
-    EXPECT_EQ(again.Images[2]->LocalColorTable.Entries[3], (gif::TRGB{3, 6, 9}));
+    EXPECT_EQ(again.Images[2]->LocalColorTable->Entries[3], (gif::TRGB{3, 6, 9}));
 }
 
 TEST(GifFile, ReplaceFirstImageRefusals)
@@ -286,9 +316,11 @@ TEST(GifFile, ReplaceFirstImageRefusals)
         file.ReplaceFirstImage(table, gif::TByteArray2D(2, 2));
         FAIL();
     } catch (const gif::EGifException& e) {
-        EXPECT_STREQ(e.what(), "Number of colors must be 2, 4, 8, 16 or 256");
+        EXPECT_STREQ(e.what(), "Number of colors must be 2, 4, 8, 16, 32, 64, 128 or 256");
     }
-    // A global table of 4 entries: the image is replaced, then the flags fail.
+    // A global table whose count is no table size: the image is replaced,
+    // then the flags fail.
+    file.GlobalColorTable.Count = 5;
     table.Count = 2;
     try {
         file.ReplaceFirstImage(table, gif::TByteArray2D(2, 2));
@@ -308,7 +340,9 @@ TEST(GifFile, PackedFlags)
         std::uint8_t expected;
     };
     for (const auto& c : std::vector<Case>{{true, 2, 1, 0x80}, {false, 2, 1, 0x00}, {true, 16, 4, 0xB3},
-                                           {true, 256, 8, 0xF7}, {false, 256, 2, 0x71}}) {
+                                           {true, 256, 8, 0xF7}, {false, 256, 2, 0x71},
+                                           {true, 4, 2, 0x91}, {true, 8, 3, 0xA2}, {true, 32, 5, 0xC4},
+                                           {true, 64, 6, 0xD5}, {true, 128, 7, 0xE6}}) {
         file.HasGlobalColorTable = c.has;
         file.GlobalColorTable.Count = c.count;
         file.GlobalBits = static_cast<std::uint8_t>(c.bits);
@@ -328,7 +362,8 @@ TEST(GifFile, PackedFlags)
     EXPECT_EQ(gif::TGifSubImage(2, &file).CodeSize, 2);
     EXPECT_EQ(gif::TGifSubImage(4, &file).CodeSize, 2);
     EXPECT_EQ(gif::TGifSubImage(256, &file).CodeSize, 8);
-    EXPECT_THROW(gif::TGifSubImage(32, &file), gif::EGifException);
+    EXPECT_EQ(gif::TGifSubImage(32, &file).CodeSize, 5);
+    EXPECT_THROW(gif::TGifSubImage(24, &file), gif::EGifException);
 }
 
 TEST(GifFile, FailedLoadKeepsWholeImagesReadBefore)
@@ -353,9 +388,11 @@ TEST(GifFile, SaveReplacesTheFileOnlyWhenComplete)
     writeFile(target, "old contents");
     ::chmod(target.c_str(), 0640);
 
-    // A global table of 4 entries fails while writing: the old file stays.
+    // A global table whose count is no table size fails while writing: the
+    // old file stays.
     gif::TGifFile file;
     file.LoadFromMemory(good.bytes);
+    file.GlobalColorTable.Count = 3;
     EXPECT_THROW(file.SaveToFile(target), gif::EGifException);
     EXPECT_EQ(readFile(target), "old contents");
 
@@ -391,4 +428,84 @@ TEST(GifFile, SaveReplacesTheFileOnlyWhenComplete)
 
     EXPECT_THROW(back.LoadFromFile(dir.file("missing.gif")), tre::EInOutError);
     EXPECT_THROW(back.SaveToFile(dir.file("no/such/folder.gif")), tre::EInOutError);
+}
+
+// A copy of a picture holds every field of the file and of each image, and
+// stands alone: changing it leaves the original as it was.
+TEST(GifFile, CopyHoldsEveryFieldAndStandsAlone)
+{
+    GifBuilder b;
+    b.header("GIF89a").screen(10, 5, 0x83, 7, 49).table(16);
+    b.raw(std::string("!\xFE\x05hello\x03" "abc\x00", 13));
+    b.raw(std::string("!\xF9\x04\x05\x0A\x00\x02\x00", 8));
+    b.image(1, 2, 4, 2).data(2, pixelStream());
+    b.image(3, 0, 4, 2, 0x40).data(2, pixelStream());
+    b.image(0, 1, 4, 2, 0x81).table(4).data(2, pixelStream());
+    b.trailer();
+    gif::TGifFile original;
+    original.LoadFromMemory(b.bytes);
+
+    const auto expectSame = [](const gif::TGifFile& a, const gif::TGifFile& c) {
+        EXPECT_EQ(c.Signature, a.Signature);
+        EXPECT_EQ(c.Version, a.Version);
+        EXPECT_EQ(c.ScreenWidth, a.ScreenWidth);
+        EXPECT_EQ(c.ScreenHeight, a.ScreenHeight);
+        EXPECT_EQ(c.ScreenFlags, a.ScreenFlags);
+        EXPECT_EQ(c.BackgroundIndex, a.BackgroundIndex);
+        EXPECT_EQ(c.AspectRatio, a.AspectRatio);
+        EXPECT_EQ(c.HasGlobalColorTable, a.HasGlobalColorTable);
+        EXPECT_EQ(c.GlobalColorTable, a.GlobalColorTable);
+        EXPECT_EQ(c.GlobalBits, a.GlobalBits);
+        ASSERT_EQ(c.Images.size(), a.Images.size());
+        for (std::size_t i = 0; i < a.Images.size(); ++i) {
+            SCOPED_TRACE(i);
+            const gif::TGifSubImage& x = *a.Images[i];
+            const gif::TGifSubImage& y = *c.Images[i];
+            EXPECT_EQ(y.Owner, &c);
+            EXPECT_EQ(y.CodeSize, x.CodeSize);
+            EXPECT_EQ(streamOf(y.Data), streamOf(x.Data));
+            EXPECT_EQ(y.Data.BlockCount(), x.Data.BlockCount());
+            EXPECT_EQ(y.Left, x.Left);
+            EXPECT_EQ(y.Top, x.Top);
+            EXPECT_EQ(y.Width, x.Width);
+            EXPECT_EQ(y.Height, x.Height);
+            EXPECT_EQ(y.ImageFlags, x.ImageFlags);
+            EXPECT_EQ(y.Interlaced, x.Interlaced);
+            EXPECT_EQ(y.HasLocalColorTable, x.HasLocalColorTable);
+            ASSERT_EQ(y.Extensions.size(), x.Extensions.size());
+            for (std::size_t e = 0; e < x.Extensions.size(); ++e) {
+                EXPECT_EQ(y.Extensions[e].ExtensionKind, x.Extensions[e].ExtensionKind);
+                EXPECT_EQ(y.Extensions[e].RawBytes, x.Extensions[e].RawBytes);
+                EXPECT_EQ(y.Extensions[e].SubBlockChain, x.Extensions[e].SubBlockChain);
+            }
+            EXPECT_EQ(y.Bits, x.Bits);
+            EXPECT_EQ(y.Pixels.Columns(), x.Pixels.Columns());
+            EXPECT_EQ(y.Pixels.Rows(), x.Pixels.Rows());
+            EXPECT_EQ(pixelsOf(y), pixelsOf(x));
+            EXPECT_EQ(y.LocalColorTable, x.LocalColorTable);
+            EXPECT_EQ(&y.ColorTable() == &c.GlobalColorTable, &x.ColorTable() == &a.GlobalColorTable);
+        }
+    };
+    ASSERT_EQ(original.Images.size(), 3u);
+    ASSERT_EQ(original.Images[0]->Extensions.size(), 2u);
+    ASSERT_TRUE(original.Images[2]->LocalColorTable);
+
+    gif::TGifFile copy(original);
+    expectSame(original, copy);
+    gif::TGifFile assigned;
+    assigned = original;
+    expectSame(original, assigned);
+    EXPECT_EQ(copy.SaveToMemory(), original.SaveToMemory());
+
+    // The copy's pixels, tables and images are its own.
+    const std::string before = original.SaveToMemory();
+    copy.Images[0]->Pixels.SetCell(1, 1, 3);
+    copy.Images[2]->LocalColorTable->Entries[0] = {9, 9, 9};
+    copy.GlobalColorTable.Entries[0] = {8, 8, 8};
+    copy.Images[0]->Extensions.clear();
+    copy.Images.pop_back();
+    EXPECT_EQ(original.SaveToMemory(), before);
+    EXPECT_EQ(original.Images.size(), 3u);
+    EXPECT_EQ(original.Images[0]->Extensions.size(), 2u);
+    EXPECT_EQ(pixelsOf(*original.Images[0]), kPixels);
 }

@@ -41,7 +41,7 @@ TEST(GifQt, AsBitmapUsesAll256EntriesOfTheTable)
         gif::TGifFile file;
         loadSample(file, local);
         // Entries beyond Count are copied too.
-        gif::TColorTable& table = local ? file.Images[0]->LocalColorTable : file.GlobalColorTable;
+        gif::TColorTable& table = local ? *file.Images[0]->LocalColorTable : file.GlobalColorTable;
         table.Entries[200] = {7, 8, 9};
         const QImage bitmap = gif::AsBitmap(file);
         ASSERT_EQ(bitmap.format(), QImage::Format_Indexed8);
@@ -122,7 +122,7 @@ TEST(GifQt, BitmapToPixelsRefusesA257thColour)
         gif::BitmapToPixels(bitmap, table);
         FAIL() << "a 257th colour was accepted";
     } catch (const gif::EGifException& e) {
-        EXPECT_STREQ(e.what(), "Number of colors must be 2, 4, 8, 16 or 256");
+        EXPECT_STREQ(e.what(), "Number of colors must be 2, 4, 8, 16, 32, 64, 128 or 256");
     }
     EXPECT_EQ(table.Count, 256);
     EXPECT_EQ(table.Entries[255], (gif::TRGB{255, 0, 7}));

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 using namespace gif_test;
@@ -407,9 +408,16 @@ TEST(LzwDecoder, TolerancesAndRefusals)
          {1, 2, 0, 0}},
         {"code equal to the next free code", 2, 4, 1, false, packCodes({{4, 3}, {1, 3}, {6, 3}, {1, 3}, {5, 4}}), "",
          {1, 1, 1, 1}},
-        // The first code adds entry 6 = (0, 2): the previous code starts as 0.
-        {"no clear code at the start", 2, 4, 1, false, packCodes({{2, 3}, {6, 3}, {3, 4}, {5, 4}}), "",
-         {2, 0, 2, 3}},
+        // Read as if a clear code came first: 2 adds no entry, so 6 is the
+        // next free code, 2 followed by its own first byte.
+        {"no clear code at the start", 2, 4, 1, false, packCodes({{2, 3}, {6, 3}, {3, 3}, {5, 4}}), "",
+         {2, 2, 2, 3}},
+        {"no clear code, first code above the end code is 0", 2, 2, 1, false, packCodes({{7, 3}, {1, 3}, {5, 3}}), "",
+         {0, 1}},
+        {"no clear code, first code the next free code is 0", 2, 1, 1, false, packCodes({{6, 3}, {5, 3}}), "", {0}},
+        {"no clear code at the start, a clear code later", 2, 3, 1, false,
+         packCodes({{1, 3}, {2, 3}, {4, 3}, {3, 3}, {5, 3}}), "", {1, 2, 3}},
+        {"an end code first is an empty stream", 2, 2, 1, false, packCodes({{5, 3}}), "", {0, 0}},
         {"end code right after a clear code", 2, 2, 1, false, packCodes({{4, 3}, {5, 3}}), "EGifException: Bad code",
          {}},
         {"end code after repeated clears", 2, 2, 1, false, packCodes({{4, 3}, {4, 3}, {5, 3}}),
@@ -463,7 +471,8 @@ TEST(LzwDecoder, TolerancesAndRefusals)
     }
 }
 
-TEST(LzwDecoder, FullTableMustBeFollowedByClear)
+// A full table takes a clear code or the end code; any other code is refused.
+TEST(LzwDecoder, FullTableMustBeFollowedByClearOrEnd)
 {
     // 4094 codes after the clear fill a table of code size 2 (first code 6).
     auto streamWith = [](std::uint32_t last) {
@@ -486,7 +495,7 @@ TEST(LzwDecoder, FullTableMustBeFollowedByClear)
     const int pixels = 4092;
     std::vector<std::uint8_t> reference, ours;
     for (auto [last, outcome] : std::vector<std::pair<std::uint32_t, std::string>>{
-             {1, "EGifException: Code size overflow"}, {5, "EGifException: Code size overflow"}, {4, ""}}) {
+             {1, "EGifException: Code size overflow"}, {6, "EGifException: Code size overflow"}, {5, ""}, {4, ""}}) {
         SCOPED_TRACE(last);
         const std::string stream = streamWith(last);
         EXPECT_EQ(referenceDecode(stream, 2, pixels, 2, false, reference), outcome);
@@ -503,8 +512,11 @@ TEST(LzwDecoder, AgreesWithReferenceOnRandomAndDamagedStreams)
     int failures = 0;
     for (int round = 0; round < 3000; ++round) {
         const int codeSize = 2 + static_cast<int>(random() % 8);
-        const int width = static_cast<int>(random() % 40);
-        const int height = static_cast<int>(random() % 30);
+        // One round in thirty large enough to be decoded in place, the others
+        // through the staging buffer of small images.
+        const bool large = round % 30 == 0;
+        const int width = static_cast<int>(random() % 40) + (large ? 250 : 0);
+        const int height = static_cast<int>(random() % 30) + (large ? 70 : 0);
         const bool interlaced = random() % 2 == 0;
         std::string stream;
         const int kind = static_cast<int>(random() % 3);
@@ -546,5 +558,54 @@ TEST(LzwDecoder, CallsRowHookOncePerRow)
         gif::DecodeImage(bufferOf(std::string(stream.begin(), stream.end())), 4, interlaced, matrix);
         gif::ProcessEventsHook = nullptr;
         EXPECT_EQ(rows, 7);
+    }
+}
+
+// When the code that fills the table (entry 4095) also takes the last pixel,
+// the encoder writes the end code straight after it, in 12 bits, without a
+// clear code. Such pictures must load again: noise cut at that length, for
+// code sizes 2, 4 and 8, saved and loaded back to the same pixels.
+TEST(LzwCoder, EndCodeRightAfterTheCodeThatFillsTheTable)
+{
+    for (int codeSize : {2, 4, 8}) {
+        SCOPED_TRACE(codeSize);
+        const auto long_noise = noise(200000, 1 << codeSize, 40u + codeSize);
+        const std::size_t length = lengthWhereTableFills(long_noise, codeSize);
+        ASSERT_GT(length, 0u);
+        ASSERT_LE(length, 65535u);
+        const std::vector<std::uint8_t> pixels(long_noise.begin(), long_noise.begin() + length);
+
+        // The stream ends: the code that filled the table, then the end code.
+        const auto stream = encode(pixels, codeSize);
+        EXPECT_EQ(stream, referenceEncode(pixels, codeSize));
+        const auto codes = traceCodes(stream, codeSize);
+        const std::uint32_t clear = 1u << codeSize;
+        ASSERT_GE(codes.size(), 3u);
+        EXPECT_EQ(codes.back(), std::make_pair(clear + 1, 12));
+        EXPECT_NE(codes[codes.size() - 2].first, clear);
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), std::make_pair(clear, codeSize + 1)), 1);
+        EXPECT_EQ(codes.size(), 1u + (4096u - (clear + 2)) + 1u + 1u); // clear, a root, 4090.. codes, end
+
+        // Saved and loaded as a file: the same pixels, and saved again the same bytes.
+        gif::TGifFile file;
+        file.GlobalColorTable.Count = 1 << codeSize;
+        file.GlobalBits = static_cast<std::uint8_t>(codeSize);
+        auto image = std::make_unique<gif::TGifSubImage>(1 << codeSize, &file);
+        image->Width = static_cast<std::uint16_t>(length);
+        image->Height = 1;
+        image->Pixels = gif::TByteArray2D(static_cast<std::int32_t>(length), 1);
+        std::copy(pixels.begin(), pixels.end(), image->Pixels.Cells().Memory());
+        file.Images.push_back(std::move(image));
+        const std::string saved = file.SaveToMemory();
+        gif::TGifFile back;
+        ASSERT_EQ(loadOutcome(saved, back), "");
+        const auto& cells = back.Images.at(0)->Pixels.Cells();
+        EXPECT_EQ(std::vector<std::uint8_t>(cells.Memory(), cells.Memory() + cells.Count()), pixels);
+        EXPECT_EQ(back.SaveToMemory(), saved);
+        std::vector<std::uint8_t> reference;
+        EXPECT_EQ(referenceDecode(std::string(stream.begin(), stream.end()), codeSize, static_cast<int>(length), 1,
+                                  false, reference),
+                  "");
+        EXPECT_EQ(reference, pixels);
     }
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 using namespace gif_test;
 
@@ -85,6 +86,73 @@ void expectSameAsGiflib(const std::string& path, bool expectInterlace, bool expe
     EXPECT_EQ(sawLocal, expectLocal);
 }
 
+// What `tarvenor-tool gif resave` writes giflib reads to the indices it read
+// from the original, and the resaved file resaves to the same bytes.
+void expectResavedLikeGiflib(const std::string& path, const std::string& resaved)
+{
+    ASSERT_EQ(run(std::string(TRE_BIN_DIR) + "/tarvenor-tool gif resave " + path + " " + resaved), 0);
+    std::string error;
+    const auto before = giflibDecode(path, error);
+    const auto after = giflibDecode(resaved, error);
+    ASSERT_EQ(error, "");
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(after[i].pixels, before[i].pixels) << "image " << i;
+        EXPECT_EQ(after[i].interlaced, before[i].interlaced);
+    }
+    const std::string again = resaved + ".again.gif";
+    ASSERT_EQ(run(std::string(TRE_BIN_DIR) + "/tarvenor-tool gif resave " + resaved + " " + again), 0);
+    EXPECT_EQ(readFile(again), readFile(resaved));
+}
+
+// The file with the clear code that starts its first image's data taken out
+// (the bits after it move up), or "" when the data does not start with one.
+std::string withoutLeadingClear(const std::string& file)
+{
+    auto at = [&](std::size_t i) { return static_cast<std::uint8_t>(file.at(i)); };
+    std::size_t pos = 13;
+    if (at(10) & 0x80)
+        pos += 3u << ((at(10) & 7) + 1);
+    while (at(pos) == 0x21) { // extensions: label, then sub-blocks
+        pos += 2;
+        while (at(pos) != 0)
+            pos += 1 + at(pos);
+        ++pos;
+    }
+    if (at(pos) != 0x2C)
+        return "";
+    const std::uint8_t flags = at(pos + 9);
+    pos += 10;
+    if (flags & 0x80)
+        pos += 3u << ((flags & 7) + 1);
+    const int codeSize = at(pos++);
+    const std::size_t dataStart = pos;
+    std::string data;
+    while (at(pos) != 0) {
+        data.append(file, pos + 1, at(pos));
+        pos += 1 + at(pos);
+    }
+    const std::size_t dataEnd = pos + 1; // after the terminator
+    // Read the first code, then copy every bit after it.
+    std::vector<bool> bits;
+    for (unsigned char c : data)
+        for (int k = 0; k < 8; ++k)
+            bits.push_back(((c >> k) & 1) != 0);
+    std::uint32_t first = 0;
+    for (int k = 0; k <= codeSize; ++k)
+        first |= std::uint32_t(bits.at(static_cast<std::size_t>(k))) << k;
+    if (first != (1u << codeSize))
+        return "";
+    std::string packed;
+    for (std::size_t k = static_cast<std::size_t>(codeSize) + 1; k < bits.size(); k += 8) {
+        std::uint8_t byte = 0;
+        for (std::size_t j = 0; j < 8 && k + j < bits.size(); ++j)
+            byte |= static_cast<std::uint8_t>(bits[k + j] << j);
+        packed.push_back(static_cast<char>(byte));
+    }
+    return file.substr(0, dataStart) + subBlocks(packed) + file.substr(dataEnd);
+}
+
 } // namespace
 
 TEST(Peers, DecodeLikeGiflibAndResaveForGiflib)
@@ -116,7 +184,7 @@ TEST(Peers, DecodeLikeGiflibAndResaveForGiflib)
         {"local-tables", im + "-delay 5 -size 40x30 xc: +noise Random gradient:red-yellow gradient:blue-green "
                               "-colors 16 " + dir.file("local.gif"),
          false, true, 3, {}},
-        // Global table of 8 entries: read, but refused on saving.
+        // Global table of 8 entries.
         {"global-table-of-8", im + "-delay 5 -size 40x30 gradient:red-yellow plasma:fractal -colors 16 "
                                    + dir.file("global8.gif"),
          false, true, 2, {}},
@@ -147,26 +215,59 @@ TEST(Peers, DecodeLikeGiflibAndResaveForGiflib)
 
         // What the tool writes, giflib reads to the same indices.
         const std::string resaved = dir.file("resaved-" + c.name + ".gif");
-        const bool saveable = ours.GlobalColorTable.Count == 2 || ours.GlobalColorTable.Count == 16
-                              || ours.GlobalColorTable.Count == 256;
-        const int status = run(std::string(TRE_BIN_DIR) + "/tarvenor-tool gif resave " + path + " " + resaved);
-        if (!saveable) {
-            EXPECT_NE(status, 0);
-            continue;
-        }
-        ASSERT_EQ(status, 0);
-        std::string error;
-        const auto before = giflibDecode(path, error);
-        const auto after = giflibDecode(resaved, error);
-        ASSERT_EQ(error, "");
-        ASSERT_EQ(after.size(), before.size());
-        for (std::size_t i = 0; i < before.size(); ++i) {
-            EXPECT_EQ(after[i].pixels, before[i].pixels) << "image " << i;
-            EXPECT_EQ(after[i].interlaced, before[i].interlaced);
-        }
-        // Saving is idempotent: the resaved file resaves to the same bytes.
-        const std::string again = dir.file("again-" + c.name + ".gif");
-        ASSERT_EQ(run(std::string(TRE_BIN_DIR) + "/tarvenor-tool gif resave " + resaved + " " + again), 0);
-        EXPECT_EQ(readFile(again), readFile(resaved));
+        expectResavedLikeGiflib(path, resaved);
     }
+}
+
+// Colour tables of every size GIF allows, as ImageMagick and gifsicle write
+// them, and the same files with the clear code at the start of each image's
+// data taken out: our indices are giflib's, and what we write giflib reads to
+// the same indices.
+TEST(Peers, EveryTableSizeAndStreamsWithoutLeadingClear)
+{
+    if (!haveTool("convert") || !haveTool("gifsicle"))
+        GTEST_SKIP() << "ImageMagick convert and gifsicle are needed";
+    TempDir dir;
+    int withoutClear = 0;
+    for (int bits = 1; bits <= 8; ++bits) {
+        const int colours = 1 << bits;
+        const std::string n = std::to_string(colours);
+        const std::string im = dir.file("im-" + n + ".gif"), gs = dir.file("gs-" + n + ".gif");
+        ASSERT_EQ(run("convert -size 83x41 xc: +noise Random -colors " + n + " " + im), 0);
+        ASSERT_EQ(run("convert -size 70x50 plasma:fractal -colors 256 " + dir.file("plasma.gif")), 0);
+        ASSERT_EQ(run("gifsicle --colors " + n + " --interlace " + dir.file("plasma.gif") + " -o " + gs), 0);
+        for (const std::string& path : {im, gs}) {
+            SCOPED_TRACE(path);
+            gif::TGifFile ours;
+            ASSERT_NO_THROW(ours.LoadFromFile(path));
+            EXPECT_EQ(ours.GlobalColorTable.Count, colours);
+            expectSameAsGiflib(path, path == gs, false, 1);
+            expectResavedLikeGiflib(path, path + ".resaved.gif");
+
+            const std::string stripped = withoutLeadingClear(readFile(path));
+            ASSERT_FALSE(stripped.empty());
+            const std::string strippedPath = path + ".no-clear.gif";
+            writeFile(strippedPath, stripped);
+            expectSameAsGiflib(strippedPath, path == gs, false, 1);
+            ++withoutClear;
+        }
+    }
+    EXPECT_EQ(withoutClear, 16);
+}
+
+// Pictures whose last code fills the table and is followed by the end code
+// (the encoder writes them when that code takes the last pixel) read the
+// same with giflib as with us.
+TEST(Peers, EndCodeAfterAFullTableLikeGiflib)
+{
+    const auto seeds = std::filesystem::path(TRE_TEST_DATA_DIR) / "gif" / "seeds";
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(seeds)) {
+        if (entry.path().filename().string().rfind("seed-full-table-then-end", 0) != 0)
+            continue;
+        SCOPED_TRACE(entry.path().string());
+        expectSameAsGiflib(entry.path().string(), false, false, 1);
+        ++files;
+    }
+    EXPECT_EQ(files, 3);
 }

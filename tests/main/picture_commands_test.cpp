@@ -7,6 +7,7 @@
 
 #include "controls/gauge.h"
 #include "editors/units_editor.h"
+#include "gif/gif_exception.h"
 #include "gif/gif_file.h"
 #include "icon_sheet.h"
 
@@ -203,7 +204,8 @@ TEST(PictureCommands, FailedLoadChangesNothing)
 TEST(PictureCommands, FailedSaveChangesNothing)
 {
     PictureFixture f;
-    // A picture whose global table has 4 entries loads but cannot be saved.
+    // A picture whose global table has 4 entries loads and saves with its
+    // table as it was (it used to fail with "unexpected number of colors").
     const std::string fourPath = f.path("four.gif");
     {
         QImage sheet(586, 295, QImage::Format_RGB32);
@@ -212,7 +214,7 @@ TEST(PictureCommands, FailedSaveChangesNothing)
             for (int x = 0; x < sheet.width(); ++x)
                 sheet.setPixel(x, y, colours[(x / 7 + y / 5) % 4]);
         samples::saveSheetAsGif(sheet, fourPath);
-        // Cut the table to 4 entries by hand: the codec itself never writes one.
+        // Cut the table to 4 entries by hand.
         std::string bytes = readFile(fourPath);
         bytes[10] = static_cast<char>((bytes[10] & ~7) | 1);
         bytes.erase(13 + 4 * 3, (256 - 4) * 3);
@@ -220,20 +222,19 @@ TEST(PictureCommands, FailedSaveChangesNothing)
     }
     f.loadPicture(fourPath);
     ASSERT_TRUE(f.errors.messages.isEmpty()) << f.errors.messages.join(", ").toStdString();
-    writeFile(f.path("target.gif"), "old file");
     f.savePicture(f.path("target.gif"));
-    EXPECT_EQ(f.errors.messages, QStringList{"unexpected number of colors"});
-    EXPECT_TRUE(f.window.progressForm()->isHidden()) << "a failed save hides the progress window";
-    EXPECT_EQ(readFile(f.path("target.gif")), "old file");
-    EXPECT_EQ(f.window.pictureFileName(), QString::fromStdString(fourPath));
-    EXPECT_EQ(f.unitsLabel(), QString::fromStdString("Units: " + fourPath));
-    EXPECT_EQ(f.window.picture()->GlobalColorTable.Count, 4);
+    EXPECT_TRUE(f.errors.messages.isEmpty()) << f.errors.messages.join(", ").toStdString();
+    EXPECT_TRUE(f.window.progressForm()->isHidden()) << "a save hides the progress window when it ends";
+    gif::TGifFile saved;
+    saved.LoadFromFile(f.path("target.gif"));
+    EXPECT_EQ(saved.GlobalColorTable.Count, 4);
+    const std::string savedFour = readFile(f.path("target.gif"));
 
     // An unwritable target: the loaded picture and its names stay.
     f.loadPicture(samplePicture());
     const gif::TGifFile* loaded = f.window.picture();
     f.savePicture(f.path("no-folder/units.gif"));
-    EXPECT_EQ(f.errors.messages.size(), 2);
+    EXPECT_EQ(f.errors.messages.size(), 1);
     EXPECT_TRUE(f.window.progressForm()->isHidden()) << "a failed save hides the progress window";
     EXPECT_EQ(f.window.picture(), loaded);
     EXPECT_EQ(f.window.pictureFileName(), QString::fromStdString(samplePicture()));
@@ -246,10 +247,10 @@ TEST(PictureCommands, FailedSaveChangesNothing)
         manyColours.setPixel(x, 100, qRgb(x % 256, x / 256, 77));
     f.units()->setPicture(manyColours, QString::fromStdString(samplePicture()));
     f.savePicture(f.path("target.gif"));
-    EXPECT_EQ(f.errors.messages.size(), 3);
-    EXPECT_EQ(f.errors.messages.last(), "Number of colors must be 2, 4, 8, 16 or 256");
+    EXPECT_EQ(f.errors.messages.size(), 2);
+    EXPECT_EQ(f.errors.messages.last(), gif::kBadColorCount);
     EXPECT_TRUE(f.window.progressForm()->isHidden()) << "a refused save hides the progress window";
-    EXPECT_EQ(readFile(f.path("target.gif")), "old file");
+    EXPECT_EQ(readFile(f.path("target.gif")), savedFour);
 }
 
 TEST(PictureCommands, ProgressWindowShowsWhileSaving)
