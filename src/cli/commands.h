@@ -14,6 +14,12 @@ constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
 int runRulesCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// The modder's toolkit: `rules check`, `rules diff`, `rules patch` and
+// `rules from-json`; `args` starts with the command's own name.
+int runRulesCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runRulesDiff(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runRulesPatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runRulesFromJson(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runGifCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // The usage text of the whole tool.

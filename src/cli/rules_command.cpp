@@ -1,4 +1,4 @@
-// tarvenor-tool rules dump|resave
+// tarvenor-tool rules dump|resave, and the dispatch to the other rules commands
 #include "commands.h"
 #include "rules_json.h"
 
@@ -12,6 +12,11 @@ namespace cli {
 
 int runRulesCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
+    const std::string command = args.empty() ? std::string() : args[0];
+    if (command == "check") return runRulesCheck(args, out, err);
+    if (command == "diff") return runRulesDiff(args, out, err);
+    if (command == "patch") return runRulesPatch(args, out, err);
+    if (command == "from-json") return runRulesFromJson(args, out, err);
     const bool dump = args.size() == 2 && args[0] == "dump";
     const bool resave = args.size() == 3 && args[0] == "resave";
     if (!dump && !resave) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "rules_document.h"
+#include "source_lines.h"
 
 #include <string>
 #include <string_view>
@@ -35,7 +36,9 @@ std::int32_t strictNumber(std::string_view text);
 // slots beyond a section's new record count, keep what they held. Throws on a
 // malformed field; `doc` then holds what was read up to there, so callers that
 // must not change their document on failure read into a copy (see loadRulesFile).
-void readRules(std::string_view text, RulesDocument& doc);
+// With `sourceLines`, the reader also notes the line of every section and record
+// and the texts it cut, and on failure the line at which it stopped.
+void readRules(std::string_view text, RulesDocument& doc, SourceLines* sourceLines = nullptr);
 
 // Reads the file at `path` over a copy of `current` and returns it: the caller
 // takes the result over only when the whole file was read.
