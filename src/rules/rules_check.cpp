@@ -9,7 +9,7 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
+#include <tuple>
 
 namespace rules {
 
@@ -41,7 +41,8 @@ public:
         checkOrderKeys();
         checkCycles();
         std::stable_sort(m_findings.begin(), m_findings.end(), [](const Finding& a, const Finding& b) {
-            return std::pair(a.line == 0, a.line) < std::pair(b.line == 0, b.line);
+            return std::tuple(a.line == 0, a.line, a.section, a.record) <
+                   std::tuple(b.line == 0, b.line, b.section, b.record);
         });
         return std::move(m_findings);
     }

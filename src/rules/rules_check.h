@@ -33,7 +33,7 @@ struct Finding {
 // Checks tables in memory. With `lines` (from the reader) findings carry their
 // line and missing sections are found; without, they carry line 0 and a
 // fixed-size section counts as missing when its name list is short.
-// Findings come in file order; those without a line come last.
+// Findings come in file order; those without a line come last, in section order.
 std::vector<Finding> checkRules(const RulesDocument& doc, const SourceLines* lines = nullptr);
 
 // Reads rules text and checks it. A text the reader stops on gives one error
