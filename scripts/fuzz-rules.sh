@@ -19,10 +19,14 @@ fi
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build-fuzz"
+# The JSON seeds are whole dumps: on a busy machine under nice one can take
+# longer than the reader's inputs, so a hang counts only after a minute.
 if [[ "$kind" == json ]]; then
   target=rules_json_fuzzer seeds="$root/fuzz/rules/json-corpus" dict="$root/fuzz/rules/json.dict" name=rules-json
+  timeout=60
 else
   target=read_rules_fuzzer seeds="$root/fuzz/rules/corpus" dict="$root/fuzz/rules/rules.dict" name=rules
+  timeout=10
 fi
 work="$root/fuzz/corpus-work/$name"
 artifacts="$root/fuzz/corpus-work/$name-artifacts"
@@ -45,7 +49,7 @@ nice -n 19 "$build/bin/$target" \
   "$work" "$seeds" \
   -dict="$dict" \
   -max_total_time="$seconds" \
-  -timeout=10 -rss_limit_mb=2048 \
+  -timeout="$timeout" -rss_limit_mb=2048 \
   -print_final_stats=1 \
   -artifact_prefix="$artifacts/"
 status=$?

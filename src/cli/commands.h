@@ -20,6 +20,10 @@ int runRulesCheck(const std::vector<std::string>& args, std::ostream& out, std::
 int runRulesDiff(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runRulesPatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runRulesFromJson(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// The arguments after the command's name, apart from an optional "--json"
+// anywhere among them, which sets `json`. False when "--json" comes twice.
+bool splitJsonFlag(const std::vector<std::string>& args, std::vector<std::string>& rest, bool& json);
+
 int runGifCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // The usage text of the whole tool.

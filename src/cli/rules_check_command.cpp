@@ -38,21 +38,13 @@ Json findingsJson(const std::vector<rules::Finding>& findings)
 
 int runRulesCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    // args: "check", then FILE and an optional --json in either order
-    std::string file;
+    std::vector<std::string> files;
     bool json = false;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        if (args[i] == "--json" && !json)
-            json = true;
-        else if (file.empty() && !args[i].empty())
-            file = args[i];
-        else
-            file.clear(), i = args.size();
-    }
-    if (file.empty() || args.size() != (json ? 3u : 2u)) {
+    if (!splitJsonFlag(args, files, json) || files.size() != 1 || files[0].empty()) {
         err << "tarvenor-tool: rules check takes FILE and an optional --json\n" << usageText();
         return kExitUsage;
     }
+    const std::string& file = files[0];
     std::vector<rules::Finding> findings;
     try {
         findings = rules::checkRulesText(tre::readWholeFile(file));

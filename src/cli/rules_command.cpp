@@ -10,6 +10,20 @@
 
 namespace cli {
 
+bool splitJsonFlag(const std::vector<std::string>& args, std::vector<std::string>& rest, bool& json)
+{
+    json = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i] != "--json")
+            rest.push_back(args[i]);
+        else if (json)
+            return false;
+        else
+            json = true;
+    }
+    return true;
+}
+
 int runRulesCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     const std::string command = args.empty() ? std::string() : args[0];

@@ -17,13 +17,7 @@ int runRulesDiff(const std::vector<std::string>& args, std::ostream& out, std::o
 {
     std::vector<std::string> files;
     bool json = false;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        if (args[i] == "--json" && !json)
-            json = true;
-        else
-            files.push_back(args[i]);
-    }
-    if (files.size() != 2) {
+    if (!splitJsonFlag(args, files, json) || files.size() != 2) {
         err << "tarvenor-tool: rules diff takes A, B and an optional --json\n" << usageText();
         return kExitUsage;
     }
