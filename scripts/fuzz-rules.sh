@@ -20,10 +20,10 @@ fi
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build-fuzz"
 # The JSON seeds are whole dumps: on a busy machine under nice one can take
-# longer than the reader's inputs, so a hang counts only after a minute.
+# longer than the reader's inputs (over a minute seen), so a hang counts only after five.
 if [[ "$kind" == json ]]; then
   target=rules_json_fuzzer seeds="$root/fuzz/rules/json-corpus" dict="$root/fuzz/rules/json.dict" name=rules-json
-  timeout=60
+  timeout=300
 else
   target=read_rules_fuzzer seeds="$root/fuzz/rules/corpus" dict="$root/fuzz/rules/rules.dict" name=rules
   timeout=10

@@ -1,6 +1,7 @@
 // tarvenor-tool rules check FILE [--json]: the rules check, one finding a
 // line as compilers print them; a clean file prints nothing.
 #include "commands.h"
+#include "reporting.h"
 #include "rules_json.h"
 
 #include "rules/rules_check.h"
@@ -40,18 +41,16 @@ int runRulesCheck(const std::vector<std::string>& args, std::ostream& out, std::
 {
     std::vector<std::string> files;
     bool json = false;
-    if (!splitJsonFlag(args, files, json) || files.size() != 1 || files[0].empty()) {
-        err << "tarvenor-tool: rules check takes FILE and an optional --json\n" << usageText();
-        return kExitUsage;
-    }
+    if (!splitJsonFlag(args, files, json) || files.size() != 1 || files[0].empty())
+        return printUsageError(err, "rules check takes FILE and an optional --json");
     const std::string& file = files[0];
     std::vector<rules::Finding> findings;
-    try {
-        findings = rules::checkRulesText(tre::readWholeFile(file));
-    } catch (const std::exception& e) {
-        err << "tarvenor-tool: " << e.what() << '\n';
-        return kExitFailure;
-    }
+    if (const int status = runReportingFailures(err, [&] {
+            findings = rules::checkRulesText(tre::readWholeFile(file));
+            return kExitOk;
+        });
+        status != kExitOk)
+        return status;
     if (json) {
         out << findingsJson(findings).dump(2) << '\n';
     } else {

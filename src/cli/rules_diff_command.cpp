@@ -2,6 +2,7 @@
 // files, as changes to named records or as a JSON Patch between their dumps.
 // Exit status as diff's: 0 the same tables, 1 different, 2 trouble.
 #include "commands.h"
+#include "reporting.h"
 #include "rules_diff.h"
 #include "rules_json.h"
 
@@ -17,19 +18,17 @@ int runRulesDiff(const std::vector<std::string>& args, std::ostream& out, std::o
 {
     std::vector<std::string> files;
     bool json = false;
-    if (!splitJsonFlag(args, files, json) || files.size() != 2) {
-        err << "tarvenor-tool: rules diff takes A, B and an optional --json\n" << usageText();
-        return kExitUsage;
-    }
+    if (!splitJsonFlag(args, files, json) || files.size() != 2)
+        return printUsageError(err, "rules diff takes A, B and an optional --json");
+    // A file that cannot be read is trouble (2), as for diff; 1 means "different".
     rules::RulesDocument a;
     rules::RulesDocument b;
-    try {
-        a = rules::loadRulesFile(files[0], rules::RulesDocument{});
-        b = rules::loadRulesFile(files[1], rules::RulesDocument{});
-    } catch (const std::exception& e) {
-        err << "tarvenor-tool: " << e.what() << '\n';
+    if (runReportingFailures(err, [&] {
+            a = rules::loadRulesFile(files[0], rules::RulesDocument{});
+            b = rules::loadRulesFile(files[1], rules::RulesDocument{});
+            return kExitOk;
+        }) != kExitOk)
         return kExitUsage;
-    }
     rules::schema::canonicalizeUnknownCodes(a);
     rules::schema::canonicalizeUnknownCodes(b);
     const Json dumpA = rulesToJsonValue(a);

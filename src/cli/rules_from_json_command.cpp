@@ -1,6 +1,7 @@
 // tarvenor-tool rules from-json JSON OUT: writes the rules file a dump
 // describes ("-": the dump on standard input).
 #include "commands.h"
+#include "reporting.h"
 #include "rules_json.h"
 
 #include "rules/rules_writer.h"
@@ -12,18 +13,12 @@ namespace cli {
 
 int runRulesFromJson(const std::vector<std::string>& args, std::ostream&, std::ostream& err)
 {
-    if (args.size() != 3) {
-        err << "tarvenor-tool: rules from-json takes JSON (or -) and OUT\n" << usageText();
-        return kExitUsage;
-    }
-    try {
-        const rules::RulesDocument doc = rulesFromJson(readJsonFile(args[1]));
-        rules::saveRulesFile(args[2], doc);
-    } catch (const std::exception& e) {
-        err << "tarvenor-tool: " << e.what() << '\n';
-        return kExitFailure;
-    }
-    return kExitOk;
+    if (args.size() != 3)
+        return printUsageError(err, "rules from-json takes JSON (or -) and OUT");
+    return runReportingFailures(err, [&] {
+        rules::saveRulesFile(args[2], rulesFromJson(readJsonFile(args[1])));
+        return kExitOk;
+    });
 }
 
 } // namespace cli

@@ -2,24 +2,22 @@
 // to the dump of IN and writes the result as OUT. A patch that does not apply,
 // or leaves JSON that does not fit the dump's schema, writes nothing.
 #include "commands.h"
+#include "reporting.h"
 #include "rules_json.h"
 
 #include "rules/rules_reader.h"
 #include "rules/rules_writer.h"
 
-#include <exception>
+#include <stdexcept>
 #include <ostream>
 
 namespace cli {
 
-
 int runRulesPatch(const std::vector<std::string>& args, std::ostream&, std::ostream& err)
 {
-    if (args.size() != 4) {
-        err << "tarvenor-tool: rules patch takes IN, PATCH.json and OUT\n" << usageText();
-        return kExitUsage;
-    }
-    try {
+    if (args.size() != 4)
+        return printUsageError(err, "rules patch takes IN, PATCH.json and OUT");
+    return runReportingFailures(err, [&] {
         const rules::RulesDocument base = rules::loadRulesFile(args[1], rules::RulesDocument{});
         const Json patched = applyJsonPatch(rulesToJsonValue(base), readJsonFile(args[2]), args[2]);
         rules::RulesDocument doc;
@@ -29,11 +27,8 @@ int runRulesPatch(const std::vector<std::string>& args, std::ostream&, std::ostr
             throw std::runtime_error(args[2] + ": the patched dump does not fit: " + e.what());
         }
         rules::saveRulesFile(args[3], doc);
-    } catch (const std::exception& e) {
-        err << "tarvenor-tool: " << e.what() << '\n';
-        return kExitFailure;
-    }
-    return kExitOk;
+        return kExitOk;
+    });
 }
 
 } // namespace cli
