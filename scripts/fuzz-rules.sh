@@ -20,7 +20,7 @@ fi
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build-fuzz"
 # The JSON seeds are whole dumps: on a busy machine under nice one can take
-# longer than the reader's inputs (over a minute seen), so a hang counts only after five.
+# longer than the reader's inputs (over a minute seen), so a hang counts only after five minutes.
 if [[ "$kind" == json ]]; then
   target=rules_json_fuzzer seeds="$root/fuzz/rules/json-corpus" dict="$root/fuzz/rules/json.dict" name=rules-json
   timeout=300
