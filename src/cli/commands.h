@@ -14,6 +14,16 @@ constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
 int runRulesCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// The modder's toolkit: `rules check`, `rules diff`, `rules patch` and
+// `rules from-json`; `args` starts with the command's own name.
+int runRulesCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runRulesDiff(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runRulesPatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runRulesFromJson(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// The arguments after the command's name, apart from an optional "--json"
+// anywhere among them, which sets `json`. False when "--json" comes twice.
+bool splitJsonFlag(const std::vector<std::string>& args, std::vector<std::string>& rest, bool& json);
+
 int runGifCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // The usage text of the whole tool.

@@ -12,11 +12,16 @@ std::string cli::usageText()
     return "Usage:\n"
            "  tarvenor-tool rules dump FILE          print the rules file as JSON\n"
            "  tarvenor-tool rules resave IN OUT      read IN and write it again as OUT\n"
+           "  tarvenor-tool rules check FILE [--json]  report what would make the game or editor misbehave\n"
+           "  tarvenor-tool rules diff A B [--json]  the changes from A to B (--json: a JSON Patch)\n"
+           "  tarvenor-tool rules patch IN PATCH OUT apply a JSON Patch to the dump of IN, write OUT\n"
+           "  tarvenor-tool rules from-json JSON OUT write the rules file a dump describes (JSON -: stdin)\n"
            "  tarvenor-tool gif info FILE            print the GIF file's structure as JSON\n"
            "  tarvenor-tool gif pixels FILE [N]      write image N's colour indices (default 1)\n"
            "  tarvenor-tool gif resave IN OUT        read IN and write it again as OUT\n"
            "  tarvenor-tool --help                   show this text\n"
-           "Exit status: 0 success, 1 failure (message on standard error), 2 wrong usage.\n";
+           "Exit status: 0 success, 1 failure (message on standard error), 2 wrong usage;\n"
+           "check: 1 when it found errors; diff: 1 when the files differ, 2 when one cannot be read.\n";
 }
 
 namespace {

@@ -1,4 +1,4 @@
-// tarvenor-tool rules dump|resave
+// tarvenor-tool rules dump|resave, and the dispatch to the other rules commands
 #include "commands.h"
 #include "reporting.h"
 #include "rules_json.h"
@@ -10,8 +10,27 @@
 
 namespace cli {
 
+bool splitJsonFlag(const std::vector<std::string>& args, std::vector<std::string>& rest, bool& json)
+{
+    json = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i] != "--json")
+            rest.push_back(args[i]);
+        else if (json)
+            return false;
+        else
+            json = true;
+    }
+    return true;
+}
+
 int runRulesCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
+    const std::string command = args.empty() ? std::string() : args[0];
+    if (command == "check") return runRulesCheck(args, out, err);
+    if (command == "diff") return runRulesDiff(args, out, err);
+    if (command == "patch") return runRulesPatch(args, out, err);
+    if (command == "from-json") return runRulesFromJson(args, out, err);
     const bool dump = args.size() == 2 && args[0] == "dump";
     const bool resave = args.size() == 3 && args[0] == "resave";
     if (!dump && !resave)

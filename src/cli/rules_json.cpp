@@ -1,10 +1,22 @@
 #include "rules_json.h"
 
-#include <nlohmann/json.hpp>
+#include "rules/rules_reader.h"
+#include "rules/rules_schema.h"
+#include "rules/text.h"
+#include "runtime/file_io.h"
+
+#include <charconv>
+#include <cstdint>
+#include <iostream>
+#include <iterator>
+#include <limits>
+#include <map>
+#include <vector>
 
 namespace cli {
 
-using Json = nlohmann::ordered_json;
+using rules::schema::Kind;
+using rules::schema::Node;
 
 std::string latin1ToUtf8(std::string_view bytes)
 {
@@ -23,105 +35,290 @@ std::string latin1ToUtf8(std::string_view bytes)
 
 namespace {
 
-Json text(std::string_view s)
+Json toJson(const Node& node)
 {
-    return latin1ToUtf8(s);
+    switch (node.kind) {
+    case Kind::Number:
+    case Kind::Reference:
+        return *node.number;
+    case Kind::Boolean:
+        return *node.boolean;
+    case Kind::Text:
+        return latin1ToUtf8(node.getText());
+    case Kind::KeyLetter:
+        return *node.keyLetter == '\0' ? std::string() : latin1ToUtf8(std::string_view(node.keyLetter, 1));
+    case Kind::Record: {
+        Json object = Json::object();
+        for (const Node& field : node.children)
+            object[std::string(field.key)] = toJson(field);
+        return object;
+    }
+    case Kind::FixedList:
+    case Kind::VariableList: {
+        Json array = Json::array();
+        for (const Node& element : rules::schema::elementsOf(node))
+            array.push_back(toJson(element));
+        return array;
+    }
+    case Kind::UnknownCodes: {
+        Json object = Json::object();
+        const auto& codes = node.document->unknownAdvanceCodes;
+        for (std::size_t i = 0; i < codes.size(); ++i)
+            object[std::to_string(rules::kFirstUnknownAdvance + i)] = latin1ToUtf8(codes[i]);
+        return object;
+    }
+    }
+    return nullptr;
 }
 
-// Record n's name, or "" for a record the list does not hold.
-Json nameOf(const std::vector<std::string>& names, size_t index)
+// A JSON pointer's reference token for `key` (RFC 6901).
+std::string pointerToken(std::string_view key)
 {
-    return index < names.size() ? text(names[index]) : Json("");
+    std::string token;
+    for (char c : key) {
+        if (c == '~')
+            token += "~0";
+        else if (c == '/')
+            token += "~1";
+        else
+            token += c;
+    }
+    return token;
 }
 
-Json nameList(const std::vector<std::string>& names, size_t fixedCount)
+// UTF-8 text as Latin-1 bytes; a character above U+00FF is refused.
+std::string utf8ToLatin1(const std::string& text, const std::string& path)
 {
-    Json list = Json::array();
-    for (size_t i = 0; i < fixedCount; ++i)
-        list.push_back(nameOf(names, i));
-    return list;
+    std::string bytes;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            bytes += static_cast<char>(c);
+        } else if ((c == 0xC2 || c == 0xC3) && i + 1 < text.size()) {
+            bytes += static_cast<char>(((c & 0x03) << 6) | (static_cast<unsigned char>(text[++i]) & 0x3F));
+        } else {
+            // The parser has checked the UTF-8; anything else is above U+00FF.
+            throw JsonSchemaError(path, "the text holds a character above U+00FF, which the file cannot hold");
+        }
+    }
+    return bytes;
 }
+
+// Reads the JSON into the document through its description.
+class JsonReader {
+public:
+    explicit JsonReader(rules::RulesDocument& doc) : m_doc(doc) {}
+
+    void read(const Json& json)
+    {
+        readNode(rules::schema::describe(m_doc), json, "");
+        // References are checked once the unknown codes, which come last, are known.
+        for (const auto& [path, ref] : m_references) {
+            const bool known = ref >= 0 && ref <= rules::kAdvanceEmpty;
+            const auto unknown = static_cast<std::size_t>(ref) - rules::kFirstUnknownAdvance;
+            const bool listed = ref >= rules::kFirstUnknownAdvance && unknown < m_doc.unknownAdvanceCodes.size() &&
+                                !m_doc.unknownAdvanceCodes[unknown].empty();
+            if (!known && !listed)
+                throw JsonSchemaError(path, std::to_string(ref) +
+                                                " is no advance reference (0 to 95, or a key of /unknownCodes)");
+        }
+    }
+
+private:
+    void readNode(const Node& node, const Json& json, const std::string& path)
+    {
+        switch (node.kind) {
+        case Kind::Number:
+        case Kind::Reference:
+            *node.number = integer(json, path);
+            if (node.kind == Kind::Reference)
+                m_references.emplace_back(path, *node.number);
+            return;
+        case Kind::Boolean:
+            if (!json.is_boolean())
+                throw JsonSchemaError(path, "expected true or false");
+            *node.boolean = json.get<bool>();
+            return;
+        case Kind::Text:
+            node.setText(text(json, path, node.width));
+            return;
+        case Kind::KeyLetter: {
+            const std::string key = text(json, path, 1);
+            if (!key.empty() && static_cast<unsigned char>(key[0]) <= ' ')
+                throw JsonSchemaError(path, "a blank or control character is no key letter");
+            *node.keyLetter = key.empty() ? '\0' : key[0];
+            return;
+        }
+        case Kind::Record:
+            readRecord(node, json, path);
+            return;
+        case Kind::FixedList:
+            if (!json.is_array() || json.size() != node.children.size())
+                throw JsonSchemaError(path, "expected a list of " + std::to_string(node.children.size()));
+            for (std::size_t i = 0; i < node.children.size(); ++i)
+                readNode(node.children[i], json[i], path + "/" + std::to_string(i));
+            return;
+        case Kind::VariableList:
+            if (!json.is_array())
+                throw JsonSchemaError(path, "expected a list");
+            if (json.size() > node.capacity)
+                throw JsonSchemaError(path, "more than " + std::to_string(node.capacity) +
+                                                " records, the most the section holds");
+            node.resize(json.size());
+            for (std::size_t i = 0; i < json.size(); ++i)
+                readNode(node.element(i), json[i], path + "/" + std::to_string(i));
+            return;
+        case Kind::UnknownCodes:
+            readUnknownCodes(json, path);
+            return;
+        }
+    }
+
+    void readRecord(const Node& node, const Json& json, const std::string& path)
+    {
+        if (!json.is_object())
+            throw JsonSchemaError(path, "expected an object");
+        for (const auto& [key, value] : json.items()) {
+            const bool known = std::any_of(node.children.begin(), node.children.end(),
+                                           [&key = key](const Node& field) { return field.key == key; });
+            if (!known)
+                throw JsonSchemaError(path + "/" + pointerToken(key), "unknown key");
+        }
+        for (const Node& field : node.children) {
+            const std::string fieldPath = path + "/" + pointerToken(field.key);
+            const auto it = json.find(std::string(field.key));
+            if (it == json.end())
+                throw JsonSchemaError(fieldPath, "missing");
+            readNode(field, *it, fieldPath);
+        }
+    }
+
+    void readUnknownCodes(const Json& json, const std::string& path)
+    {
+        if (!json.is_object())
+            throw JsonSchemaError(path, "expected an object");
+        std::vector<std::string> codes;
+        for (const auto& [key, value] : json.items()) {
+            const std::string codePath = path + "/" + pointerToken(key);
+            std::size_t number = 0;
+            const auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), number);
+            const std::size_t first = rules::kFirstUnknownAdvance;
+            const std::size_t last = first + rules::schema::kMaxUnknownCodes - 1;
+            if (ec != std::errc() || end != key.data() + key.size() || key[0] == '0' || number < first ||
+                number > last)
+                throw JsonSchemaError(codePath, "an unknown code's number is " + std::to_string(first) + " to " +
+                                                    std::to_string(last));
+            const std::string code = text(value, codePath, 0);
+            rules::RulesDocument probe;
+            if (code.empty() || rules::trimmed(code) != code)
+                throw JsonSchemaError(codePath, "an advance code cannot be empty or start or end with a blank");
+            if (rules::AdvIndex(code, probe) < rules::kFirstUnknownAdvance)
+                throw JsonSchemaError(codePath, "'" + code + "' reads back as the advance code '" +
+                                                    std::string(rules::AdvanceCodes[static_cast<std::size_t>(
+                                                        rules::AdvIndex(code, probe))]) + "'");
+            const std::size_t index = number - first;
+            if (codes.size() <= index)
+                codes.resize(index + 1);
+            codes[index] = code;
+        }
+        m_doc.unknownAdvanceCodes = std::move(codes);
+    }
+
+    static std::int32_t integer(const Json& json, const std::string& path)
+    {
+        if (!json.is_number_integer())
+            throw JsonSchemaError(path, "expected an integer");
+        const bool fits = json.is_number_unsigned()
+                              ? json.get<std::uint64_t>() <= std::uint64_t{std::numeric_limits<std::int32_t>::max()}
+                              : json.get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
+                                    json.get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max();
+        if (!fits)
+            throw JsonSchemaError(path, json.dump() + " is beyond 32 bits");
+        return static_cast<std::int32_t>(json.get<std::int64_t>());
+    }
+
+    static std::string text(const Json& json, const std::string& path, std::size_t width)
+    {
+        if (!json.is_string())
+            throw JsonSchemaError(path, "expected a text");
+        const std::string bytes = utf8ToLatin1(json.get<std::string>(), path);
+        if (width > 0 && bytes.size() > width)
+            throw JsonSchemaError(path, "the text is " + std::to_string(bytes.size()) +
+                                            " characters long; the field holds " + std::to_string(width));
+        if (bytes.find(',') != std::string::npos)
+            throw JsonSchemaError(path, "the text holds a comma, which would split its record line");
+        if (!std::all_of(bytes.begin(), bytes.end(), rules::fileCanHold))
+            throw JsonSchemaError(path, "the text holds a line break or Ctrl-Z, which the file cannot hold");
+        return bytes;
+    }
+
+    rules::RulesDocument& m_doc;
+    std::vector<std::pair<std::string, rules::AdvanceRef>> m_references;
+};
 
 } // namespace
 
+Json rulesToJsonValue(const rules::RulesDocument& doc)
+{
+    rules::RulesDocument canonical = doc;
+    rules::schema::canonicalizeUnknownCodes(canonical);
+    return toJson(rules::schema::describe(canonical));
+}
+
 std::string rulesToJson(const rules::RulesDocument& doc)
 {
-    using namespace rules;
-    Json root;
-    root["cosmic"] = doc.cosmic;
+    return rulesToJsonValue(doc).dump();
+}
 
-    Json advances = Json::array();
-    for (size_t i = 0; i < doc.advances.names.size(); ++i) {
-        const Advance& a = doc.advances.records[i];
-        advances.push_back(Json{{"name", text(doc.advances.names[i])}, {"aiValue", a.aiValue},
-            {"modifier", a.modifier}, {"preq1", a.preq1}, {"preq2", a.preq2}, {"epoch", a.epoch},
-            {"category", a.category}});
+rules::RulesDocument rulesFromJson(const Json& json)
+{
+    rules::RulesDocument doc;
+    JsonReader(doc).read(json);
+    return doc;
+}
+
+Json applyJsonPatch(Json document, const Json& patch, const std::string& patchName)
+{
+    if (!patch.is_array())
+        throw std::runtime_error(patchName + ": expected a JSON Patch, a list of operations");
+    for (std::size_t i = 0; i < patch.size(); ++i) {
+        const Json& operation = patch[i];
+        try {
+            document = document.patch(Json::array({operation}));
+        } catch (const std::exception& e) {
+            std::string what = patchName + ": /" + std::to_string(i);
+            if (operation.is_object() && operation.contains("op") && operation.contains("path"))
+                what += " (" + operation["op"].dump() + " " + operation["path"].dump() + ")";
+            throw std::runtime_error(what + ": " + jsonErrorText(e));
+        }
     }
-    root["advances"] = advances;
+    return document;
+}
 
-    Json improvements = Json::array();
-    for (size_t i = 0; i < doc.improvements.names.size(); ++i) {
-        const Improvement& im = doc.improvements.records[i];
-        improvements.push_back(Json{{"name", text(doc.improvements.names[i])}, {"cost", im.cost},
-            {"upkeep", im.upkeep}, {"preq", im.preq}});
+Json readJsonFile(const std::string& path)
+{
+    std::string text;
+    if (path == "-") {
+        text.assign(std::istreambuf_iterator<char>(std::cin), {});
+        if (std::cin.bad())
+            throw std::runtime_error("cannot read standard input");
+    } else {
+        text = tre::readWholeFile(path);
     }
-    root["improvements"] = improvements;
-
-    root["wonderExpiry"] = std::vector<AdvanceRef>(doc.wonderExpiry.begin(), doc.wonderExpiry.begin() + kWonderCount);
-
-    Json units = Json::array();
-    for (size_t i = 0; i < kUnitCount; ++i) {
-        const UnitType& u = doc.units.records[i];
-        units.push_back(Json{{"name", nameOf(doc.units.names, i)}, {"until", u.until}, {"domain", u.domain},
-            {"move", u.move}, {"rng", u.rng}, {"att", u.att}, {"def", u.def}, {"hit", u.hit},
-            {"firepwr", u.firepwr}, {"cost", u.cost}, {"hold", u.hold}, {"role", u.role}, {"preq", u.preq},
-            {"flags", text(u.flags.str())}});
+    try {
+        return Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        throw std::runtime_error((path == "-" ? std::string("standard input") : path) +
+                                 ": not valid JSON: " + jsonErrorText(e));
     }
-    root["units"] = units;
+}
 
-    Json terrain = Json::array();
-    for (size_t i = 0; i < kTerrainCount; ++i) {
-        const Terrain& t = doc.terrain.records[i];
-        terrain.push_back(Json{{"name", nameOf(doc.terrain.names, i)}, {"movecost", t.movecost},
-            {"defense", t.defense}, {"food", t.food}, {"shields", t.shields}, {"trade", t.trade},
-            {"irrigate", t.irrigate}, {"irrigateBonus", t.irrigateBonus}, {"irrigateTurns", t.irrigateTurns},
-            {"aiIrrigate", t.aiIrrigate}, {"mine", t.mine}, {"mineBonus", t.mineBonus},
-            {"mineTurns", t.mineTurns}, {"aiMine", t.aiMine}, {"transform", t.transform}});
-    }
-    root["terrain"] = terrain;
-
-    Json governments = Json::array();
-    for (size_t i = 0; i < kGovernmentCount; ++i) {
-        const Government& g = doc.governments.records[i];
-        governments.push_back(Json{{"name", nameOf(doc.governments.names, i)},
-            {"maleTitle", text(g.maleTitle.str())}, {"femaleTitle", text(g.femaleTitle.str())}});
-    }
-    root["governments"] = governments;
-
-    Json leaders = Json::array();
-    for (size_t i = 0; i < kLeaderCount; ++i) {
-        const Leader& l = doc.leaders.records[i];
-        Json titles = Json::array();
-        for (const TitlePair& pair : l.titles)
-            titles.push_back(Json::array({text(pair.male.str()), text(pair.female.str())}));
-        leaders.push_back(Json{{"leader", text(l.leader.str())}, {"leaderFemale", text(l.leaderFemale.str())},
-            {"isMale", l.isMale}, {"color", l.color}, {"style", l.style}, {"plural", nameOf(doc.leaders.names, i)},
-            {"adjective", text(l.adjective.str())}, {"attack", l.attack}, {"expand", l.expand},
-            {"civilize", l.civilize}, {"titles", titles}});
-    }
-    root["leaders"] = leaders;
-
-    root["caravan"] = nameList(doc.caravan, kCaravanCount);
-    Json orders = Json::array();
-    for (size_t i = 0; i < kOrderCount; ++i) {
-        const char key = doc.orders.keys[i];
-        orders.push_back(Json{{"name", nameOf(doc.orders.names, i)},
-            {"key", key == '\0' ? Json("") : text(std::string_view(&key, 1))}});
-    }
-    root["orders"] = orders;
-    root["difficulty"] = nameList(doc.difficulty, kDifficultyCount);
-    root["attitudes"] = nameList(doc.attitudes, kAttitudeCount);
-    return root.dump();
+std::string jsonErrorText(const std::exception& e)
+{
+    std::string what = e.what();
+    if (const auto close = what.find("] "); what.starts_with("[json.") && close != std::string::npos)
+        what.erase(0, close + 2);
+    return what;
 }
 
 } // namespace cli

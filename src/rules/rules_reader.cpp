@@ -26,8 +26,12 @@ public:
 
     bool atEnd() const { return m_pos >= m_text.size(); }
 
+    // The number of the line `next` returned last, from 1.
+    int lineNumber() const { return m_lineNumber; }
+
     std::string_view next()
     {
+        ++m_lineNumber;
         if (atEnd())
             return {};
         const size_t start = m_pos;
@@ -45,6 +49,7 @@ public:
 private:
     std::string_view m_text;
     size_t m_pos = 0;
+    int m_lineNumber = 0;
 };
 
 // The fields of one record line; asking for a field the line lacks is the
@@ -161,9 +166,24 @@ int terrainKeywordPosition(std::string_view field)
 
 class Reader {
 public:
-    Reader(std::string_view text, RulesDocument& doc) : m_lines(text), m_doc(doc) {}
+    Reader(std::string_view text, RulesDocument& doc, SourceLines* sourceLines)
+        : m_lines(text), m_doc(doc), m_sourceLines(sourceLines)
+    {
+    }
 
     void run()
+    {
+        try {
+            readSections();
+        } catch (...) {
+            if (m_sourceLines)
+                m_sourceLines->failedLine = m_lines.lineNumber();
+            throw;
+        }
+    }
+
+private:
+    void readSections()
     {
         std::string current = " ";
         while (!m_lines.atEnd()) {
@@ -180,19 +200,47 @@ public:
             if (startsWith(current, "@TERRAIN")) current = readTerrain();
             if (startsWith(current, "@GOVERNMENTS")) current = readGovernments();
             if (startsWith(current, "@LEADERS")) current = readLeaders();
-            if (startsWith(current, "@CARAVAN")) current = readNameList(m_doc.caravan, kCaravanCount);
+            if (startsWith(current, "@CARAVAN")) current = readNameList(Section::Caravan, m_doc.caravan, kCaravanCount);
             if (startsWith(current, "@ORDERS")) current = readOrders();
-            if (startsWith(current, "@DIFFICULTY")) current = readNameList(m_doc.difficulty, kDifficultyCount);
-            if (startsWith(current, "@ATTITUDES")) current = readNameList(m_doc.attitudes, kAttitudeCount);
+            if (startsWith(current, "@DIFFICULTY")) current = readNameList(Section::Difficulty, m_doc.difficulty, kDifficultyCount);
+            if (startsWith(current, "@ATTITUDES")) current = readNameList(Section::Attitudes, m_doc.attitudes, kAttitudeCount);
         }
     }
 
-private:
+    // Notes where a section starts; its record lines follow through `noteRecord`.
+    void noteSection(Section section)
+    {
+        m_section = section;
+        if (!m_sourceLines)
+            return;
+        m_sourceLines->keywordLine[sectionIndex(section)] = m_lines.lineNumber();
+        m_sourceLines->recordLines[sectionIndex(section)].clear();
+    }
+
+    std::string nextRecordLine()
+    {
+        std::string line(m_lines.next());
+        if (m_sourceLines)
+            m_sourceLines->recordLines[sectionIndex(m_section)].push_back(m_lines.lineNumber());
+        return line;
+    }
+
+    // A text for a field of `width` characters; a longer one is noted before
+    // the field cuts it.
+    const std::string& fitted(const std::string& text, size_t width, size_t record, const char* field)
+    {
+        if (m_sourceLines && text.size() > width)
+            m_sourceLines->cutTexts.push_back(
+                CutText{m_section, static_cast<int>(record + 1), field, text.size(), width});
+        return text;
+    }
+
     std::string readCosmic()
     {
+        noteSection(Section::Cosmic);
         std::string line;
         for (int n = 0; n < kCosmicCount; ++n) {
-            line = m_lines.next();
+            line = nextRecordLine();
             m_doc.cosmic[static_cast<size_t>(n)] = GetValue1(line);
         }
         return line;
@@ -201,8 +249,10 @@ private:
     std::string readAdvances()
     {
         m_doc.advances.names.clear();
-        std::string line(m_lines.next());
+        noteSection(Section::Advances);
+        std::string line = nextListLine();
         for (size_t k = 0; !startsWith(line, "@") && !startsWith(line, ";"); ++k) {
+            noteListRecord();
             if (k >= kAdvanceCapacity)
                 throw tre::Exception("The section @CIVILIZE holds more than 100 advances");
             const Fields f(ParseString(line));
@@ -214,7 +264,7 @@ private:
             a.preq2 = AdvIndex(f[4], m_doc);
             a.epoch = lenientNumber(f[5]);
             a.category = lenientNumber(f[6]);
-            line = m_lines.next();
+            line = nextListLine();
         }
         return line;
     }
@@ -222,8 +272,10 @@ private:
     std::string readImprovements()
     {
         m_doc.improvements.names.clear();
-        std::string line(m_lines.next());
+        noteSection(Section::Improvements);
+        std::string line = nextListLine();
         for (size_t k = 0; !line.empty() && line[0] != '@' && line[0] != ';' && line[0] != ' '; ++k) {
+            noteListRecord();
             if (k >= kImprovementCapacity)
                 throw tre::Exception("The section @IMPROVE holds more than 75 improvements");
             const Fields f(ParseString(line));
@@ -232,16 +284,17 @@ private:
             im.cost = lenientNumber(f[1]);
             im.upkeep = lenientNumber(f[2]);
             im.preq = AdvIndex(f[3], m_doc);
-            line = m_lines.next();
+            line = nextListLine();
         }
         return line;
     }
 
     std::string readWonders()
     {
+        noteSection(Section::WonderExpiry);
         std::string line;
         for (size_t w = 0; w < kWonderCount; ++w) {
-            line = m_lines.next();
+            line = nextRecordLine();
             const Fields f(ParseString(line));
             m_doc.wonderExpiry[w] = AdvIndex(f[0], m_doc);
         }
@@ -251,9 +304,10 @@ private:
     std::string readUnits()
     {
         m_doc.units.names.clear();
+        noteSection(Section::Units);
         std::string line;
         for (size_t n = 0; n < kUnitCount; ++n) {
-            line = m_lines.next();
+            line = nextRecordLine();
             const Fields f(splitAtEveryComma(line));
             UnitType& u = m_doc.units.records[n];
             // move, att, def, hit and firepwr carry a one-letter suffix
@@ -274,7 +328,7 @@ private:
             u.hold = lenientNumber(f[10]);
             u.role = lenientNumber(f[11]);
             u.preq = AdvIndex(f[12], m_doc);
-            u.flags = f[13];
+            u.flags = fitted(f[13], kFlagCount, n, "flags");
         }
         return line;
     }
@@ -282,9 +336,10 @@ private:
     std::string readTerrain()
     {
         m_doc.terrain.names.clear();
+        noteSection(Section::Terrain);
         std::string line;
         for (size_t r = 0; r < kTerrainCount; ++r) {
-            line = m_lines.next();
+            line = nextRecordLine();
             const Fields f(ParseString(line));
             Terrain& t = m_doc.terrain.records[r];
             m_doc.terrain.names.push_back(f[0]);
@@ -315,13 +370,14 @@ private:
     std::string readGovernments()
     {
         m_doc.governments.names.clear();
+        noteSection(Section::Governments);
         std::string line;
         for (size_t g = 0; g < kGovernmentCount; ++g) {
-            line = m_lines.next();
+            line = nextRecordLine();
             const Fields f(ParseString(line));
             m_doc.governments.names.push_back(f[0]);
-            m_doc.governments.records[g].maleTitle = f[1];
-            m_doc.governments.records[g].femaleTitle = f[2];
+            m_doc.governments.records[g].maleTitle = fitted(f[1], kTitleWidth, g, "maleTitle");
+            m_doc.governments.records[g].femaleTitle = fitted(f[2], kTitleWidth, g, "femaleTitle");
         }
         return line;
     }
@@ -329,18 +385,19 @@ private:
     std::string readLeaders()
     {
         m_doc.leaders.names.clear();
+        noteSection(Section::Leaders);
         std::string line;
         for (size_t n = 0; n < kLeaderCount; ++n) {
-            line = m_lines.next();
+            line = nextRecordLine();
             const Fields f(ParseString(line));
             Leader& l = m_doc.leaders.records[n];
-            l.leader = f[0];
-            l.leaderFemale = f[1];
+            l.leader = fitted(f[0], kTitleWidth, n, "leader");
+            l.leaderFemale = fitted(f[1], kTitleWidth, n, "leaderFemale");
             l.isMale = f[2] == "0";
             l.color = strictNumber(f[3]) - 1;
             l.style = strictNumber(f[4]);
             m_doc.leaders.names.push_back(f[5]);
-            l.adjective = f[6];
+            l.adjective = fitted(f[6], kTitleWidth, n, "adjective");
             l.attack = strictNumber(f[7]);
             l.expand = strictNumber(f[8]);
             l.civilize = strictNumber(f[9]);
@@ -349,20 +406,21 @@ private:
             for (size_t count = f.size(); count > 10; count -= 3) {
                 const std::int32_t g = strictNumber(f[count - 3]);
                 if (g >= 0 && g < kGovernmentCount) {
-                    l.titles[static_cast<size_t>(g)].male = f[count - 2];
-                    l.titles[static_cast<size_t>(g)].female = f[count - 1];
+                    l.titles[static_cast<size_t>(g)].male = fitted(f[count - 2], kTitleWidth, n, "titles");
+                    l.titles[static_cast<size_t>(g)].female = fitted(f[count - 1], kTitleWidth, n, "titles");
                 }
             }
         }
         return line;
     }
 
-    std::string readNameList(std::vector<std::string>& names, int count)
+    std::string readNameList(Section section, std::vector<std::string>& names, int count)
     {
         names.clear();
+        noteSection(section);
         std::string line;
         for (int n = 0; n < count; ++n) {
-            line = m_lines.next();
+            line = nextRecordLine();
             const Fields f(ParseString(line));
             names.push_back(f[0]);
         }
@@ -372,9 +430,10 @@ private:
     std::string readOrders()
     {
         m_doc.orders.names.clear();
+        noteSection(Section::Orders);
         std::string line;
         for (size_t n = 0; n < kOrderCount; ++n) {
-            line = m_lines.next();
+            line = nextRecordLine();
             const Fields f(ParseString(line));
             m_doc.orders.names.push_back(f[0]);
             // An empty key field leaves the order without a key letter.
@@ -383,8 +442,19 @@ private:
         return line;
     }
 
+    // The advance and improvement lists read one line past their records; a
+    // line counts as a record only once the loop takes it.
+    std::string nextListLine() { return std::string(m_lines.next()); }
+    void noteListRecord()
+    {
+        if (m_sourceLines)
+            m_sourceLines->recordLines[sectionIndex(m_section)].push_back(m_lines.lineNumber());
+    }
+
     LineSource m_lines;
     RulesDocument& m_doc;
+    SourceLines* m_sourceLines;
+    Section m_section = Section::Cosmic;
 };
 
 } // namespace
@@ -441,9 +511,9 @@ std::int32_t strictNumber(std::string_view text)
     return n.value;
 }
 
-void readRules(std::string_view text, RulesDocument& doc)
+void readRules(std::string_view text, RulesDocument& doc, SourceLines* sourceLines)
 {
-    Reader(text, doc).run();
+    Reader(text, doc, sourceLines).run();
 }
 
 RulesDocument loadRulesFile(const std::string& path, const RulesDocument& current)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "rules_document.h"
+#include "source_lines.h"
 
 #include <cstdint>
 #include <string>
@@ -36,7 +37,9 @@ std::int32_t strictNumber(std::string_view text);
 // slots beyond a section's new record count, keep what they held. Throws on a
 // malformed field; `doc` then holds what was read up to there, so callers that
 // must not change their document on failure read into a copy (see loadRulesFile).
-void readRules(std::string_view text, RulesDocument& doc);
+// With `sourceLines`, the reader also notes the line of every section and record
+// and the texts it cut, and on failure the line at which it stopped.
+void readRules(std::string_view text, RulesDocument& doc, SourceLines* sourceLines = nullptr);
 
 // The largest rules file read: real ones are under 100 KB, and a file of
 // this size would already take a long time and much memory to read.

@@ -31,13 +31,12 @@ void fillTo(std::string& line, std::size_t column)
         line.append(column - line.size(), ' ');
 }
 
-// A CR or LF inside a text would split its record line in two and shift every
-// record after it, and the reader takes Ctrl-Z as the end of the file; such a
-// character becomes a blank. The reader can never produce one, so a loaded
-// document is written unchanged.
+// A character the file cannot hold in a text (see fileCanHold) would shift
+// every record after it; it becomes a blank. The reader can never produce one,
+// so a loaded document is written unchanged.
 char safeChar(char ch)
 {
-    return (ch == '\r' || ch == '\n' || ch == '\x1A') ? ' ' : ch;
+    return fileCanHold(ch) ? ch : ' ';
 }
 
 void appendText(std::string& line, std::string_view text)

@@ -11,6 +11,13 @@ inline bool isBlankOrControl(char c)
     return static_cast<unsigned char>(c) <= ' ';
 }
 
+// A CR or LF inside a text would split its record line in two, and Ctrl-Z
+// ends the file for the reader: a rules file cannot hold these in a text.
+inline bool fileCanHold(char c)
+{
+    return c != '\r' && c != '\n' && c != '\x1A';
+}
+
 inline std::string_view trimmed(std::string_view text)
 {
     while (!text.empty() && isBlankOrControl(text.front()))

@@ -125,7 +125,8 @@ std::vector<std::string> keysOf(const Json& object)
 
 using Keys = std::vector<std::string>;
 const Keys kTopKeys = {"cosmic", "advances", "improvements", "wonderExpiry", "units", "terrain",
-                       "governments", "leaders", "caravan", "orders", "difficulty", "attitudes"};
+                       "governments", "leaders", "caravan", "orders", "difficulty", "attitudes",
+                       "unknownCodes"};
 const Keys kAdvanceKeys = {"name", "aiValue", "modifier", "preq1", "preq2", "epoch", "category"};
 const Keys kImprovementKeys = {"name", "cost", "upkeep", "preq"};
 const Keys kUnitKeys = {"name", "until", "domain", "move", "rng", "att", "def", "hit", "firepwr",

@@ -1,0 +1,102 @@
+// libFuzzer target for `rules from-json` and `rules patch`: the input is taken
+// as JSON, read as a dump, and applied as a JSON Patch to the sample's dump.
+// Neither may crash or read outside its data; JSON that does not fit or a patch
+// that does not apply is refused with the tool's own errors. What is accepted
+// must write a file that reads back, and whose dump read through from-json
+// writes the same bytes again (`dump F | from-json -` = `resave F`).
+#include "cli/rules_json.h"
+
+#include "rules/rules_reader.h"
+#include "rules/rules_writer.h"
+#include "runtime/exceptions.h"
+#include "runtime/file_io.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace {
+
+const cli::Json* sampleDump = nullptr;
+
+[[noreturn]] void fail(const char* what, const std::string& detail)
+{
+    std::fprintf(stderr, "rules JSON check failed: %s: %s\n", what, detail.c_str());
+    std::abort();
+}
+
+// The document the JSON gave must save as text that reads back (a file the
+// writer writes never stops the reader) and round-trips through its dump.
+void checkAccepted(const rules::RulesDocument& doc)
+{
+    const std::string text = rules::rulesText(doc);
+    rules::RulesDocument reread;
+    try {
+        rules::readRules(text, reread);
+    } catch (const tre::Exception& e) {
+        fail("the written file does not read back", e.what());
+    }
+    const std::string resaved = rules::rulesText(reread);
+    std::string viaJson;
+    try {
+        viaJson = rules::rulesText(cli::rulesFromJson(cli::rulesToJsonValue(reread)));
+    } catch (const std::exception& e) {
+        fail("the dump of a read file is refused", e.what());
+    }
+    if (viaJson != resaved)
+        fail("dump and from-json do not give the bytes of resave", "");
+}
+
+void fromJson(const cli::Json& json)
+{
+    rules::RulesDocument doc;
+    try {
+        doc = cli::rulesFromJson(json);
+    } catch (const cli::JsonSchemaError&) {
+        return;
+    }
+    checkAccepted(doc);
+}
+
+void patch(const cli::Json& json)
+{
+    cli::Json patched;
+    try {
+        patched = cli::applyJsonPatch(*sampleDump, json, "patch");
+    } catch (const std::runtime_error&) {
+        return;
+    }
+    fromJson(patched);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    static cli::Json dump;
+    try {
+        rules::RulesDocument sample;
+        rules::readRules(tre::readWholeFile(TRE_SAMPLE_RULES), sample);
+        dump = cli::rulesToJsonValue(sample);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "cannot read the sample %s: %s\n", TRE_SAMPLE_RULES, e.what());
+        std::abort();
+    }
+    sampleDump = &dump;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    cli::Json json;
+    try {
+        json = cli::Json::parse(input);
+    } catch (const cli::Json::parse_error&) {
+        return 0;
+    }
+    fromJson(json);
+    patch(json);
+    return 0;
+}

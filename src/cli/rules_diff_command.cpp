@@ -1,0 +1,45 @@
+// tarvenor-tool rules diff A B [--json]: what changes between two rules
+// files, as changes to named records or as a JSON Patch between their dumps.
+// Exit status as diff's: 0 the same tables, 1 different, 2 trouble.
+#include "commands.h"
+#include "reporting.h"
+#include "rules_diff.h"
+#include "rules_json.h"
+
+#include "rules/rules_reader.h"
+#include "rules/rules_schema.h"
+
+#include <exception>
+#include <ostream>
+
+namespace cli {
+
+int runRulesDiff(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    std::vector<std::string> files;
+    bool json = false;
+    if (!splitJsonFlag(args, files, json) || files.size() != 2)
+        return printUsageError(err, "rules diff takes A, B and an optional --json");
+    // A file that cannot be read is trouble (2), as for diff; 1 means "different".
+    rules::RulesDocument a;
+    rules::RulesDocument b;
+    if (runReportingFailures(err, [&] {
+            a = rules::loadRulesFile(files[0], rules::RulesDocument{});
+            b = rules::loadRulesFile(files[1], rules::RulesDocument{});
+            return kExitOk;
+        }) != kExitOk)
+        return kExitUsage;
+    rules::schema::canonicalizeUnknownCodes(a);
+    rules::schema::canonicalizeUnknownCodes(b);
+    const Json dumpA = rulesToJsonValue(a);
+    const Json dumpB = rulesToJsonValue(b);
+    if (json) {
+        out << Json::diff(dumpA, dumpB).dump(2) << '\n';
+    } else {
+        for (const std::string& line : describeDifferences(a, b))
+            out << latin1ToUtf8(line) << '\n';
+    }
+    return dumpA == dumpB ? kExitOk : kExitFailure;
+}
+
+} // namespace cli

@@ -1,0 +1,24 @@
+// tarvenor-tool rules from-json JSON OUT: writes the rules file a dump
+// describes ("-": the dump on standard input).
+#include "commands.h"
+#include "reporting.h"
+#include "rules_json.h"
+
+#include "rules/rules_writer.h"
+
+#include <exception>
+#include <ostream>
+
+namespace cli {
+
+int runRulesFromJson(const std::vector<std::string>& args, std::ostream&, std::ostream& err)
+{
+    if (args.size() != 3)
+        return printUsageError(err, "rules from-json takes JSON (or -) and OUT");
+    return runReportingFailures(err, [&] {
+        rules::saveRulesFile(args[2], rulesFromJson(readJsonFile(args[1])));
+        return kExitOk;
+    });
+}
+
+} // namespace cli

@@ -1,0 +1,329 @@
+#include "rules_schema.h"
+
+#include <algorithm>
+#include <map>
+
+namespace rules::schema {
+
+const std::array<std::string_view, kCosmicCount> CosmicNames = {
+    "roadMultiplier", "triremeLossChance", "foodPerCitizen", "foodBoxRows", "shieldBoxRows",
+    "settlersFoodLow", "settlersFoodHigh", "firstUnhappySize", "riotFactor", "aqueductSize",
+    "sewerSize", "techParadigm", "transformTime", "monarchyFreeUnits", "communismFreeUnits",
+    "fundamentalismFreeUnits", "communismPalaceDistance", "fundamentalismSciencePenalty", "changePenalty",
+    "paradropRange", "massThrustParadigm", "fundamentalismMaxScience",
+};
+
+namespace {
+
+constexpr std::array<std::string_view, kSectionCount> kSectionKeys = {
+    "cosmic", "advances", "improvements", "wonderExpiry", "units", "terrain",
+    "governments", "leaders", "caravan", "orders", "difficulty", "attitudes",
+};
+
+Node number(std::string_view key, std::int32_t& value)
+{
+    Node n;
+    n.kind = Kind::Number;
+    n.key = key;
+    n.number = &value;
+    return n;
+}
+
+Node reference(std::string_view key, AdvanceRef& value)
+{
+    Node n = number(key, value);
+    n.kind = Kind::Reference;
+    return n;
+}
+
+Node boolean(std::string_view key, bool& value)
+{
+    Node n;
+    n.kind = Kind::Boolean;
+    n.key = key;
+    n.boolean = &value;
+    return n;
+}
+
+template <std::size_t N>
+Node shortText(std::string_view key, ShortString<N>& value)
+{
+    Node n;
+    n.kind = Kind::Text;
+    n.key = key;
+    n.width = N;
+    n.getText = [&value] { return value.str(); };
+    n.setText = [&value](std::string_view text) { value = ShortString<N>(text); };
+    return n;
+}
+
+// Name i of a list that the writer always writes with `fixedCount` records;
+// a document read from a file without the section has fewer names, which
+// read as empty.
+Node fixedName(std::string_view key, std::vector<std::string>& names, std::size_t i, std::size_t fixedCount)
+{
+    Node n;
+    n.kind = Kind::Text;
+    n.key = key;
+    n.getText = [&names, i] { return i < names.size() ? names[i] : std::string(); };
+    n.setText = [&names, i, fixedCount](std::string_view text) {
+        if (names.size() < fixedCount)
+            names.resize(fixedCount);
+        names[i] = std::string(text);
+    };
+    return n;
+}
+
+Node listName(std::string_view key, std::vector<std::string>& names, std::size_t i)
+{
+    Node n;
+    n.kind = Kind::Text;
+    n.key = key;
+    n.getText = [&names, i] { return names[i]; };
+    n.setText = [&names, i](std::string_view text) { names[i] = std::string(text); };
+    return n;
+}
+
+Node record(std::vector<Node> fields)
+{
+    Node n;
+    n.kind = Kind::Record;
+    n.children = std::move(fields);
+    return n;
+}
+
+Node fixedList(std::string_view key, std::vector<Node> elements)
+{
+    Node n;
+    n.kind = Kind::FixedList;
+    n.key = key;
+    n.children = std::move(elements);
+    return n;
+}
+
+template <class Table>
+Node variableList(std::string_view key, Table& table, std::function<Node(std::size_t)> element)
+{
+    Node n;
+    n.kind = Kind::VariableList;
+    n.key = key;
+    n.capacity = table.records.size();
+    n.count = [&table] { return table.names.size(); };
+    n.resize = [&table](std::size_t size) { table.names.resize(size); };
+    n.element = std::move(element);
+    return n;
+}
+
+template <std::size_t Count>
+Node nameList(std::string_view key, std::vector<std::string>& names)
+{
+    std::vector<Node> elements;
+    for (std::size_t i = 0; i < Count; ++i)
+        elements.push_back(fixedName("name", names, i, Count));
+    return fixedList(key, std::move(elements));
+}
+
+Node cosmic(RulesDocument& doc)
+{
+    std::vector<Node> values;
+    for (std::size_t i = 0; i < kCosmicCount; ++i) {
+        Node value = number(CosmicNames[i], doc.cosmic[i]);
+        value.label = CosmicNames[i];
+        values.push_back(std::move(value));
+    }
+    return fixedList("cosmic", std::move(values));
+}
+
+Node advances(RulesDocument& doc)
+{
+    AdvanceTable& t = doc.advances;
+    return variableList("advances", t, [&t](std::size_t i) {
+        Advance& a = t.records[i];
+        return record({listName("name", t.names, i), number("aiValue", a.aiValue), number("modifier", a.modifier),
+                       reference("preq1", a.preq1), reference("preq2", a.preq2), number("epoch", a.epoch),
+                       number("category", a.category)});
+    });
+}
+
+Node improvements(RulesDocument& doc)
+{
+    ImprovementTable& t = doc.improvements;
+    return variableList("improvements", t, [&t](std::size_t i) {
+        Improvement& im = t.records[i];
+        return record({listName("name", t.names, i), number("cost", im.cost), number("upkeep", im.upkeep),
+                       reference("preq", im.preq)});
+    });
+}
+
+Node wonderExpiry(RulesDocument& doc)
+{
+    std::vector<Node> wonders;
+    for (std::size_t w = 0; w < kWonderCount; ++w) {
+        Node wonder = reference("expiry", doc.wonderExpiry[w]);
+        wonder.label = WonderNames[w];
+        wonders.push_back(std::move(wonder));
+    }
+    return fixedList("wonderExpiry", std::move(wonders));
+}
+
+Node units(RulesDocument& doc)
+{
+    std::vector<Node> units;
+    for (std::size_t i = 0; i < kUnitCount; ++i) {
+        UnitType& u = doc.units.records[i];
+        units.push_back(record({fixedName("name", doc.units.names, i, kUnitCount), reference("until", u.until),
+                                number("domain", u.domain), number("move", u.move), number("rng", u.rng),
+                                number("att", u.att), number("def", u.def), number("hit", u.hit),
+                                number("firepwr", u.firepwr), number("cost", u.cost), number("hold", u.hold),
+                                number("role", u.role), reference("preq", u.preq), shortText("flags", u.flags)}));
+    }
+    return fixedList("units", std::move(units));
+}
+
+Node terrain(RulesDocument& doc)
+{
+    std::vector<Node> terrain;
+    for (std::size_t i = 0; i < kTerrainCount; ++i) {
+        Terrain& t = doc.terrain.records[i];
+        terrain.push_back(record({fixedName("name", doc.terrain.names, i, kTerrainCount),
+                                  number("movecost", t.movecost), number("defense", t.defense),
+                                  number("food", t.food), number("shields", t.shields), number("trade", t.trade),
+                                  number("irrigate", t.irrigate), number("irrigateBonus", t.irrigateBonus),
+                                  number("irrigateTurns", t.irrigateTurns), number("aiIrrigate", t.aiIrrigate),
+                                  number("mine", t.mine), number("mineBonus", t.mineBonus),
+                                  number("mineTurns", t.mineTurns), number("aiMine", t.aiMine),
+                                  number("transform", t.transform)}));
+    }
+    return fixedList("terrain", std::move(terrain));
+}
+
+Node governments(RulesDocument& doc)
+{
+    std::vector<Node> governments;
+    for (std::size_t i = 0; i < kGovernmentCount; ++i) {
+        Government& g = doc.governments.records[i];
+        governments.push_back(record({fixedName("name", doc.governments.names, i, kGovernmentCount),
+                                      shortText("maleTitle", g.maleTitle), shortText("femaleTitle", g.femaleTitle)}));
+    }
+    return fixedList("governments", std::move(governments));
+}
+
+Node leaders(RulesDocument& doc)
+{
+    std::vector<Node> leaders;
+    for (std::size_t i = 0; i < kLeaderCount; ++i) {
+        Leader& l = doc.leaders.records[i];
+        std::vector<Node> titles;
+        for (TitlePair& pair : l.titles) {
+            Node male = shortText("maleTitle", pair.male);
+            male.label = "male";
+            Node female = shortText("femaleTitle", pair.female);
+            female.label = "female";
+            titles.push_back(fixedList({}, {male, female}));
+        }
+        leaders.push_back(record({shortText("leader", l.leader), shortText("leaderFemale", l.leaderFemale),
+                                  boolean("isMale", l.isMale), number("color", l.color), number("style", l.style),
+                                  fixedName("plural", doc.leaders.names, i, kLeaderCount),
+                                  shortText("adjective", l.adjective), number("attack", l.attack),
+                                  number("expand", l.expand), number("civilize", l.civilize),
+                                  fixedList("titles", std::move(titles))}));
+    }
+    return fixedList("leaders", std::move(leaders));
+}
+
+Node orders(RulesDocument& doc)
+{
+    std::vector<Node> orders;
+    for (std::size_t i = 0; i < kOrderCount; ++i) {
+        Node key;
+        key.kind = Kind::KeyLetter;
+        key.key = "key";
+        key.keyLetter = &doc.orders.keys[i];
+        orders.push_back(record({fixedName("name", doc.orders.names, i, kOrderCount), key}));
+    }
+    return fixedList("orders", std::move(orders));
+}
+
+Node unknownCodes(RulesDocument& doc)
+{
+    Node n;
+    n.kind = Kind::UnknownCodes;
+    n.key = "unknownCodes";
+    n.document = &doc;
+    return n;
+}
+
+} // namespace
+
+std::string_view sectionKey(Section section)
+{
+    return kSectionKeys[sectionIndex(section)];
+}
+
+Node describe(RulesDocument& doc)
+{
+    return record({cosmic(doc), advances(doc), improvements(doc), wonderExpiry(doc), units(doc), terrain(doc),
+                   governments(doc), leaders(doc), nameList<kCaravanCount>("caravan", doc.caravan), orders(doc),
+                   nameList<kDifficultyCount>("difficulty", doc.difficulty),
+                   nameList<kAttitudeCount>("attitudes", doc.attitudes), unknownCodes(doc)});
+}
+
+std::vector<Node> elementsOf(const Node& list)
+{
+    if (list.kind != Kind::VariableList)
+        return list.children;
+    std::vector<Node> elements;
+    const std::size_t count = std::min(list.count(), list.capacity);
+    for (std::size_t i = 0; i < count; ++i)
+        elements.push_back(list.element(i));
+    return elements;
+}
+
+std::string recordName(const Node& record)
+{
+    for (const Node& field : record.children) {
+        if (field.kind == Kind::Text && (field.key == "name" || field.key == "plural"))
+            return field.getText();
+    }
+    return {};
+}
+
+void forEachReference(const Node& node, const std::function<void(const Node&)>& visit)
+{
+    if (node.kind == Kind::Reference) {
+        visit(node);
+        return;
+    }
+    if (node.kind == Kind::Record || node.kind == Kind::FixedList || node.kind == Kind::VariableList) {
+        for (const Node& child : elementsOf(node))
+            forEachReference(child, visit);
+    }
+}
+
+void canonicalizeUnknownCodes(RulesDocument& doc)
+{
+    std::vector<std::string> codes;
+    std::map<AdvanceRef, AdvanceRef> renumbered;
+    forEachReference(describe(doc), [&](const Node& ref) {
+        AdvanceRef& value = *ref.number;
+        // Every reference that is written as an empty code reads back as 95.
+        if (advanceCode(doc, value).empty()) {
+            value = kAdvanceEmpty;
+            return;
+        }
+        if (value < kFirstUnknownAdvance)
+            return;
+        auto [it, added] = renumbered.try_emplace(value, 0);
+        if (added) {
+            const std::string text(advanceCode(doc, value));
+            auto same = std::find(codes.begin(), codes.end(), text);
+            if (same == codes.end())
+                same = codes.insert(codes.end(), text);
+            it->second = kFirstUnknownAdvance + static_cast<AdvanceRef>(same - codes.begin());
+        }
+        value = it->second;
+    });
+    doc.unknownAdvanceCodes = std::move(codes);
+}
+
+} // namespace rules::schema
