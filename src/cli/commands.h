@@ -1,5 +1,5 @@
 // The sub-commands of tarvenor-tool. Each takes the arguments after its group
-// name ("rules" or "gif") and returns the process exit status:
+// name ("rules", "gif" or "icons") and returns the process exit status:
 // 0 success, 1 failure (message on standard error), 2 wrong usage.
 #pragma once
 
@@ -15,6 +15,7 @@ constexpr int kExitUsage = 2;
 
 int runRulesCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runGifCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runIconsCommand(const std::vector<std::string>& args, std::ostream& err);
 
 // The usage text of the whole tool.
 std::string usageText();

@@ -259,7 +259,7 @@ void TFormMain::BitBtn6Click()
     // After Cancel or the close box the icon changes are dropped: the editor
     // gets the picture as it was last loaded or saved.
     if (m_units->exec() != QDialog::Accepted && m_units->pictureLoaded() && m_picture)
-        m_units->setPicture(gif::AsBitmap(*m_picture), m_units->pictureFileName());
+        m_units->setPicture(gif::AsBitmap(*m_picture), m_units->pictureFileName(), m_picture->GlobalColorTable);
 }
 
 void TFormMain::LoadUnitsGIF()
@@ -275,7 +275,7 @@ void TFormMain::LoadUnitsGIF()
     }
     m_picture = std::move(loaded.file);
     m_pictureFileName = path;
-    m_units->setPicture(loaded.bitmap, path);
+    m_units->setPicture(loaded.bitmap, path, m_picture->GlobalColorTable);
     showFileName(m_unitsLabel, QStringLiteral("Units: "), path);
     findChild<QPushButton*>(QStringLiteral("BitBtn9"))->setEnabled(true);
 }
@@ -294,7 +294,8 @@ void TFormMain::SaveUnitsGIF()
     }
     m_picture = std::move(written);
     m_pictureFileName = path;
-    m_units->setPictureFileName(path);
+    // The written table may hold colours added for pasted icons.
+    m_units->setPicture(m_units->picture(), path, m_picture->GlobalColorTable);
     showFileName(m_unitsLabel, QStringLiteral("Units: "), path);
 }
 
