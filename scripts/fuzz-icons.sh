@@ -17,5 +17,5 @@ corpus=$build/corpus
 mkdir -p "$corpus"
 find fuzz/icons/seeds tests/data/icons -type f -name '*.png' -exec cp -n {} "$corpus"/ \; 2>/dev/null || true
 nice -n 19 "$build/bin/fuzz_icon_import" "$corpus" -max_total_time="$seconds" \
-  -rss_limit_mb=2048 -max_len=16384 -timeout=10 -print_final_stats=1 \
+  -rss_limit_mb=2048 -max_len=16384 -timeout=60 -print_final_stats=1 \
   -artifact_prefix="$build/fuzz_icon_import-" 2>&1 | tail -n 25

@@ -7,6 +7,7 @@
 #include "gif/icon_png.h"
 #include "gif/icon_sheet.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
@@ -55,22 +56,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             gif::TGifFile file;
             file.LoadFromMemory(*bytes);
             gif::TIconSheet target(file);
-            const std::string before = file.SaveToMemory();
+            const gif::TColorTable table = file.GlobalColorTable;
+            const gif::TBigByteArray& cells = file.Images.front()->Pixels.Cells();
+            const std::vector<std::uint8_t> before(cells.Memory(), cells.Memory() + cells.Count());
             try {
                 target.put({{7, icon}, {54, icon}}, nearest);
             } catch (const gif::EColoursDoNotFit& e) {
+                // Nothing changes when the colours do not fit.
                 check(!nearest && e.count() > 0);
-                check(file.SaveToMemory() == before);
+                check(file.GlobalColorTable == table);
+                check(std::equal(before.begin(), before.end(), cells.Memory()));
                 continue;
             }
-            gif::TGifFile reread;
-            reread.LoadFromMemory(file.SaveToMemory());
-            gif::TIconSheet back(reread);
-            const gif::IconPixels drawn = back.icon(54);
-            check(drawn == back.icon(7));
             // Without the nearest colours nothing is drawn in other colours.
             if (!nearest)
-                check(drawn == icon);
+                check(target.icon(54) == icon && target.icon(7) == icon);
+            else {
+                // Written and read back, the grown table says the same.
+                gif::TGifFile reread;
+                reread.LoadFromMemory(file.SaveToMemory());
+                gif::TIconSheet back(reread);
+                check(back.icon(54) == target.icon(54));
+                check(back.icon(7) == target.icon(54));
+                check(back.icon(1) == target.icon(1));
+            }
         }
     }
     return 0;

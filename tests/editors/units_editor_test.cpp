@@ -384,17 +384,27 @@ TEST(UnitsEditor, SavedFileDiffersExactlyInTheEditedUnitsLine)
 
 namespace {
 
-// Answers the next message box with `answer` and keeps its text; a run that
-// shows no message box leaves the text empty.
-void answerNextQuestion(QMessageBox::StandardButton answer, QString* text)
-{
-    QTimer::singleShot(0, [answer, text] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            *text = box->text();
-            box->button(answer)->click();
-        }
-    });
-}
+// Answers the next message box with `answer` and keeps its text; while no
+// message box shows the text stays empty. Stops with the object, so that an
+// answer left unused does not reach the next test case.
+class QuestionAnswerer {
+public:
+    explicit QuestionAnswerer(QMessageBox::StandardButton answer)
+    {
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, answer] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                text = box->text();
+                box->button(answer)->click();
+            }
+        });
+        m_timer.start(0);
+    }
+    QString text;
+
+private:
+    QTimer m_timer;
+};
 
 // An icon with three colours that iconSheet() lacks, framed in one it has.
 QImage foreignIcon()
@@ -463,6 +473,7 @@ TEST(UnitsEditor, IconsThatComeInFitTheirColoursOrAsk)
             f.open();
             f.select(4);
             f.form.SpeedButton1Click();
+            f.form.SaveAllClick();
         }
         if (c.room)
             f.form.setPicture(sheet, "/pictures/units.gif", tableWithRoom());
@@ -470,8 +481,8 @@ TEST(UnitsEditor, IconsThatComeInFitTheirColoursOrAsk)
             f.form.setPicture(sheet, "/pictures/units.gif");
         f.open();
         f.select(5);
-        QString question;
-        answerNextQuestion(c.answer, &question);
+        QuestionAnswerer answerer(c.answer);
+        const QString& question = answerer.text;
         if (c.way == Way::Paste) {
             child<QPushButton>(&f.form, "SpeedButton2")->click();
         } else if (c.way == Way::Import) {

@@ -119,7 +119,8 @@ TEST(IconSheet, ForeignColoursAreAddedWhileThereIsRoom)
     EXPECT_EQ(file->GlobalBits, 8);
     EXPECT_EQ(file->Images.front()->CodeSize, 8);
     EXPECT_EQ(indexAt(*file, 7, 10, 10), 16);
-    EXPECT_EQ(indexAt(*file, 7, 0, 0), 3) << "a known colour takes its first entry";
+    EXPECT_EQ(indexAt(*file, 7, 0, 5), 3) << "a known colour takes its first entry";
+    EXPECT_EQ(indexAt(*file, 7, 0, 0), 15) << "where the repeated entry stands already, it stays";
     EXPECT_EQ(indexAt(*file, 8, 10, 10), 17);
     EXPECT_EQ(indexAt(*file, 8, 0, 5), 16);
     EXPECT_EQ(sheet.icon(7), framedIcon(0xFA0102, known));

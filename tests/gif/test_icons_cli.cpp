@@ -157,8 +157,24 @@ TEST(IconsCommand, ForeignColoursJoinATableWithRoomAndNeedNearestForAFullOne)
         written.LoadFromFile(dir.file("nearest.gif"));
         EXPECT_EQ(written.GlobalColorTable, makeSheet(256)->GlobalColorTable) << "the table stays as it was";
         const gif::IconPixels drawn = gif::TIconSheet(written).icon(7);
-        // Red-ish (250,1,2): the table's entry with the most red and least green.
-        EXPECT_EQ(drawn[std::size_t(10) * gif::kIconWidth + 10], gif::rgbOf(sheetColour(254, 256)));
+        // Each foreign colour is drawn in the entry at the smallest distance.
+        auto nearestEntry = [](gif::Rgb colour) {
+            gif::Rgb best = 0;
+            long bestDistance = -1;
+            for (int i = 0; i < 256; ++i) {
+                const gif::TRGB e = sheetColour(i, 256);
+                const gif::TRGB c = gif::entryOf(colour);
+                const long d = (e.Red - c.Red) * (e.Red - c.Red) + (e.Green - c.Green) * (e.Green - c.Green)
+                               + (e.Blue - c.Blue) * (e.Blue - c.Blue);
+                if (bestDistance < 0 || d < bestDistance) {
+                    best = gif::rgbOf(e);
+                    bestDistance = d;
+                }
+            }
+            return best;
+        };
+        EXPECT_EQ(drawn[std::size_t(10) * gif::kIconWidth + 10], nearestEntry(0xFA0102));
+        EXPECT_EQ(drawn[0], nearestEntry(0x0203FB));
         EXPECT_EQ(iconOf(dir.file("nearest.gif"), 8), iconOf(sheet, 8));
     }
 }
