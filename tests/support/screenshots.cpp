@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QScreen>
 #include <QTimer>
 
 #include <deque>
@@ -64,6 +66,18 @@ int main(int argc, char** argv)
         QString name = dialog->windowTitle().toLower();
         name.replace(QLatin1Char(' '), QLatin1Char('-'));
         shoot(dialog, name);
+    }
+    // The icon's context menu is a window of its own: a picture of the screen.
+    if (auto* units = window.findChild<editors::TFormLstUnits*>()) {
+        units->show();
+        QApplication::processEvents();
+        QTimer::singleShot(300, [&] {
+            QGuiApplication::primaryScreen()->grabWindow(0).save(folder + "/units-icon-menu.png");
+            if (QWidget* menu = QApplication::activePopupWidget())
+                menu->close();
+        });
+        emit units->findChild<QLabel*>(QStringLiteral("Image1"))->customContextMenuRequested(QPoint(20, 20));
+        units->hide();
     }
     window.progressForm()->UpdateProgress(0.42f);
     QApplication::processEvents();
