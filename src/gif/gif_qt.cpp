@@ -86,10 +86,7 @@ TByteArray2D BitmapToPixels(const QImage& bitmap, TColorTable& table)
         }
         ReportProgress(static_cast<float>(double(y + 1) / double(rows)));
     }
-    if (table.Count > 16)
-        table.Count = 256;
-    else if (table.Count > 2)
-        table.Count = 16;
+    table.Count = GrownTableSize(table.Count);
     return pixels;
 }
 

@@ -106,26 +106,6 @@ EColoursDoNotFit::EColoursDoNotFit(int count)
 
 // ---------------------------------------------------------------------------
 
-namespace {
-
-// The table size that holds `count` entries, as the picture save raises it:
-// 2 or less stays; up to 16 becomes 16; more becomes 256.
-std::int32_t tableSizeFor(std::int32_t count)
-{
-    if (count <= 2)
-        return count;
-    return count <= 16 ? 16 : 256;
-}
-
-std::uint8_t bitsFor(std::int32_t count)
-{
-    std::uint8_t bits = 1;
-    while ((1 << bits) < count && bits < 8)
-        ++bits;
-    return bits;
-}
-
-} // namespace
 
 TIconSheet::TIconSheet(TGifFile& file) : m_file(file)
 {
@@ -205,9 +185,9 @@ void TIconSheet::put(const std::vector<std::pair<int, IconPixels>>& icons, bool 
     if (static_cast<std::int32_t>(held.size()) > loaded) {
         for (std::size_t i = std::size_t(loaded); i < held.size(); ++i)
             colours.Entries[i] = entryOf(held[i]);
-        colours.Count = tableSizeFor(static_cast<std::int32_t>(held.size()));
+        colours.Count = GrownTableSize(static_cast<std::int32_t>(held.size()));
         TGifSubImage& image = *m_file.Images.front();
-        const std::uint8_t bits = bitsFor(colours.Count);
+        const std::uint8_t bits = ColorTableBits(colours.Count);
         if (image.HasLocalColorTable)
             image.Bits = bits;
         else

@@ -27,14 +27,6 @@ gif::TByteArray2D copyMatrix(const gif::TByteArray2D& from)
     return to;
 }
 
-std::uint8_t bitsFor(std::int32_t count)
-{
-    std::uint8_t bits = 1;
-    while ((1 << bits) < count && bits < 8)
-        ++bits;
-    return bits;
-}
-
 } // namespace
 
 std::unique_ptr<gif::TGifFile> clonePicture(const gif::TGifFile& picture)
@@ -88,7 +80,7 @@ std::unique_ptr<gif::TGifFile> pictureWithBitmap(const gif::TGifFile& picture, c
     if (colorsAdded) {
         result->GlobalColorTable = table;
         result->HasGlobalColorTable = true;
-        result->GlobalBits = bitsFor(table.Count);
+        result->GlobalBits = gif::ColorTableBits(table.Count);
     }
     result->ReplaceFirstImage(table, std::move(pixels));
     return result;
