@@ -141,9 +141,9 @@ TEST(IconsCommand, ForeignColoursJoinATableWithRoomAndNeedNearestForAFullOne)
             EXPECT_EQ(iconOf(dir.file("plain.gif"), 8), iconOf(sheet, 8));
             gif::TGifFile written;
             written.LoadFromFile(dir.file("plain.gif"));
-            const gif::TGifFile& loaded = *makeSheet(16);
+            const auto loaded = makeSheet(16);
             for (int i = 0; i < 16; ++i)
-                EXPECT_EQ(written.GlobalColorTable.Entries[std::size_t(i)], loaded.GlobalColorTable.Entries[std::size_t(i)]);
+                EXPECT_EQ(written.GlobalColorTable.Entries[std::size_t(i)], loaded->GlobalColorTable.Entries[std::size_t(i)]);
             continue;
         }
         EXPECT_EQ(plain.status, 1);
