@@ -1,6 +1,7 @@
 // tarvenor-tool icons export|import: the unit icons of a picture as PNG files,
 // one a unit, for drawing them in other programs and bringing them back.
 #include "commands.h"
+#include "reporting.h"
 
 #include "gif/gif_file.h"
 #include "gif/icon_png.h"
@@ -18,12 +19,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-int usage(std::ostream& err, const std::string& problem)
-{
-    err << "tarvenor-tool: " << problem << "\n" << cli::usageText();
-    return cli::kExitUsage;
-}
 
 std::string twoDigits(int number)
 {
@@ -133,7 +128,7 @@ int importIcons(const std::string& sheetPath, const std::string& dir, const std:
     try {
         sheet.put(icons, nearest);
     } catch (const gif::EColoursDoNotFit& e) {
-        err << "tarvenor-tool: " << e.what() << "; --nearest draws them in the nearest colours of the table\n";
+        cli::printError(err, std::string(e.what()) + "; --nearest draws them in the nearest colours of the table");
         return cli::kExitFailure;
     }
     file.SaveToFile(outPath);
@@ -150,7 +145,7 @@ int cli::runIconsCommand(const std::vector<std::string>& args, std::ostream& err
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--rules") {
             if (i + 1 >= args.size())
-                return usage(err, "--rules needs a FILE");
+                return cli::printUsageError(err, "--rules needs a FILE");
             rulesPath = args[++i];
         } else if (args[i] == "--nearest") {
             nearest = true;
@@ -159,25 +154,17 @@ int cli::runIconsCommand(const std::vector<std::string>& args, std::ostream& err
         }
     }
     if (plain.empty())
-        return usage(err, "icons needs a command: export or import");
+        return cli::printUsageError(err, "icons needs a command: export or import");
     const std::string& command = plain[0];
-    try {
-        if (command == "export") {
-            if (plain.size() != 3 || nearest)
-                return usage(err, "icons export takes SHEET.GIF and DIR, and --rules FILE");
-            return exportIcons(plain[1], plain[2], rulesPath);
-        }
-        if (command == "import") {
-            if (plain.size() != 4 || rulesPath)
-                return usage(err, "icons import takes SHEET.GIF, DIR and OUT.GIF, and --nearest");
-            return importIcons(plain[1], plain[2], plain[3], nearest, err);
-        }
-    } catch (const tre::Exception& e) {
-        err << "tarvenor-tool: " << e.what() << "\n";
-        return kExitFailure;
-    } catch (const std::bad_alloc&) {
-        err << "tarvenor-tool: out of memory\n";
-        return kExitFailure;
+    if (command == "export") {
+        if (plain.size() != 3 || nearest)
+            return printUsageError(err, "icons export takes SHEET.GIF and DIR, and --rules FILE");
+        return runReportingFailures(err, [&] { return exportIcons(plain[1], plain[2], rulesPath); });
     }
-    return usage(err, "unknown icons command '" + command + "'");
+    if (command == "import") {
+        if (plain.size() != 4 || rulesPath)
+            return printUsageError(err, "icons import takes SHEET.GIF, DIR and OUT.GIF, and --nearest");
+        return runReportingFailures(err, [&] { return importIcons(plain[1], plain[2], plain[3], nearest, err); });
+    }
+    return printUsageError(err, "unknown icons command '" + command + "'");
 }
