@@ -1,6 +1,7 @@
 #include "icon_sheet.h"
 
 #include "gif/gif_file.h"
+#include "gif/icon_sheet.h"
 #include "gif/gif_qt.h"
 
 #include <QPainter>
@@ -99,12 +100,13 @@ void drawAir(QPainter& p, QRect cell, const QColor& team)
 
 QImage drawSampleSheet(const int (&domains)[54])
 {
-    QImage sheet(9 * 65 + 1, 6 * 49 + 1, QImage::Format_RGB32);
+    QImage sheet(gif::kSheetWidth, gif::kSheetHeight, QImage::Format_RGB32);
     sheet.fill(kGrid);
     QPainter p(&sheet);
     p.setRenderHint(QPainter::Antialiasing, false);
     for (int n = 1; n <= 54; ++n) {
-        const QRect cell(65 * ((n - 1) % 9) + 1, 49 * ((n - 1) / 9) + 1, 64, 48);
+        const gif::IconCell topLeft = gif::iconCell(n);
+        const QRect cell(topLeft.x, topLeft.y, gif::kIconWidth, gif::kIconHeight);
         p.fillRect(cell, kCell);
         const QColor& team = kTeam[(n - 1) % 6];
         p.save();

@@ -1,5 +1,5 @@
 // The sub-commands of tarvenor-tool. Each takes the arguments after its group
-// name ("rules" or "gif") and returns the process exit status:
+// name ("rules", "gif" or "icons") and returns the process exit status:
 // 0 success, 1 failure (message on standard error), 2 wrong usage.
 #pragma once
 
@@ -25,6 +25,7 @@ int runRulesFromJson(const std::vector<std::string>& args, std::ostream& out, st
 bool splitJsonFlag(const std::vector<std::string>& args, std::vector<std::string>& rest, bool& json);
 
 int runGifCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runIconsCommand(const std::vector<std::string>& args, std::ostream& err);
 
 // The usage text of the whole tool.
 std::string usageText();

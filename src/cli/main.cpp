@@ -19,6 +19,12 @@ std::string cli::usageText()
            "  tarvenor-tool gif info FILE            print the GIF file's structure as JSON\n"
            "  tarvenor-tool gif pixels FILE [N]      write image N's colour indices (default 1)\n"
            "  tarvenor-tool gif resave IN OUT        read IN and write it again as OUT\n"
+           "  tarvenor-tool icons export SHEET.GIF DIR [--rules FILE]\n"
+           "                                         write the 54 unit icons as unit-01.png .. unit-54.png\n"
+           "                                         (with --rules, named after the units: 01-NAME.png)\n"
+           "  tarvenor-tool icons import SHEET.GIF DIR OUT.GIF [--nearest]\n"
+           "                                         put the icons found in DIR into their cells, write OUT\n"
+           "                                         (--nearest: colours the table cannot hold take the nearest)\n"
            "  tarvenor-tool --help                   show this text\n"
            "Exit status: 0 success, 1 failure (message on standard error), 2 wrong usage;\n"
            "check: 1 when it found errors; diff: 1 when the files differ, 2 when one cannot be read.\n";
@@ -40,6 +46,8 @@ int run(std::vector<std::string> args)
         return cli::runRulesCommand(args, std::cout, std::cerr);
     if (group == "gif")
         return cli::runGifCommand(args, std::cout, std::cerr);
+    if (group == "icons")
+        return cli::runIconsCommand(args, std::cerr);
     return cli::printUsageError(std::cerr, "unknown command '" + group + "'");
 }
 

@@ -8,16 +8,22 @@
 #include "controls/spin_button.h"
 #include "controls/numeric_edit.h"
 
+#include "gif/icon_picture.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QImageReader>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
-
-#include <cstring>
 
 namespace editors {
 
@@ -34,13 +40,25 @@ const char* const kFlagCaptions[rules::kFlagCount] = {
 
 QImage makePlaceholder()
 {
-    QImage image(TFormLstUnits::kIconWidth, TFormLstUnits::kIconHeight, QImage::Format_RGB32);
+    QImage image(gif::kIconWidth, gif::kIconHeight, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
     p.setPen(QPen(Qt::red, 1));
-    p.drawLine(0, 0, TFormLstUnits::kIconWidth - 1, TFormLstUnits::kIconHeight - 1);
-    p.drawLine(TFormLstUnits::kIconWidth - 1, 0, 0, TFormLstUnits::kIconHeight - 1);
+    p.drawLine(0, 0, gif::kIconWidth - 1, gif::kIconHeight - 1);
+    p.drawLine(gif::kIconWidth - 1, 0, 0, gif::kIconHeight - 1);
     return image;
+}
+
+// The first local file among dragged URLs, or an empty string.
+QString droppedFile(const QMimeData* data)
+{
+    if (!data || !data->hasUrls())
+        return {};
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile())
+            return url.toLocalFile();
+    }
+    return {};
 }
 
 } // namespace
@@ -58,13 +76,12 @@ public:
             m_form->showIcon(m_form->m_placeholder);
             return;
         }
-        const QPoint cell = iconCell(index + 1);
-        m_form->showIcon(m_form->m_picture.copy(cell.x(), cell.y(), kIconWidth, kIconHeight));
+        m_form->showIcon(gif::cutIcon(m_form->m_picture, index + 1));
     }
     void store(int index) override
     {
         if (m_form->pictureLoaded())
-            m_form->writeIconBack(index + 1);
+            gif::placeIcon(m_form->m_picture, index + 1, m_form->m_icon);
     }
 
 private:
@@ -85,8 +102,12 @@ TFormLstUnits::TFormLstUnits(rules::RulesDocument& doc, QWidget* parent) : TList
     m_iconDisplay = new QLabel(this);
     m_iconDisplay->setObjectName(QStringLiteral("Image1"));
     m_iconDisplay->setFrameStyle(QFrame::Box | QFrame::Plain);
-    m_iconDisplay->setGeometry(152, 8, kIconWidth + 2, kIconHeight + 2);
+    m_iconDisplay->setGeometry(152, 8, gif::kIconWidth + 2, gif::kIconHeight + 2);
     m_iconDisplay->setAlignment(Qt::AlignCenter);
+    m_iconDisplay->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_iconDisplay->setAcceptDrops(true);
+    m_iconDisplay->installEventFilter(this);
+    connect(m_iconDisplay, &QWidget::customContextMenuRequested, this, &TFormLstUnits::showIconMenu);
     auto* copy = b.button("SpeedButton1", QStringLiteral("Copy"), 224, 8, 58, 23);
     auto* paste = b.button("SpeedButton2", QStringLiteral("Paste"), 224, 35, 58, 23);
     for (QPushButton* button : {copy, paste}) {
@@ -181,16 +202,15 @@ TFormLstUnits::TFormLstUnits(rules::RulesDocument& doc, QWidget* parent) : TList
     paste->setEnabled(false);
 }
 
-QPoint TFormLstUnits::iconCell(int number)
-{
-    const int column = (number - 1) % 9;
-    const int row = (number - 1) / 9;
-    return {65 * column + 1, 49 * row + 1};
-}
-
 void TFormLstUnits::setPicture(const QImage& picture, const QString& fileName)
 {
+    setPicture(picture, fileName, gif::tableOfPalette(picture));
+}
+
+void TFormLstUnits::setPicture(const QImage& picture, const QString& fileName, const gif::TColorTable& colours)
+{
     m_picture = picture;
+    m_pictureColours = colours;
     m_pictureFileName = fileName;
 }
 
@@ -198,33 +218,6 @@ void TFormLstUnits::showIcon(const QImage& icon)
 {
     m_icon = icon;
     m_iconDisplay->setPixmap(QPixmap::fromImage(m_icon));
-}
-
-void TFormLstUnits::writeIconBack(int number)
-{
-    const QPoint cell = iconCell(number);
-    const QRect target(cell, QSize(kIconWidth, kIconHeight));
-    if (m_icon.size() != target.size())
-        return;
-    const bool sameIndexedPalette = m_picture.format() == QImage::Format_Indexed8
-                                    && m_icon.format() == QImage::Format_Indexed8
-                                    && m_icon.colorTable() == m_picture.colorTable();
-    if (sameIndexedPalette) {
-        // Same palette: the colour indices go back unchanged, pixel for pixel.
-        const QRect inside = target.intersected(m_picture.rect());
-        for (int y = inside.top(); y <= inside.bottom(); ++y) {
-            std::memcpy(m_picture.scanLine(y) + inside.left(), m_icon.constScanLine(y - cell.y()) + (inside.left() - cell.x()),
-                        static_cast<size_t>(inside.width()));
-        }
-        return;
-    }
-    // An icon with other colours (pasted from another picture): the picture keeps
-    // true colours from now on, and saving finds or adds each colour in its table.
-    if (m_picture.format() != QImage::Format_RGB32)
-        m_picture = m_picture.convertToFormat(QImage::Format_RGB32);
-    QPainter p(&m_picture);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(cell, m_icon);
 }
 
 void TFormLstUnits::SpeedButton1Click()
@@ -237,7 +230,96 @@ void TFormLstUnits::SpeedButton2Click()
 {
     if (m_copied.isNull())
         throw std::runtime_error("Nothing to paste: copy an icon first");
-    showIcon(m_copied);
+    takeIcon(m_copied);
+}
+
+void TFormLstUnits::takeIcon(const QImage& icon)
+{
+    if (!pictureLoaded() || currentRecord() < 1)
+        return;
+    const gif::IconFit fit = gif::fitIcon(m_picture, m_pictureColours, currentRecord(), icon);
+    if (fit.unheld == 0) {
+        const bool ownIndices = icon.format() == QImage::Format_Indexed8 && icon.colorTable() == m_picture.colorTable();
+        showIcon(ownIndices ? icon : fit.nearest);
+        return;
+    }
+    const QString question = QStringLiteral("The icon has %1 colours that the picture's colour table cannot hold. "
+                                            "Use the nearest colours of the table?")
+                                 .arg(fit.unheld);
+    if (QMessageBox::question(this, QApplication::applicationName(), question, QMessageBox::Yes | QMessageBox::No)
+        == QMessageBox::Yes)
+        showIcon(fit.nearest);
+}
+
+void TFormLstUnits::importIconFile(const QString& path)
+{
+    QImageReader reader(path);
+    const QImage image = reader.read();
+    if (image.isNull())
+        throw std::runtime_error(QStringLiteral("Cannot read %1: %2").arg(path, reader.errorString()).toStdString());
+    if (image.width() != gif::kIconWidth || image.height() != gif::kIconHeight)
+        throw std::runtime_error(gif::wrongIconSizeMessage(image.width(), image.height()));
+    takeIcon(image);
+}
+
+void TFormLstUnits::exportIconFile(const QString& path) const
+{
+    if (!m_icon.save(path, "PNG"))
+        throw std::runtime_error(QStringLiteral("Unable to write to %1").arg(path).toStdString());
+}
+
+void TFormLstUnits::showIconMenu(const QPoint& at)
+{
+    const bool loaded = pictureLoaded();
+    QMenu menu(this);
+    QAction* copy = menu.addAction(QStringLiteral("Copy"));
+    QAction* paste = menu.addAction(QStringLiteral("Paste"));
+    QAction* import = menu.addAction(QStringLiteral("Import..."));
+    QAction* exportIcon = menu.addAction(QStringLiteral("Export..."));
+    for (QAction* action : {copy, paste, import, exportIcon})
+        action->setEnabled(loaded);
+    paste->setEnabled(loaded && !m_copied.isNull());
+    QAction* chosen = menu.exec(m_iconDisplay->mapToGlobal(at));
+    ErrorHandler::run(this, [&] {
+        if (chosen == copy) {
+            SpeedButton1Click();
+        } else if (chosen == paste) {
+            SpeedButton2Click();
+        } else if (chosen == import) {
+            const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Import icon"), QString(),
+                                                              QStringLiteral("Images (*.png *.PNG *.gif *.GIF *.bmp *.BMP);;All files (*)"));
+            if (!path.isEmpty())
+                importIconFile(path);
+        } else if (chosen == exportIcon) {
+            const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export icon"), QString(),
+                                                              QStringLiteral("PNG images (*.png)"));
+            if (!path.isEmpty())
+                exportIconFile(path);
+        }
+    });
+}
+
+bool TFormLstUnits::eventFilter(QObject* watched, QEvent* event)
+{
+    // An image file dropped onto the icon is imported.
+    if (watched == m_iconDisplay && pictureLoaded()) {
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (!droppedFile(drag->mimeData()).isEmpty()) {
+                drag->acceptProposedAction();
+                return true;
+            }
+        } else if (event->type() == QEvent::Drop) {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const QString path = droppedFile(drop->mimeData());
+            if (!path.isEmpty()) {
+                drop->acceptProposedAction();
+                ErrorHandler::run(this, [&] { importIconFile(path); });
+                return true;
+            }
+        }
+    }
+    return TListEditor::eventFilter(watched, event);
 }
 
 } // namespace editors

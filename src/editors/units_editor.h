@@ -5,6 +5,8 @@
 
 #include "list_editor.h"
 
+#include "gif/color_table.h"
+
 #include <QImage>
 
 class QCheckBox;
@@ -18,21 +20,19 @@ namespace editors {
 class TFormLstUnits : public TListEditor {
     Q_OBJECT
 public:
-    static constexpr int kIconWidth = 64;
-    static constexpr int kIconHeight = 48;
-
     TFormLstUnits(rules::RulesDocument& doc, QWidget* parent = nullptr);
 
     // The unit-icon picture, an 8-bit indexed image with a 256-entry palette, and
     // the name of its file. A picture counts as loaded while the name is not empty.
+    // `colours` is the colour table the picture is saved with: icons that come in
+    // may add colours to it while it has room. Without it, every palette entry
+    // counts as used.
     void setPicture(const QImage& picture, const QString& fileName);
+    void setPicture(const QImage& picture, const QString& fileName, const gif::TColorTable& colours);
     const QImage& picture() const { return m_picture; }
     const QString& pictureFileName() const { return m_pictureFileName; }
     void setPictureFileName(const QString& fileName) { m_pictureFileName = fileName; }
     bool pictureLoaded() const { return !m_pictureFileName.isEmpty(); }
-
-    // The top-left pixel of record n's icon cell (n from 1).
-    static QPoint iconCell(int number);
 
     // What the icon display shows now.
     const QImage& shownIcon() const { return m_icon; }
@@ -42,12 +42,25 @@ public:
     // "Paste": shows the icon of this window's last Copy.
     void SpeedButton2Click();
 
+    // The icon's context menu: Copy, Paste, Import... and Export....
+    // Import reads an image file of 64 x 48 onto the shown unit, as Paste
+    // does; Export writes the shown icon as a PNG file. Both throw on failure.
+    void importIconFile(const QString& path);
+    void exportIconFile(const QString& path) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     class IconBinding;
     void showIcon(const QImage& icon);
-    void writeIconBack(int number);
+    // Shows an icon that comes in (Paste, Import) once its colours fit the
+    // picture's colour table, asking when they do not; No changes nothing.
+    void takeIcon(const QImage& icon);
+    void showIconMenu(const QPoint& at);
 
     QImage m_picture;
+    gif::TColorTable m_pictureColours;
     QString m_pictureFileName;
     QImage m_icon;
     QImage m_copied;

@@ -45,6 +45,21 @@ void InitColorTable(TColorTable& table, std::int32_t count)
     }
 }
 
+std::int32_t GrownTableSize(std::int32_t count)
+{
+    if (count <= 2)
+        return count;
+    return count <= 16 ? 16 : 256;
+}
+
+std::uint8_t ColorTableBits(std::int32_t count)
+{
+    std::uint8_t bits = 1;
+    while ((1 << bits) < count && bits < 8)
+        ++bits;
+    return bits;
+}
+
 int FindColor(const TColorTable& table, std::uint32_t colour)
 {
     const TRGB wanted{static_cast<std::uint8_t>(colour & 0xFF), static_cast<std::uint8_t>((colour >> 8) & 0xFF),

@@ -65,6 +65,14 @@ int TableBitsForCount(std::int32_t count);
 // sixteen standard colours; a grey ramp). Other counts leave the entries alone.
 void InitColorTable(TColorTable& table, std::int32_t count);
 
+// The table size that holds `count` entries as a grown table takes it: 2 or
+// less stays; 3 to 16 becomes 16; more becomes 256 (sizes every reader takes).
+std::int32_t GrownTableSize(std::int32_t count);
+
+// The size of a table of `count` entries in bits, as the file's flags give it
+// (the smallest b with 2^b >= count, 1 to 8).
+std::uint8_t ColorTableBits(std::int32_t count);
+
 // `colour` holds red in its lowest byte, green in the next and blue in the
 // third. Returns the first entry below Count with the same three bytes, or -1.
 int FindColor(const TColorTable& table, std::uint32_t colour);

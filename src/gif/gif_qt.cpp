@@ -1,13 +1,35 @@
 #include "gif_qt.h"
 
 #include "gif_exception.h"
+#include "icon_sheet.h"
 #include "progress.h"
 #include "runtime/exceptions.h"
 
 #include <QColor>
 #include <cstring>
+#include <unordered_set>
 
 namespace gif {
+
+namespace {
+
+// How many distinct colours of `rgb` a full `table` lacks.
+int coloursBeyond(const TColorTable& table, const QImage& rgb)
+{
+    const TColourRoom room(table);
+    std::unordered_set<Rgb> lacking;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x) {
+            const Rgb colour = line[x] & 0xFFFFFFu;
+            if (!room.holds(colour))
+                lacking.insert(colour);
+        }
+    }
+    return static_cast<int>(lacking.size());
+}
+
+} // namespace
 
 QImage AsBitmap(const TGifFile& file)
 {
@@ -50,7 +72,7 @@ TByteArray2D BitmapToPixels(const QImage& bitmap, TColorTable& table)
                 int index = FindColor(table, value);
                 if (index < 0) {
                     if (table.Count >= 256 || table.Count < 0)
-                        throw EGifException(messages::kBadColorCount);
+                        throw EColoursDoNotFit(coloursBeyond(table, rgb));
                     index = table.Count;
                     table.Entries[index] = {static_cast<std::uint8_t>(qRed(colour)),
                                             static_cast<std::uint8_t>(qGreen(colour)),
@@ -64,10 +86,7 @@ TByteArray2D BitmapToPixels(const QImage& bitmap, TColorTable& table)
         }
         ReportProgress(static_cast<float>(double(y + 1) / double(rows)));
     }
-    if (table.Count > 16)
-        table.Count = 256;
-    else if (table.Count > 2)
-        table.Count = 16;
+    table.Count = GrownTableSize(table.Count);
     return pixels;
 }
 

@@ -18,8 +18,9 @@ QImage AsBitmap(const TGifFile& file);
 
 // Looks every pixel's colour up in `table` (red, green and blue compared
 // exactly, the first equal entry wins), appending colours not found, and then
-// raises table.Count to 2, 16 or 256. A 257th colour throws EGifException and
-// leaves the table's 256 entries as they were. Reports progress 0 and then
+// raises table.Count to 2, 16 or 256. A 257th colour throws EColoursDoNotFit
+// (an EGifException) naming how many colours the full table lacks, and
+// the table keeps the 256 entries it has then. Reports progress 0 and then
 // row / rows after each row.
 TByteArray2D BitmapToPixels(const QImage& bitmap, TColorTable& table);
 

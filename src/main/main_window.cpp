@@ -296,7 +296,7 @@ void TFormMain::BitBtn6Click(QDialog& editor)
     // gets the picture as it was last loaded or saved.
     auto& units = static_cast<editors::TFormLstUnits&>(editor);
     if (units.exec() != QDialog::Accepted && units.pictureLoaded() && m_picture)
-        units.setPicture(gif::AsBitmap(*m_picture), units.pictureFileName());
+        units.setPicture(gif::AsBitmap(*m_picture), units.pictureFileName(), m_picture->GlobalColorTable);
 }
 
 void TFormMain::LoadUnitsGIF()
@@ -316,7 +316,7 @@ void TFormMain::loadPictureFrom(const QString& path)
     }
     m_picture = std::move(loaded.file);
     m_pictureFileName = path;
-    unitsEditor()->setPicture(loaded.bitmap, path);
+    unitsEditor()->setPicture(loaded.bitmap, path, m_picture->GlobalColorTable);
     showFileName(m_unitsLabel, QStringLiteral("Units: "), path);
     enableButtons(Enabled::WithPicture, true);
 }
@@ -338,7 +338,8 @@ void TFormMain::SaveUnitsGIF()
     }
     m_picture = std::move(written);
     m_pictureFileName = path;
-    units->setPictureFileName(path);
+    // The written table may hold colours added for pasted icons.
+    units->setPicture(units->picture(), path, m_picture->GlobalColorTable);
     showFileName(m_unitsLabel, QStringLiteral("Units: "), path);
 }
 

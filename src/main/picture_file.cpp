@@ -15,18 +15,6 @@ LoadedPicture loadPicture(const std::string& path)
     return loaded;
 }
 
-namespace {
-
-std::uint8_t bitsFor(std::int32_t count)
-{
-    std::uint8_t bits = 1;
-    while ((1 << bits) < count && bits < 8)
-        ++bits;
-    return bits;
-}
-
-} // namespace
-
 std::unique_ptr<gif::TGifFile> pictureWithBitmap(const gif::TGifFile& picture, const QImage& bitmap)
 {
     gif::TColorTable table = picture.GlobalColorTable;
@@ -45,7 +33,7 @@ std::unique_ptr<gif::TGifFile> pictureWithBitmap(const gif::TGifFile& picture, c
     if (colorsAdded) {
         result->GlobalColorTable = table;
         result->HasGlobalColorTable = true;
-        result->GlobalBits = bitsFor(table.Count);
+        result->GlobalBits = gif::ColorTableBits(table.Count);
     }
     result->ReplaceFirstImage(table, std::move(pixels));
     return result;

@@ -5,11 +5,24 @@
 #include "editors/units_editor.h"
 
 #include "controls/numeric_edit.h"
+#include "gif/gif_qt.h"
+#include "gif/icon_picture.h"
 
 #include <QCheckBox>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QUrl>
 
 using namespace editors;
 using namespace edtest;
@@ -21,6 +34,12 @@ struct UnitsFixture : EditorFixture<TFormLstUnits> {
     rules::UnitType& unit(int number) { return doc.units.records[static_cast<size_t>(number - 1)]; }
 };
 
+QPoint topLeftOf(int number)
+{
+    const gif::IconCell cell = gif::iconCell(number);
+    return {cell.x, cell.y};
+}
+
 // A picture the size of the game's icon sheet whose every cell has its own colour index.
 QImage iconSheet()
 {
@@ -31,7 +50,7 @@ QImage iconSheet()
     sheet.setColorTable(palette);
     sheet.fill(0);
     for (int n = 1; n <= 54; ++n) {
-        const QPoint cell = TFormLstUnits::iconCell(n);
+        const QPoint cell = topLeftOf(n);
         for (int y = 0; y < 48; ++y)
             for (int x = 0; x < 64; ++x)
                 sheet.setPixel(cell.x() + x, cell.y() + y, static_cast<uint>(n + (x == y ? 100 : 0)));
@@ -39,9 +58,18 @@ QImage iconSheet()
     return sheet;
 }
 
+// The colour table of iconSheet() as a file may hold it: 200 entries in use
+// (the sheet uses entries 0 to 154), room for 56 more.
+gif::TColorTable tableWithRoom()
+{
+    gif::TColorTable table = gif::tableOfPalette(iconSheet());
+    table.Count = 200;
+    return table;
+}
+
 QImage cellOf(const QImage& sheet, int number)
 {
-    const QPoint c = TFormLstUnits::iconCell(number);
+    const QPoint c = topLeftOf(number);
     return sheet.copy(c.x(), c.y(), 64, 48);
 }
 
@@ -191,10 +219,6 @@ TEST(UnitsEditor, EscapeCancelsAndEnterSavesAll)
 
 TEST(UnitsEditor, IconCells)
 {
-    struct Case { int number; QPoint topLeft; };
-    for (const Case& c : {Case{1, {1, 1}}, Case{9, {521, 1}}, Case{10, {1, 50}}, Case{54, {521, 246}}})
-        EXPECT_EQ(TFormLstUnits::iconCell(c.number), c.topLeft) << c.number;
-
     UnitsFixture f;
     const QImage sheet = iconSheet();
     f.form.setPicture(sheet, "/pictures/units.gif");
@@ -278,7 +302,7 @@ TEST(UnitsEditor, IconFromAnotherPictureKeepsItsColours)
     f.open();
     f.select(4);
     child<QPushButton>(&f.form, "SpeedButton1")->click();
-    f.form.setPicture(iconSheet(), "/pictures/units.gif");
+    f.form.setPicture(iconSheet(), "/pictures/units.gif", tableWithRoom());
     f.select(5);
     child<QPushButton>(&f.form, "SpeedButton2")->click();
     f.select(6);
@@ -311,4 +335,226 @@ TEST(UnitsEditor, SavedFileDiffersExactlyInTheEditedUnitsLine)
     const int line = lineOf(before, before.units.names[11] + ",");
     ASSERT_GT(line, 0);
     EXPECT_EQ(differingLines(before, f.doc), std::vector<int>{line});
+}
+
+namespace {
+
+// Answers the next message box with `answer` and keeps its text; while no
+// message box shows the text stays empty. Stops with the object, so that an
+// answer left unused does not reach the next test case.
+class QuestionAnswerer {
+public:
+    explicit QuestionAnswerer(QMessageBox::StandardButton answer)
+    {
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, answer] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                text = box->text();
+                box->button(answer)->click();
+            }
+        });
+        m_timer.start(0);
+    }
+    QString text;
+
+private:
+    QTimer m_timer;
+};
+
+// An icon with three colours that iconSheet() lacks, framed in one it has.
+QImage foreignIcon()
+{
+    QImage icon(64, 48, QImage::Format_RGB32);
+    icon.fill(iconSheet().color(5));
+    for (int y = 1; y < 47; ++y)
+        for (int x = 1; x < 63; ++x)
+            icon.setPixel(x, y, x < 20 ? qRgb(1, 2, 3) : x < 40 ? qRgb(250, 0, 0) : qRgb(0, 0, 250));
+    return icon;
+}
+
+QRgb nearestOf(const QList<QRgb>& palette, QRgb colour)
+{
+    QRgb best = palette[0];
+    long bestDistance = -1;
+    for (QRgb candidate : palette) {
+        const long dr = qRed(candidate) - qRed(colour), dg = qGreen(candidate) - qGreen(colour),
+                   db = qBlue(candidate) - qBlue(colour);
+        const long distance = dr * dr + dg * dg + db * db;
+        if (bestDistance < 0 || distance < bestDistance) {
+            best = candidate;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+QImage asRgb(const QImage& image)
+{
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+TEST(UnitsEditor, IconsThatComeInFitTheirColoursOrAsk)
+{
+    enum class Way { Paste, Import, Drop };
+    struct Case {
+        const char* name;
+        Way way;
+        bool room;
+        QMessageBox::StandardButton answer;
+    };
+    const Case cases[] = {
+        {"paste, room", Way::Paste, true, QMessageBox::No},
+        {"paste, full, Yes", Way::Paste, false, QMessageBox::Yes},
+        {"paste, full, No", Way::Paste, false, QMessageBox::No},
+        {"import, room", Way::Import, true, QMessageBox::No},
+        {"import, full, Yes", Way::Import, false, QMessageBox::Yes},
+        {"import, full, No", Way::Import, false, QMessageBox::No},
+        {"drop, full, Yes", Way::Drop, false, QMessageBox::Yes},
+    };
+    QTemporaryDir dir;
+    const QString png = dir.filePath("foreign.png");
+    ASSERT_TRUE(foreignIcon().save(png, "PNG"));
+    const QImage sheet = iconSheet();
+    for (const Case& c : cases) {
+        UnitsFixture f;
+        if (c.way == Way::Paste) {
+            // Copy the icon out of a picture of its own.
+            QImage other(sheet.size(), QImage::Format_RGB32);
+            other.fill(Qt::black);
+            QPainter(&other).drawImage(topLeftOf(4), foreignIcon());
+            f.form.setPicture(other, "/pictures/other.gif");
+            f.open();
+            f.select(4);
+            f.form.SpeedButton1Click();
+            f.form.SaveAllClick();
+        }
+        if (c.room)
+            f.form.setPicture(sheet, "/pictures/units.gif", tableWithRoom());
+        else
+            f.form.setPicture(sheet, "/pictures/units.gif");
+        f.open();
+        f.select(5);
+        QuestionAnswerer answerer(c.answer);
+        const QString& question = answerer.text;
+        if (c.way == Way::Paste) {
+            child<QPushButton>(&f.form, "SpeedButton2")->click();
+        } else if (c.way == Way::Import) {
+            f.form.importIconFile(png);
+        } else {
+            auto* display = child<QLabel>(&f.form, "Image1");
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(png)});
+            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(display, &enter);
+            EXPECT_TRUE(enter.isAccepted()) << c.name;
+            QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(display, &drop);
+        }
+        EXPECT_TRUE(f.errors.messages.isEmpty()) << c.name << ": " << f.errors.messages.join(", ").toStdString();
+        const QImage shown = asRgb(f.form.shownIcon());
+        if (c.room) {
+            EXPECT_EQ(question, "") << c.name;
+            EXPECT_EQ(shown, asRgb(foreignIcon())) << c.name;
+        } else {
+            EXPECT_EQ(question, "The icon has 3 colours that the picture's colour table cannot hold. "
+                                "Use the nearest colours of the table?")
+                << c.name;
+            if (c.answer == QMessageBox::No) {
+                EXPECT_EQ(shown, asRgb(cellOf(sheet, 5))) << c.name;
+            } else {
+                const QList<QRgb> palette = sheet.colorTable();
+                EXPECT_EQ(shown.pixel(0, 0), sheet.color(5)) << c.name << ": a colour the table holds stays";
+                for (QPoint p : {QPoint(5, 5), QPoint(25, 5), QPoint(45, 5)})
+                    EXPECT_EQ(shown.pixel(p), nearestOf(palette, asRgb(foreignIcon()).pixel(p))) << c.name;
+            }
+        }
+        // Moving on writes the icon into the cell, and saving finds room for it.
+        f.select(6);
+        EXPECT_EQ(asRgb(cellOf(f.form.picture(), 5)), shown) << c.name;
+        gif::TColorTable table = c.room ? tableWithRoom() : gif::tableOfPalette(sheet);
+        EXPECT_NO_THROW(gif::BitmapToPixels(f.form.picture(), table)) << c.name;
+    }
+}
+
+TEST(UnitsEditor, ImportRefusesAnotherSizeNamingBoth)
+{
+    UnitsFixture f;
+    f.form.setPicture(iconSheet(), "/pictures/units.gif");
+    f.open();
+    f.select(3);
+    QTemporaryDir dir;
+    QImage wide(65, 48, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    ASSERT_TRUE(wide.save(dir.filePath("wide.png")));
+    try {
+        f.form.importIconFile(dir.filePath("wide.png"));
+        FAIL() << "a 65 x 48 image was taken";
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "The icon is 65 x 48; unit icons are 64 x 48.");
+    }
+    EXPECT_THROW(f.form.importIconFile(dir.filePath("missing.png")), std::exception);
+    EXPECT_EQ(f.form.shownIcon(), cellOf(iconSheet(), 3));
+}
+
+TEST(UnitsEditor, ExportWritesTheShownIconAsPng)
+{
+    UnitsFixture f;
+    const QImage sheet = iconSheet();
+    f.form.setPicture(sheet, "/pictures/units.gif");
+    f.open();
+    f.select(12);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("unit.png");
+    f.form.exportIconFile(path);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(8).startsWith("\x89PNG"));
+    EXPECT_EQ(asRgb(QImage(path)), asRgb(cellOf(sheet, 12)));
+    EXPECT_THROW(f.form.exportIconFile(dir.filePath("no/such/folder/unit.png")), std::exception);
+
+    // Exported and imported onto another unit, the icon comes back unchanged.
+    f.select(13);
+    f.form.importIconFile(path);
+    f.select(14);
+    EXPECT_EQ(asRgb(cellOf(f.form.picture(), 13)), asRgb(cellOf(sheet, 12)));
+}
+
+TEST(UnitsEditor, IconContextMenuOffersCopyPasteImportExport)
+{
+    UnitsFixture f;
+    const QImage sheet = iconSheet();
+    f.form.setPicture(sheet, "/pictures/units.gif");
+    f.open();
+    f.select(8);
+    f.form.SpeedButton1Click();
+    f.select(9);
+    QStringList captions;
+    QTimer::singleShot(0, [&captions] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* action : menu->actions())
+            captions << action->text() + (action->isEnabled() ? "" : " (off)");
+        menu->setActiveAction(menu->actions().at(1)); // Paste
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    emit child<QLabel>(&f.form, "Image1")->customContextMenuRequested(QPoint(4, 4));
+    EXPECT_EQ(captions, QStringList({"Copy", "Paste", "Import...", "Export..."}));
+    EXPECT_EQ(f.form.shownIcon(), cellOf(sheet, 8)) << "Paste from the menu";
+
+    // Without a picture there is nothing to take or give.
+    UnitsFixture g;
+    g.open();
+    QStringList off;
+    QTimer::singleShot(0, [&off] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* action : menu->actions())
+                off << action->text() + (action->isEnabled() ? "" : " (off)");
+            menu->close();
+        }
+    });
+    emit child<QLabel>(&g.form, "Image1")->customContextMenuRequested(QPoint(4, 4));
+    EXPECT_EQ(off, QStringList({"Copy (off)", "Paste (off)", "Import... (off)", "Export... (off)"}));
 }

@@ -109,10 +109,10 @@ TEST(GifQt, BitmapToPixelsGrowsTheTable)
     }
 }
 
-TEST(GifQt, BitmapToPixelsRefusesA257thColour)
+TEST(GifQt, BitmapToPixelsRefusesA257thColourSayingHowManyDoNotFit)
 {
-    QImage bitmap(257, 2, QImage::Format_RGB32);
-    for (int x = 0; x < 257; ++x) {
+    QImage bitmap(259, 2, QImage::Format_RGB32);
+    for (int x = 0; x < 259; ++x) {
         bitmap.setPixel(x, 0, qRgb(x % 256, x / 256, 7));
         bitmap.setPixel(x, 1, qRgb(0, 0, 7));
     }
@@ -122,7 +122,7 @@ TEST(GifQt, BitmapToPixelsRefusesA257thColour)
         gif::BitmapToPixels(bitmap, table);
         FAIL() << "a 257th colour was accepted";
     } catch (const gif::EGifException& e) {
-        EXPECT_STREQ(e.what(), "Number of colors must be 2, 4, 8, 16, 32, 64, 128 or 256");
+        EXPECT_STREQ(e.what(), "3 colours do not fit in the picture's colour table, which holds 256 colours at most");
     }
     EXPECT_EQ(table.Count, 256);
     EXPECT_EQ(table.Entries[255], (gif::TRGB{255, 0, 7}));

@@ -9,6 +9,7 @@
 #include "editors/units_editor.h"
 #include "gif/gif_exception.h"
 #include "gif/gif_file.h"
+#include "gif/icon_sheet.h"
 #include "icon_sheet.h"
 
 #include <QEvent>
@@ -97,7 +98,8 @@ struct PictureFixture {
 
 QImage cellOf(const Decoded& d, int number)
 {
-    const QPoint c = editors::TFormLstUnits::iconCell(number);
+    const gif::IconCell topLeft = gif::iconCell(number);
+    const QPoint c(topLeft.x, topLeft.y);
     QImage cell(64, 48, QImage::Format_RGB32);
     for (int y = 0; y < 48; ++y)
         for (int x = 0; x < 64; ++x)
@@ -330,7 +332,7 @@ TEST(PictureCommands, ColoursFromAnotherPictureAreWrittenWhereTheyBelong)
     f.savePicture(f.path("mixed.gif"));
     ASSERT_TRUE(f.errors.messages.isEmpty()) << f.errors.messages.join(", ").toStdString().substr(0, 300);
     const Decoded mixed = decodeWithGiflib(f.path("mixed.gif"));
-    const QPoint cell = editors::TFormLstUnits::iconCell(5);
+    const QPoint cell(gif::iconCell(5).x, gif::iconCell(5).y);
     EXPECT_EQ(mixed.colorAt(cell.x() + 3, cell.y() + 3), qRgb(13, 200, 77));
     EXPECT_EQ(mixed.colorAt(cell.x() + 3, cell.y() + 9), qRgb(250, 5, 123));
     const Decoded before = decodeWithGiflib(f.path("target.gif"));

@@ -1,13 +1,16 @@
 // Writes a picture of the main window and of each editor, filled from the
 // sample rules file, to the folder given on the command line. Not a test: a
 // tool for looking at the windows as a user sees them.
+#include "editors/units_editor.h"
 #include "main/main_window.h"
 #include "main/progress_form.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -82,6 +85,18 @@ int main(int argc, char** argv)
             dialog->close();
         });
         window.findChild<QPushButton*>(QString::fromLatin1(row.objectName))->click();
+    }
+    // The icon's context menu is a window of its own: a picture of the screen.
+    if (auto* units = window.findChild<editors::TFormLstUnits*>()) {
+        units->show();
+        QApplication::processEvents();
+        QTimer::singleShot(300, [&] {
+            QGuiApplication::primaryScreen()->grabWindow(0).save(folder + "/units-icon-menu.png");
+            if (QWidget* menu = QApplication::activePopupWidget())
+                menu->close();
+        });
+        emit units->findChild<QLabel*>(QStringLiteral("Image1"))->customContextMenuRequested(QPoint(20, 20));
+        units->hide();
     }
     window.progressForm()->UpdateProgress(0.42f);
     QApplication::processEvents();

@@ -1,0 +1,170 @@
+// tarvenor-tool icons export|import: the unit icons of a picture as PNG files,
+// one a unit, for drawing them in other programs and bringing them back.
+#include "commands.h"
+#include "reporting.h"
+
+#include "gif/gif_file.h"
+#include "gif/icon_png.h"
+#include "rules/rules_reader.h"
+#include "runtime/exceptions.h"
+#include "runtime/file_io.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <ostream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string twoDigits(int number)
+{
+    return std::string(1, char('0' + number / 10)) + char('0' + number % 10);
+}
+
+// Characters that cannot stand in a file name on the systems modders use, and
+// bytes outside ASCII (the rules file is not UTF-8), become "_".
+std::string fileNamePart(const std::string& name)
+{
+    std::string part = name;
+    for (char& c : part) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 32 || byte >= 127 || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos)
+            c = '_';
+    }
+    return part;
+}
+
+std::string iconFileName(int number, const std::vector<std::string>* names)
+{
+    if (!names)
+        return "unit-" + twoDigits(number) + ".png";
+    return twoDigits(number) + "-" + fileNamePart((*names)[std::size_t(number - 1)]) + ".png";
+}
+
+// The unit number a file name stands for: "unit-NN.png" or "NN-anything.png"
+// (the extension in any case), NN from 01 to 54.
+std::optional<int> iconNumberOf(const std::string& fileName)
+{
+    if (fileName.size() < 4)
+        return std::nullopt;
+    std::string extension = fileName.substr(fileName.size() - 4);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension != ".png")
+        return std::nullopt;
+    const std::string stem = fileName.substr(0, fileName.size() - 4);
+    std::string digits;
+    if (stem.size() == 7 && stem.compare(0, 5, "unit-") == 0)
+        digits = stem.substr(5);
+    else if (stem.size() >= 3 && stem[2] == '-')
+        digits = stem.substr(0, 2);
+    else
+        return std::nullopt;
+    if (!std::isdigit(static_cast<unsigned char>(digits[0])) || !std::isdigit(static_cast<unsigned char>(digits[1])))
+        return std::nullopt;
+    const int number = (digits[0] - '0') * 10 + (digits[1] - '0');
+    if (number < 1 || number > gif::kIconCount)
+        return std::nullopt;
+    return number;
+}
+
+int exportIcons(const std::string& sheetPath, const std::string& dir, const std::optional<std::string>& rulesPath)
+{
+    std::vector<std::string> names;
+    if (rulesPath) {
+        names = rules::loadRulesFile(*rulesPath, rules::RulesDocument{}).units.names;
+        if (names.size() < std::size_t(gif::kIconCount))
+            throw tre::Exception(*rulesPath + " names " + std::to_string(names.size()) + " unit types, not "
+                                 + std::to_string(gif::kIconCount));
+    }
+    gif::TGifFile file;
+    file.LoadFromFile(sheetPath);
+    const gif::TIconSheet sheet(file);
+    std::error_code error;
+    fs::create_directories(dir, error);
+    for (int number = 1; number <= gif::kIconCount; ++number) {
+        const std::string png = gif::encodeIconPng(sheet.icon(number));
+        const fs::path target = fs::path(dir) / iconFileName(number, rulesPath ? &names : nullptr);
+        tre::writeFileAtomically(target.string(), [&png](std::ostream& out) { out.write(png.data(), std::streamsize(png.size())); });
+    }
+    return cli::kExitOk;
+}
+
+int importIcons(const std::string& sheetPath, const std::string& dir, const std::string& outPath, bool nearest,
+                std::ostream& err)
+{
+    std::map<int, fs::path> found;
+    std::error_code error;
+    fs::directory_iterator entries(dir, error);
+    if (error)
+        throw tre::EInOutError("Cannot read the folder " + dir + ": " + error.message());
+    for (const fs::directory_entry& entry : entries) {
+        const std::optional<int> number = iconNumberOf(entry.path().filename().string());
+        if (!number || !entry.is_regular_file(error))
+            continue;
+        auto [it, fresh] = found.emplace(*number, entry.path());
+        if (!fresh)
+            throw tre::Exception("Two icons for unit " + std::to_string(*number) + ": " + it->second.string() + " and "
+                                 + entry.path().string());
+    }
+    if (found.empty())
+        throw tre::Exception("No icons in " + dir + " (unit-01.png to unit-54.png, or 01-NAME.png to 54-NAME.png)");
+
+    std::vector<std::pair<int, gif::IconPixels>> icons;
+    for (const auto& [number, path] : found) {
+        try {
+            icons.emplace_back(number, gif::decodeIconPng(tre::readWholeFile(path.string())));
+        } catch (const tre::Exception& e) {
+            throw tre::Exception(path.string() + ": " + e.what());
+        }
+    }
+    gif::TGifFile file;
+    file.LoadFromFile(sheetPath);
+    gif::TIconSheet sheet(file);
+    try {
+        sheet.put(icons, nearest);
+    } catch (const gif::EColoursDoNotFit& e) {
+        cli::printError(err, std::string(e.what()) + "; --nearest draws them in the nearest colours of the table");
+        return cli::kExitFailure;
+    }
+    file.SaveToFile(outPath);
+    return cli::kExitOk;
+}
+
+} // namespace
+
+int cli::runIconsCommand(const std::vector<std::string>& args, std::ostream& err)
+{
+    std::vector<std::string> plain;
+    std::optional<std::string> rulesPath;
+    bool nearest = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--rules") {
+            if (i + 1 >= args.size())
+                return cli::printUsageError(err, "--rules needs a FILE");
+            rulesPath = args[++i];
+        } else if (args[i] == "--nearest") {
+            nearest = true;
+        } else {
+            plain.push_back(args[i]);
+        }
+    }
+    if (plain.empty())
+        return cli::printUsageError(err, "icons needs a command: export or import");
+    const std::string& command = plain[0];
+    if (command == "export") {
+        if (plain.size() != 3 || nearest)
+            return printUsageError(err, "icons export takes SHEET.GIF and DIR, and --rules FILE");
+        return runReportingFailures(err, [&] { return exportIcons(plain[1], plain[2], rulesPath); });
+    }
+    if (command == "import") {
+        if (plain.size() != 4 || rulesPath)
+            return printUsageError(err, "icons import takes SHEET.GIF, DIR and OUT.GIF, and --nearest");
+        return runReportingFailures(err, [&] { return importIcons(plain[1], plain[2], plain[3], nearest, err); });
+    }
+    return printUsageError(err, "unknown icons command '" + command + "'");
+}

@@ -1,0 +1,39 @@
+// Unit icons in the editor's working copy of the picture (a QImage): cutting a
+// unit's icon out, writing one back into its cell, and checking an incoming
+// icon's colours against the colour table the picture is saved with. No
+// widgets: the unit types editor uses it, and tests reach it directly.
+#pragma once
+
+#include "color_table.h"
+#include "icon_sheet.h"
+
+#include <QImage>
+
+namespace gif {
+
+// Unit `number`'s 64 x 48 cell, pixel for pixel (parts outside the picture are 0).
+QImage cutIcon(const QImage& picture, int number);
+
+// Copies `icon` into unit `number`'s cell. An indexed icon with the picture's
+// own palette goes back index for index, so an icon that was only looked at
+// leaves its cell unchanged. Any other icon turns the picture into true
+// colours, which saving looks up in, or adds to, the colour table. An icon of
+// another size than 64 x 48 changes nothing.
+void placeIcon(QImage& picture, int number, const QImage& icon);
+
+// How an icon coming onto unit `number` fits the colours of a picture saved
+// with `table`: the colours the picture already needs (the table's, and those
+// that saving adds for other cells) and the icon's own, 256 at most.
+struct IconFit {
+    // Distinct colours of the icon that find no room in the table.
+    int unheld = 0;
+    // The icon with each of those drawn in the nearest colour held.
+    QImage nearest;
+};
+IconFit fitIcon(const QImage& picture, const TColorTable& table, int number, const QImage& icon);
+
+// A colour table holding the palette of an indexed picture, every entry in
+// use; empty for a picture without a palette.
+TColorTable tableOfPalette(const QImage& picture);
+
+} // namespace gif

@@ -1,0 +1,216 @@
+#include "icon_sheet.h"
+
+#include "gif_file.h"
+#include "runtime/exceptions.h"
+
+#include <algorithm>
+#include <limits>
+#include <unordered_set>
+
+namespace gif {
+
+IconCell iconCell(int number)
+{
+    if (number < 1 || number > kIconCount)
+        throw tre::EListError(number);
+    const int column = (number - 1) % kIconColumns;
+    const int row = (number - 1) / kIconColumns;
+    return {kIconPitchX * column + 1, kIconPitchY * row + 1};
+}
+
+Rgb rgbOf(const TRGB& entry)
+{
+    return (Rgb(entry.Red) << 16) | (Rgb(entry.Green) << 8) | Rgb(entry.Blue);
+}
+
+TRGB entryOf(Rgb colour)
+{
+    return {static_cast<std::uint8_t>(colour >> 16), static_cast<std::uint8_t>(colour >> 8),
+            static_cast<std::uint8_t>(colour)};
+}
+
+std::string wrongIconSizeMessage(long long width, long long height)
+{
+    return "The icon is " + std::to_string(width) + " x " + std::to_string(height) + "; unit icons are "
+           + std::to_string(kIconWidth) + " x " + std::to_string(kIconHeight) + ".";
+}
+
+// ---------------------------------------------------------------------------
+
+TColourRoom::TColourRoom(const TColorTable& table)
+{
+    const int count = std::clamp<std::int32_t>(table.Count, 0, kCapacity);
+    m_held.reserve(kCapacity);
+    for (int i = 0; i < count; ++i) {
+        m_first.emplace(rgbOf(table.Entries[static_cast<std::size_t>(i)]), i);
+        m_held.push_back(rgbOf(table.Entries[static_cast<std::size_t>(i)]));
+    }
+}
+
+std::vector<Rgb> TColourRoom::take(std::span<const Rgb> pixels)
+{
+    std::vector<Rgb> left;
+    std::unordered_set<Rgb> leftSeen;
+    for (Rgb colour : pixels) {
+        if (holds(colour))
+            continue;
+        if (free() > 0) {
+            m_first.emplace(colour, static_cast<int>(m_held.size()));
+            m_held.push_back(colour);
+        } else if (leftSeen.insert(colour).second) {
+            left.push_back(colour);
+        }
+    }
+    return left;
+}
+
+Rgb TColourRoom::nearest(Rgb colour) const
+{
+    const TRGB wanted = entryOf(colour);
+    Rgb best = colour;
+    long bestDistance = std::numeric_limits<long>::max();
+    for (Rgb candidate : m_held) {
+        const TRGB c = entryOf(candidate);
+        const long dr = long(c.Red) - wanted.Red;
+        const long dg = long(c.Green) - wanted.Green;
+        const long db = long(c.Blue) - wanted.Blue;
+        const long distance = dr * dr + dg * dg + db * db;
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = candidate;
+        }
+    }
+    return best;
+}
+
+void TColourRoom::useNearest(std::span<Rgb> pixels) const
+{
+    // Icons repeat their few colours many times: look each one up once.
+    std::unordered_map<Rgb, Rgb> chosen;
+    for (Rgb& colour : pixels) {
+        if (holds(colour))
+            continue;
+        auto [it, fresh] = chosen.try_emplace(colour, 0);
+        if (fresh)
+            it->second = nearest(colour);
+        colour = it->second;
+    }
+}
+
+EColoursDoNotFit::EColoursDoNotFit(int count)
+    : EGifException(std::to_string(count) + (count == 1 ? " colour does" : " colours do")
+                    + " not fit in the picture's colour table, which holds 256 colours at most"),
+      m_count(count)
+{
+}
+
+// ---------------------------------------------------------------------------
+
+
+TIconSheet::TIconSheet(TGifFile& file) : m_file(file)
+{
+    if (file.Images.empty())
+        throw EGifException("The picture has no image");
+    const TByteArray2D& pixels = file.Images.front()->Pixels;
+    if (pixels.Columns() < kSheetWidth || pixels.Rows() < kSheetHeight)
+        throw EGifException("The picture is " + std::to_string(pixels.Columns()) + " x "
+                            + std::to_string(pixels.Rows()) + "; the 54 unit icons need at least "
+                            + std::to_string(kSheetWidth) + " x " + std::to_string(kSheetHeight) + ".");
+}
+
+TColorTable& TIconSheet::table() const
+{
+    TGifSubImage& image = *m_file.Images.front();
+    return image.HasLocalColorTable ? image.LocalColorTable : m_file.GlobalColorTable;
+}
+
+IconPixels TIconSheet::icon(int number) const
+{
+    const IconCell cell = iconCell(number);
+    const TByteArray2D& pixels = m_file.Images.front()->Pixels;
+    const std::uint8_t* cells = pixels.Cells().Memory();
+    const TColorTable& colours = table();
+    IconPixels icon;
+    icon.reserve(std::size_t(kIconWidth) * kIconHeight);
+    for (int y = 0; y < kIconHeight; ++y) {
+        const std::uint8_t* row = cells + std::size_t(cell.y + y) * std::size_t(pixels.Columns()) + std::size_t(cell.x);
+        for (int x = 0; x < kIconWidth; ++x)
+            icon.push_back(rgbOf(colours.Entries[row[x]]));
+    }
+    return icon;
+}
+
+void TIconSheet::put(const std::vector<std::pair<int, IconPixels>>& icons, bool nearest)
+{
+    constexpr std::size_t kIconPixels = std::size_t(kIconWidth) * kIconHeight;
+    for (const auto& [number, pixels] : icons) {
+        iconCell(number);
+        if (pixels.size() != kIconPixels)
+            throw EGifException("An icon must have " + std::to_string(kIconPixels) + " pixels, not "
+                                + std::to_string(pixels.size()));
+    }
+
+    TByteArray2D& matrix = m_file.Images.front()->Pixels;
+    const std::size_t width = static_cast<std::size_t>(matrix.Columns());
+    std::uint8_t* cells = matrix.Cells().Memory();
+    TColorTable& colours = table();
+    auto cellRow = [&](const IconCell& cell, int y) { return cells + std::size_t(cell.y + y) * width + std::size_t(cell.x); };
+
+    // First every colour that is new to its place, so that a failure changes nothing.
+    TColourRoom room(colours);
+    std::unordered_set<Rgb> left;
+    std::vector<std::vector<bool>> keepIndex; // per icon and pixel: its colour is already there
+    for (const auto& [number, pixels] : icons) {
+        const IconCell cell = iconCell(number);
+        IconPixels fresh;
+        std::vector<bool>& keep = keepIndex.emplace_back(kIconPixels);
+        for (int y = 0; y < kIconHeight; ++y) {
+            const std::uint8_t* row = cellRow(cell, y);
+            for (int x = 0; x < kIconWidth; ++x) {
+                const std::size_t at = std::size_t(y) * kIconWidth + std::size_t(x);
+                keep[at] = pixels[at] == rgbOf(colours.Entries[row[x]]);
+                if (!keep[at])
+                    fresh.push_back(pixels[at]);
+            }
+        }
+        for (Rgb colour : room.take(fresh))
+            left.insert(colour);
+    }
+    if (!left.empty() && !nearest)
+        throw EColoursDoNotFit(static_cast<int>(left.size()));
+
+    // The table grows by the colours added; its entries below Count stay.
+    const std::vector<Rgb>& held = room.held();
+    const std::int32_t loaded = std::clamp<std::int32_t>(colours.Count, 0, TColourRoom::kCapacity);
+    if (static_cast<std::int32_t>(held.size()) > loaded) {
+        for (std::size_t i = std::size_t(loaded); i < held.size(); ++i)
+            colours.Entries[i] = entryOf(held[i]);
+        colours.Count = GrownTableSize(static_cast<std::int32_t>(held.size()));
+        TGifSubImage& image = *m_file.Images.front();
+        const std::uint8_t bits = ColorTableBits(colours.Count);
+        if (image.HasLocalColorTable)
+            image.Bits = bits;
+        else
+            m_file.GlobalBits = bits;
+        image.CodeSize = std::max<std::uint8_t>(image.CodeSize, bits == 1 ? 2 : bits);
+    }
+
+    std::unordered_map<Rgb, std::uint8_t> indexOf;
+    for (std::size_t i = 0; i < held.size(); ++i)
+        indexOf.emplace(held[i], static_cast<std::uint8_t>(i));
+    for (std::size_t i = 0; i < icons.size(); ++i) {
+        IconPixels pixels = icons[i].second;
+        room.useNearest(pixels);
+        const IconCell cell = iconCell(icons[i].first);
+        for (int y = 0; y < kIconHeight; ++y) {
+            std::uint8_t* row = cellRow(cell, y);
+            for (int x = 0; x < kIconWidth; ++x) {
+                const std::size_t at = std::size_t(y) * kIconWidth + std::size_t(x);
+                if (!keepIndex[i][at])
+                    row[x] = indexOf.at(pixels[at]);
+            }
+        }
+    }
+}
+
+} // namespace gif

@@ -1,0 +1,120 @@
+// The unit-icon sheet: the first image of the unit-icon picture holds the 54
+// unit types' 64 x 48 icons in nine columns, with a one-pixel line between the
+// cells and around the grid. Here is where each icon lies, how an icon's
+// colours are fitted into a colour table that may only grow, and how icons
+// from elsewhere go into a sheet. The editor and tarvenor-tool both use it.
+#pragma once
+
+#include "color_table.h"
+#include "gif_exception.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace gif {
+
+class TGifFile;
+
+constexpr int kIconWidth = 64;
+constexpr int kIconHeight = 48;
+constexpr int kIconColumns = 9;
+constexpr int kIconCount = 54;
+// From one cell to the next: the cell and the line after it.
+constexpr int kIconPitchX = kIconWidth + 1;
+constexpr int kIconPitchY = kIconHeight + 1;
+// The smallest picture that holds every cell and the line around the grid.
+constexpr int kSheetWidth = kIconColumns * kIconPitchX + 1;
+constexpr int kSheetHeight = (kIconCount + kIconColumns - 1) / kIconColumns * kIconPitchY + 1;
+
+// The top-left pixel of a unit's icon cell, counted from 0.
+struct IconCell {
+    int x = 0;
+    int y = 0;
+    friend bool operator==(const IconCell&, const IconCell&) = default;
+};
+
+// Unit `number` counts from 1; a number outside 1 to 54 throws tre::EListError.
+IconCell iconCell(int number);
+
+// A colour as 0xRRGGBB.
+using Rgb = std::uint32_t;
+Rgb rgbOf(const TRGB& entry);
+TRGB entryOf(Rgb colour);
+
+// An icon's colours, row by row, kIconWidth x kIconHeight of them.
+using IconPixels = std::vector<Rgb>;
+
+// The colours a colour table holds and the room it has left: its entries below
+// Count in table order, then the colours added here, 256 at most. Existing
+// entries never change, so that indices the game relies on stay.
+class TColourRoom {
+public:
+    static constexpr int kCapacity = 256;
+
+    explicit TColourRoom(const TColorTable& table);
+
+    bool holds(Rgb colour) const { return m_first.contains(colour); }
+    int free() const { return kCapacity - static_cast<int>(m_held.size()); }
+    // Every colour held, in the order of the table they make: the table's
+    // entries first (a repeated one as often as it stands there), then those added.
+    const std::vector<Rgb>& held() const { return m_held; }
+
+    // Adds each colour of `pixels` not held yet while there is room, in the
+    // order met. Returns the distinct colours that found no room, in the order met.
+    std::vector<Rgb> take(std::span<const Rgb> pixels);
+    // Replaces each colour that is not held by its nearest held colour (the
+    // smallest sum of squared differences of red, green and blue; the first
+    // such entry on a tie).
+    void useNearest(std::span<Rgb> pixels) const;
+
+private:
+    Rgb nearest(Rgb colour) const;
+
+    std::vector<Rgb> m_held;
+    std::unordered_map<Rgb, int> m_first; // colour -> its first entry in m_held
+};
+
+// Thrown when icons bring more colours than the colour table can hold.
+class EColoursDoNotFit : public EGifException {
+public:
+    explicit EColoursDoNotFit(int count);
+    int count() const { return m_count; }
+
+private:
+    int m_count;
+};
+
+// The icons of the first image of a picture file.
+class TIconSheet {
+public:
+    // Throws EGifException when the file has no image or its first image is
+    // too small for the grid (the message names both sizes).
+    explicit TIconSheet(TGifFile& file);
+
+    // Unit `number`'s icon in the colours of the image's colour table.
+    IconPixels icon(int number) const;
+
+    // Puts each (unit number, icon) into its cell. A pixel whose colour is that
+    // of the index it replaces keeps the index; other colours take the first
+    // entry of the image's colour table that holds them, and colours the table
+    // lacks are added to it while it has room (its Count then rises to 16 or
+    // 256, the sizes every reader takes). Without `nearest`, colours that find
+    // no room throw EColoursDoNotFit before anything changes; with it, they are
+    // drawn in the nearest colour the table holds. Icons of a wrong size and
+    // numbers outside 1 to 54 throw before anything changes.
+    void put(const std::vector<std::pair<int, IconPixels>>& icons, bool nearest);
+
+private:
+    TColorTable& table() const;
+
+    TGifFile& m_file;
+};
+
+// "The icon is W x H; unit icons are 64 x 48."
+std::string wrongIconSizeMessage(long long width, long long height);
+
+} // namespace gif
