@@ -7,7 +7,6 @@
 
 #include "controls/gauge.h"
 #include "editors/units_editor.h"
-#include "gif/gif_exception.h"
 #include "gif/gif_file.h"
 #include "gif/icon_sheet.h"
 #include "icon_sheet.h"
@@ -250,7 +249,8 @@ TEST(PictureCommands, FailedSaveChangesNothing)
     f.units()->setPicture(manyColours, QString::fromStdString(samplePicture()));
     f.savePicture(f.path("target.gif"));
     EXPECT_EQ(f.errors.messages.size(), 2);
-    EXPECT_EQ(f.errors.messages.last(), gif::kBadColorCount);
+    EXPECT_TRUE(f.errors.messages.last().endsWith("colours do not fit in the picture's colour table, which holds 256 colours at most"))
+        << f.errors.messages.last().toStdString();
     EXPECT_TRUE(f.window.progressForm()->isHidden()) << "a refused save hides the progress window";
     EXPECT_EQ(readFile(f.path("target.gif")), savedFour);
 }
