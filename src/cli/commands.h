@@ -15,6 +15,8 @@ constexpr int kExitUsage = 2;
 
 int runRulesCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runGifCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// `rules techtree`: args start with "techtree".
+int runTechTreeCommand(const std::vector<std::string>& args, std::ostream& err);
 
 // The usage text of the whole tool.
 std::string usageText();

@@ -12,6 +12,8 @@ namespace cli {
 
 int runRulesCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
+    if (!args.empty() && args[0] == "techtree")
+        return runTechTreeCommand(args, err);
     const bool dump = args.size() == 2 && args[0] == "dump";
     const bool resave = args.size() == 3 && args[0] == "resave";
     if (!dump && !resave) {
