@@ -33,13 +33,14 @@ nice -n 19 cmake --build "$build" --target read_rules_fuzzer -j2
 
 # The work corpus comes first: libFuzzer writes new inputs into the first folder.
 # The timeout is generous: under nice -n 19 on a busy shared machine an ordinary
-# input can wait more than ten seconds for a processor; a real hang still stops the run.
+# input of a tenth of a second's work has waited over a minute for a processor;
+# a real hang still stops the run.
 set +e
 nice -n 19 "$build/bin/read_rules_fuzzer" \
   "$work" "$root/fuzz/rules/corpus" \
   -dict="$root/fuzz/rules/rules.dict" \
   -max_total_time="$seconds" \
-  -timeout=60 -rss_limit_mb=2048 \
+  -timeout=300 -rss_limit_mb=2048 \
   -print_final_stats=1 \
   -artifact_prefix="$artifacts/"
 status=$?

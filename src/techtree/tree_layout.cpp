@@ -4,6 +4,7 @@
 
 #include <graphviz/cgraph.h>
 #include <graphviz/gvc.h>
+#include <graphviz/gvplugin.h>
 
 #include <algorithm>
 #include <array>
@@ -47,6 +48,23 @@ public:
 private:
     agusererrf m_previous;
 };
+
+// Graphviz with the one plugin the layout needs, linked in rather than loaded
+// from Graphviz's plugin folder: nothing else is loaded (no renderers, no font
+// libraries), and the result does not depend on which plugins are installed.
+// One context serves the whole program: Graphviz keeps state between layouts
+// that a context freed in between leaves dangling.
+extern "C" gvplugin_library_t gvplugin_dot_layout_LTX_library;
+
+GVC_t* graphvizContext()
+{
+    static const lt_symlist_t builtins[] = {
+        {"gvplugin_dot_layout_LTX_library", &gvplugin_dot_layout_LTX_library},
+        {nullptr, nullptr},
+    };
+    static GVC_t* const context = gvContextPlugins(builtins, 0);
+    return context;
+}
 
 // cgraph takes attribute names and values as char*, although it copies them.
 void set(void* object, const char* name, const std::string& value)
@@ -196,8 +214,8 @@ TreeLayout layoutTechTree(const TechTree& tree, const std::vector<Size>& nodeSiz
 
     MessageCollector messages;
     BuiltGraph built = buildGraph(tree, &nodeSizes, spacing);
-    std::unique_ptr<GVC_t, int (*)(GVC_t*)> gvc(gvContext(), gvFreeContext);
-    if (!gvc || gvLayout(gvc.get(), built.graph.get(), "dot") != 0) {
+    GVC_t* gvc = graphvizContext();
+    if (!gvc || gvLayout(gvc, built.graph.get(), "dot") != 0) {
         const std::string why = MessageCollector::text();
         throw tre::Exception("Graphviz could not lay out the tech tree" + (why.empty() ? "" : ": " + why));
     }
@@ -229,7 +247,7 @@ TreeLayout layoutTechTree(const TechTree& tree, const std::vector<Size>& nodeSiz
         layout.hasApartArea = true;
         layout.apartArea = flip.box(GD_bb(built.apart));
     }
-    gvFreeLayout(gvc.get(), g);
+    gvFreeLayout(gvc, g);
     return layout;
 }
 
