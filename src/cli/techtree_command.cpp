@@ -1,6 +1,7 @@
 // tarvenor-tool rules techtree [--with-units] FILE OUT
 // The advances of FILE as a tree: SVG for OUT.svg, Graphviz source for OUT.dot.
 #include "commands.h"
+#include "reporting.h"
 
 #include "rules/rules_reader.h"
 
@@ -13,7 +14,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <exception>
 #include <ostream>
 
 namespace cli {
@@ -50,17 +50,13 @@ int runTechTreeCommand(const std::vector<std::string>& args, std::ostream& err)
         else
             files.push_back(args[i]);
     }
-    if (files.size() != 2 || (!files[0].empty() && files[0][0] == '-' && files[0] != "-")) {
-        err << "tarvenor-tool: wrong use of 'rules techtree'\n" << usageText();
-        return kExitUsage;
-    }
+    if (files.size() != 2 || (!files[0].empty() && files[0][0] == '-' && files[0] != "-"))
+        return printUsageError(err, "wrong use of 'rules techtree'");
     const TreeFormat format = formatOf(files[1]);
-    if (format == TreeFormat::None) {
-        err << "tarvenor-tool: the tech tree is written as OUT.svg or OUT.dot, not as '" << files[1] << "'\n";
-        return kExitUsage;
-    }
+    if (format == TreeFormat::None)
+        return printUsageError(err, "the tech tree is written as OUT.svg or OUT.dot, not as '" + files[1] + "'");
 #ifdef TRE_TECHTREE
-    try {
+    return runReportingFailures(err, [&] {
         const rules::RulesDocument doc = rules::loadRulesFile(files[0], rules::RulesDocument{});
         const techtree::TechTree tree = techtree::buildTechTree(doc, techtree::TreeOptions{withUnits});
         std::string text;
@@ -73,14 +69,11 @@ int runTechTreeCommand(const std::vector<std::string>& args, std::ostream& err)
         tre::writeFileAtomically(files[1], [&text](std::ostream& out) {
             out.write(text.data(), static_cast<std::streamsize>(text.size()));
         });
-    } catch (const std::exception& e) {
-        err << "tarvenor-tool: " << e.what() << '\n';
-        return kExitFailure;
-    }
-    return kExitOk;
+        return kExitOk;
+    });
 #else
     (void)withUnits;
-    err << "tarvenor-tool: this tarvenor-tool was built without Graphviz and cannot draw the tech tree\n";
+    printError(err, "this tarvenor-tool was built without Graphviz and cannot draw the tech tree");
     return kExitFailure;
 #endif
 }
