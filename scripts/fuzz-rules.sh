@@ -19,14 +19,14 @@ fi
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build-fuzz"
-# The JSON seeds are whole dumps: on a busy machine under nice one can take
-# longer than the reader's inputs (over a minute seen), so a hang counts only after five minutes.
+# On a busy machine under nice an ordinary input can wait over a minute for a
+# processor (seen with both targets), so a hang counts only after five minutes.
 if [[ "$kind" == json ]]; then
   target=rules_json_fuzzer seeds="$root/fuzz/rules/json-corpus" dict="$root/fuzz/rules/json.dict" name=rules-json
   timeout=300
 else
   target=read_rules_fuzzer seeds="$root/fuzz/rules/corpus" dict="$root/fuzz/rules/rules.dict" name=rules
-  timeout=10
+  timeout=300
 fi
 work="$root/fuzz/corpus-work/$name"
 artifacts="$root/fuzz/corpus-work/$name-artifacts"

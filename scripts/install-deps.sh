@@ -9,7 +9,7 @@ packages=(
   libsimpleini-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev
   libgif-dev giflib-tools gifsicle imagemagick
-  liblodepng-dev
+  liblodepng-dev libgraphviz-dev libexpat1-dev
   xvfb xauth openbox
   fonts-dejavu-core
 )

@@ -63,16 +63,10 @@ inline bool trimmedEmpty(std::string_view s)
 }
 
 // Why the document cannot be saved and read back to the same text although
-// reader and writer both do what they should; empty when it can.
-inline std::string whyNoRoundTrip(const RulesDocument& doc)
+// reader and writer both do what they should; empty when it can. No such
+// document is known: every document the reader gives is held to the round trip.
+inline std::string whyNoRoundTrip(const RulesDocument&)
 {
-    // An improvement line that starts with a blank, "@" or ";" ends the list,
-    // so a name that starts with "@" or ";" (the reader takes one from a line
-    // that starts with a control character) has no line that gives it back.
-    for (const std::string& name : doc.improvements.names) {
-        if (startsWith(name, "@") || startsWith(name, ";"))
-            return "an improvement name starts with \"@\" or \";\"";
-    }
     return {};
 }
 

@@ -26,6 +26,8 @@ bool splitJsonFlag(const std::vector<std::string>& args, std::vector<std::string
 
 int runGifCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runIconsCommand(const std::vector<std::string>& args, std::ostream& err);
+// `rules techtree`: args start with "techtree".
+int runTechTreeCommand(const std::vector<std::string>& args, std::ostream& err);
 
 // The usage text of the whole tool.
 std::string usageText();

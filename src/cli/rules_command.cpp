@@ -31,6 +31,7 @@ int runRulesCommand(const std::vector<std::string>& args, std::ostream& out, std
     if (command == "diff") return runRulesDiff(args, out, err);
     if (command == "patch") return runRulesPatch(args, out, err);
     if (command == "from-json") return runRulesFromJson(args, out, err);
+    if (command == "techtree") return runTechTreeCommand(args, err);
     const bool dump = args.size() == 2 && args[0] == "dump";
     const bool resave = args.size() == 3 && args[0] == "resave";
     if (!dump && !resave)

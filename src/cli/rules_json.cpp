@@ -248,7 +248,7 @@ private:
         if (bytes.find(',') != std::string::npos)
             throw JsonSchemaError(path, "the text holds a comma, which would split its record line");
         if (!std::all_of(bytes.begin(), bytes.end(), rules::fileCanHold))
-            throw JsonSchemaError(path, "the text holds a line break or Ctrl-Z, which the file cannot hold");
+            throw JsonSchemaError(path, "the text holds a CR or Ctrl-Z, which the file cannot hold");
         return bytes;
     }
 

@@ -34,7 +34,7 @@ public:
 
 // The document a dump describes. Every key must be there and no other; lists
 // of fixed size must have it; numbers must fit 32 bits; texts must fit their
-// field, hold no comma, line break or Ctrl-Z and no character above U+00FF;
+// field, hold no comma, CR or Ctrl-Z and no character above U+00FF;
 // references must be 0 to 95 or a key of "unknownCodes". Throws JsonSchemaError.
 rules::RulesDocument rulesFromJson(const Json& json);
 

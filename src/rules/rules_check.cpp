@@ -197,7 +197,7 @@ private:
         if (!text.empty() && (text[0] == ';' || text[0] == '@'))
             add(Severity::Warning, place, label + " " + quoted(text) + " starts with " + quoted(text.substr(0, 1)));
         if (!std::all_of(text.begin(), text.end(), fileCanHold))
-            add(Severity::Warning, place, label + " holds a line break or Ctrl-Z, which the file cannot hold");
+            add(Severity::Warning, place, label + " holds a CR or Ctrl-Z, which the file cannot hold");
     }
 
     void checkFlags(const Place& place, const std::string& flags)

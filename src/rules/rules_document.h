@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -151,6 +152,22 @@ struct Leader {
     std::array<TitlePair, kGovernmentCount> titles{};
     friend bool operator==(const Leader&, const Leader&) = default;
 };
+
+// The file holds a leader's colour set one higher than the table does. Both
+// directions stay within 32 bits, so neither overflows and the writer never
+// writes a number the reader refuses: a file value of -2147483648 is stored as
+// -2147483648 (written back as -2147483647), and a stored 2147483647 is
+// written as 2147483647 (read back as 2147483646). Every other value goes
+// both ways unchanged.
+inline std::int32_t leaderColorFromFile(std::int32_t fileValue)
+{
+    return fileValue == std::numeric_limits<std::int32_t>::min() ? fileValue : fileValue - 1;
+}
+
+inline std::int32_t leaderColorInFile(std::int32_t color)
+{
+    return color == std::numeric_limits<std::int32_t>::max() ? color : color + 1;
+}
 
 // Leaders are listed by their plural, which is the record name.
 struct LeaderTable {

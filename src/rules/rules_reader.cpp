@@ -17,12 +17,18 @@ bool startsWith(std::string_view s, std::string_view prefix)
     return s.substr(0, prefix.size()) == prefix;
 }
 
-// Hands out the lines of a rules text. A line ends at CR (an LF right after it
-// belongs to the line end) or at a bare LF, so files saved with Unix line ends
-// read the same. Ctrl-Z ends the text; past the end every line is empty.
+// Hands out the lines of a rules text. A line ends at CR; an LF right after it
+// belongs to the line end. A text without any CR has Unix line ends, and there
+// each LF ends a line; in a text with CR line ends an LF elsewhere is an
+// ordinary character, so a stray one next to a CR LF adds no line. Ctrl-Z ends
+// the text; past the end every line is empty.
 class LineSource {
 public:
-    explicit LineSource(std::string_view text) : m_text(text.substr(0, text.find('\x1a'))) {}
+    explicit LineSource(std::string_view text)
+        : m_text(text.substr(0, text.find('\x1a'))),
+          m_lineEnds(m_text.find('\r') == std::string_view::npos ? '\n' : '\r')
+    {
+    }
 
     bool atEnd() const { return m_pos >= m_text.size(); }
 
@@ -35,7 +41,7 @@ public:
         if (atEnd())
             return {};
         const size_t start = m_pos;
-        const size_t end = m_text.find_first_of("\r\n", start);
+        const size_t end = m_text.find(m_lineEnds, start);
         if (end == std::string_view::npos) {
             m_pos = m_text.size();
             return m_text.substr(start);
@@ -48,6 +54,7 @@ public:
 
 private:
     std::string_view m_text;
+    char m_lineEnds;   // '\r', or '\n' in a text that holds no CR
     size_t m_pos = 0;
     int m_lineNumber = 0;
 };
@@ -260,8 +267,8 @@ private:
             m_doc.advances.names.push_back(f[0]);
             a.aiValue = lenientNumber(f[1]);
             a.modifier = lenientNumber(f[2]);
-            a.preq1 = AdvIndex(f[3], m_doc);
-            a.preq2 = AdvIndex(f[4], m_doc);
+            a.preq1 = m_codes.find(f[3]);
+            a.preq2 = m_codes.find(f[4]);
             a.epoch = lenientNumber(f[5]);
             a.category = lenientNumber(f[6]);
             line = nextListLine();
@@ -283,7 +290,7 @@ private:
             m_doc.improvements.names.push_back(f[0]);
             im.cost = lenientNumber(f[1]);
             im.upkeep = lenientNumber(f[2]);
-            im.preq = AdvIndex(f[3], m_doc);
+            im.preq = m_codes.find(f[3]);
             line = nextListLine();
         }
         return line;
@@ -296,7 +303,7 @@ private:
         for (size_t w = 0; w < kWonderCount; ++w) {
             line = nextRecordLine();
             const Fields f(ParseString(line));
-            m_doc.wonderExpiry[w] = AdvIndex(f[0], m_doc);
+            m_doc.wonderExpiry[w] = m_codes.find(f[0]);
         }
         return line;
     }
@@ -316,7 +323,7 @@ private:
                 return lenientNumber(std::string_view(s).substr(0, s.empty() ? 0 : s.size() - 1));
             };
             m_doc.units.names.push_back(f[0]);
-            u.until = AdvIndex(f[1], m_doc);
+            u.until = m_codes.find(f[1]);
             u.domain = lenientNumber(f[2]);
             u.move = withoutSuffix(3);
             u.rng = lenientNumber(f[4]);
@@ -327,7 +334,7 @@ private:
             u.cost = lenientNumber(f[9]);
             u.hold = lenientNumber(f[10]);
             u.role = lenientNumber(f[11]);
-            u.preq = AdvIndex(f[12], m_doc);
+            u.preq = m_codes.find(f[12]);
             u.flags = fitted(f[13], kFlagCount, n, "flags");
         }
         return line;
@@ -394,7 +401,7 @@ private:
             l.leader = fitted(f[0], kTitleWidth, n, "leader");
             l.leaderFemale = fitted(f[1], kTitleWidth, n, "leaderFemale");
             l.isMale = f[2] == "0";
-            l.color = strictNumber(f[3]) - 1;
+            l.color = leaderColorFromFile(strictNumber(f[3]));
             l.style = strictNumber(f[4]);
             m_doc.leaders.names.push_back(f[5]);
             l.adjective = fitted(f[6], kTitleWidth, n, "adjective");
@@ -455,6 +462,7 @@ private:
     RulesDocument& m_doc;
     SourceLines* m_sourceLines;
     Section m_section = Section::Cosmic;
+    AdvanceCodeIndex m_codes{m_doc};
 };
 
 } // namespace
@@ -481,7 +489,15 @@ std::int32_t GetValue1(std::string_view line)
     return lenientNumber(line.substr(0, line.find(';')));
 }
 
-AdvanceRef AdvIndex(std::string_view text, RulesDocument& doc)
+AdvanceCodeIndex::AdvanceCodeIndex(RulesDocument& doc) : m_doc(doc)
+{
+    const auto& unknown = m_doc.unknownAdvanceCodes;
+    m_unknown.reserve(unknown.size());
+    for (size_t i = 0; i < unknown.size(); ++i)
+        m_unknown.try_emplace(unknown[i], kFirstUnknownAdvance + static_cast<AdvanceRef>(i));
+}
+
+AdvanceRef AdvanceCodeIndex::find(std::string_view text)
 {
     const std::string_view key = text.substr(0, 3);
     // Slots 0 to 98 are searched; an empty key finds the first empty slot, 95.
@@ -489,11 +505,17 @@ AdvanceRef AdvIndex(std::string_view text, RulesDocument& doc)
         if (AdvanceCodes[static_cast<size_t>(slot)] == key)
             return slot;
     }
-    auto& unknown = doc.unknownAdvanceCodes;
-    auto it = std::find(unknown.begin(), unknown.end(), text);
-    if (it == unknown.end())
-        it = unknown.insert(unknown.end(), std::string(text));
-    return kFirstUnknownAdvance + static_cast<AdvanceRef>(it - unknown.begin());
+    auto& unknown = m_doc.unknownAdvanceCodes;
+    const auto [it, added] =
+        m_unknown.try_emplace(std::string(text), kFirstUnknownAdvance + static_cast<AdvanceRef>(unknown.size()));
+    if (added)
+        unknown.emplace_back(text);
+    return it->second;
+}
+
+AdvanceRef AdvIndex(std::string_view text, RulesDocument& doc)
+{
+    return AdvanceCodeIndex(doc).find(text);
 }
 
 std::int32_t lenientNumber(std::string_view text)

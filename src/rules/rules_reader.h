@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace rules {
@@ -20,9 +21,24 @@ std::vector<std::string> ParseString(std::string_view line);
 // The number at the start of a "@COSMIC" value line, before any ";" comment.
 std::int32_t GetValue1(std::string_view line);
 
-// The AdvanceRef of an advance code. Only the first three characters count.
+// Turns advance codes into AdvanceRefs. Only the first three characters count.
 // Codes the game does not know are kept in doc.unknownAdvanceCodes and get a
 // reference of 100 or more, so that they are written back exactly as read.
+// The unknown codes are looked up in a hash index rather than by walking the
+// list, so a file that holds very many of them still reads in linear time.
+// The index covers the codes `doc` held when it was made and those it adds;
+// nothing else may add to doc.unknownAdvanceCodes while it is in use.
+class AdvanceCodeIndex {
+public:
+    explicit AdvanceCodeIndex(RulesDocument& doc);
+    AdvanceRef find(std::string_view text);
+
+private:
+    RulesDocument& m_doc;
+    std::unordered_map<std::string, AdvanceRef> m_unknown;
+};
+
+// One code's AdvanceRef, for a single look-up (an index made for the call).
 AdvanceRef AdvIndex(std::string_view text, RulesDocument& doc);
 
 // Leading blanks, an optional sign, then decimal digits or "$" and hex digits;

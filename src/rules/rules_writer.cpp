@@ -276,7 +276,7 @@ std::string leaderLine(std::string_view plural, const Leader& leader)
     line += ',';
     fillTo(line, 35);
     line += leader.isMale ? "0, " : "1, ";
-    appendNumber(line, std::int64_t{leader.color} + 1);
+    appendNumber(line, leaderColorInFile(leader.color));
     line += ", ";
     appendNumber(line, leader.style);
     line += ", ";
@@ -357,12 +357,14 @@ namespace {
 
 // A record line that starts with "@" is taken for a section keyword when it is
 // the last line of a fixed-size section, and one that starts with "@" or ";"
-// ends the advance list. The reader trims every field, so a leading blank keeps
-// the name or code as it is. (Not for improvements, where a blank ends the list.)
-std::string keptOffKeywords(std::string line)
+// ends the advance and improvement lists. The reader trims every field of
+// blanks and control characters, so a leading `lead` keeps the name or code as
+// it is. Improvements take a tab: a line that starts with a blank ends their
+// list too.
+std::string keptOffKeywords(std::string line, char lead = ' ')
 {
     if (!line.empty() && (line[0] == '@' || line[0] == ';'))
-        line.insert(line.begin(), ' ');
+        line.insert(line.begin(), lead);
     return line;
 }
 
@@ -490,7 +492,7 @@ std::string rulesText(const RulesDocument& doc)
     file.line("@IMPROVE");
     const std::size_t improvements = recordCount(doc.improvements.names.size(), kImprovementCapacity);
     for (std::size_t i = 0; i < improvements; ++i)
-        file.line(improvementLine(doc.improvements.names[i], doc.improvements.records[i], &doc));
+        file.line(keptOffKeywords(improvementLine(doc.improvements.names[i], doc.improvements.records[i], &doc), '\t'));
     file.line(" ");   // a line starting with a blank ends the improvement list for the reader
 
     // Wonder expiry

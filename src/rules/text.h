@@ -11,11 +11,13 @@ inline bool isBlankOrControl(char c)
     return static_cast<unsigned char>(c) <= ' ';
 }
 
-// A CR or LF inside a text would split its record line in two, and Ctrl-Z
-// ends the file for the reader: a rules file cannot hold these in a text.
+// A CR inside a text would split its record line in two, and Ctrl-Z ends the
+// file for the reader: a rules file cannot hold these in a text. An LF can
+// stand in a text: the file's lines end in CR LF, and in such a file an LF on
+// its own is an ordinary character of the line.
 inline bool fileCanHold(char c)
 {
-    return c != '\r' && c != '\n' && c != '\x1A';
+    return c != '\r' && c != '\x1A';
 }
 
 inline std::string_view trimmed(std::string_view text)

@@ -137,6 +137,50 @@ TEST(AdvIndex, KeepsUnknownCodesSoTheyAreWrittenBack)
     EXPECT_EQ(advanceCode(doc, kFirstUnknownAdvance + 7), "");
 }
 
+// A file may repeat its advance section; every unknown code of every repeat is
+// kept, each text once, in the order it first appeared, and a code seen before
+// keeps its first reference, also when a second file is read over the first.
+TEST(AdvIndex, ManyUnknownCodesKeepTheirTextsAndReferences)
+{
+    constexpr int kSections = 40;
+    constexpr int kAdvances = 100;
+    auto code = [](int n) { return "Zz" + std::to_string(n); };
+    std::vector<std::string> lines;
+    for (int s = 0; s < kSections; ++s) {
+        lines.push_back("@CIVILIZE");
+        for (int a = 0; a < kAdvances; ++a) {
+            const int n = s * kAdvances + a;
+            // preq2 repeats a code of the previous section (or of this one)
+            const int again = s > 0 ? n - kAdvances : n;
+            lines.push_back("Adv, 1, 0, " + code(n) + ", " + code(again) + ", 0, 0");
+        }
+        lines.push_back(";");
+    }
+    RulesDocument doc = read(crlf(lines));
+
+    ASSERT_EQ(doc.unknownAdvanceCodes.size(), size_t{kSections * kAdvances});
+    for (int n = 0; n < kSections * kAdvances; n += 397)
+        EXPECT_EQ(doc.unknownAdvanceCodes[static_cast<size_t>(n)], code(n));
+    const int last = (kSections - 1) * kAdvances;
+    for (int a = 0; a < kAdvances; a += 9) {
+        const Advance& adv = doc.advances.records[static_cast<size_t>(a)];
+        EXPECT_EQ(adv.preq1, kFirstUnknownAdvance + last + a);
+        EXPECT_EQ(adv.preq2, kFirstUnknownAdvance + last - kAdvances + a);
+        EXPECT_EQ(advanceCode(doc, adv.preq1), code(last + a));
+        EXPECT_EQ(advanceCode(doc, adv.preq2), code(last - kAdvances + a));
+    }
+
+    // A second file over the first: known codes keep their references, a new
+    // one is added after them.
+    readRules(crlf({"@IMPROVE", "Hut, 1, 0, " + code(5), "Pen, 1, 0, Yy1", "Den, 1, 0, Bro", ""}), doc);
+    EXPECT_EQ(doc.improvements.records[0].preq, kFirstUnknownAdvance + 5);
+    EXPECT_EQ(doc.improvements.records[1].preq, kFirstUnknownAdvance + kSections * kAdvances);
+    EXPECT_EQ(doc.improvements.records[2].preq, 9);
+    EXPECT_EQ(doc.unknownAdvanceCodes.back(), "Yy1");
+    EXPECT_EQ(AdvIndex(code(last), doc), kFirstUnknownAdvance + last);
+    EXPECT_EQ(doc.unknownAdvanceCodes.size(), size_t{kSections * kAdvances + 1});
+}
+
 TEST(Reader, KeywordLinesOpenSections)
 {
     const auto cosmic = repeat("5   ; x", 22);

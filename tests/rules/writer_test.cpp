@@ -299,14 +299,17 @@ TEST(WriterRecordLines, LeaderTitlesReadBackInTheirGroupsOfThree)
     }
 }
 
-TEST(WriterRecordLines, LineBreaksInsideTextsBecomeBlanks)
+// A CR would split the record line and Ctrl-Z would end the file; a lone LF is
+// an ordinary character in a file of CR LF lines and stays.
+TEST(WriterRecordLines, CarriageReturnsAndCtrlZInsideTextsBecomeBlanks)
 {
     checkLines({
         {"advance name", [] { return advanceLine(1, "Ab\r\ncd\x1A", Advance{}); },
-         "Ab  cd ,            0, 0,  nil, nil, 0, 0    ; AFl"},
-        {"caravan", [] { return caravanLine("Wi\nne"); }, "Wi ne,"},
+         "Ab \ncd ,            0, 0,  nil, nil, 0, 0    ; AFl"},
+        {"caravan", [] { return caravanLine("Wi\rne"); }, "Wi ne,"},
+        {"caravan with a line feed", [] { return caravanLine("Wi\nne"); }, "Wi\nne,"},
         {"order key", [] { return orderLine("Go", '\r'); }, "Go,                 ,"},
-        {"unit flags", [] { return unitLine("U", unit(0, 0, 1, 0, 1, 1, 1, 1, 1, 0, 0, 0, "0\n1")); },
+        {"unit flags", [] { return unitLine("U", unit(0, 0, 1, 0, 1, 1, 1, 1, 1, 0, 0, 0, "0\r1")); },
          "U,            nil, 0, 1.,0,  1a,1d,   1h,1f,  1,0,  0, nil, 0 1"},
     });
 }

@@ -1,0 +1,54 @@
+// The advances of a rules document as a graph: one node per advance, an edge
+// from each prerequisite to the advance it opens. Advances that can never be
+// had ("Not used") or that need an advance the table does not hold are set
+// apart, and edges that lie on a cycle are marked. Plain data, no drawing.
+#pragma once
+
+#include "rules/rules_document.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace techtree {
+
+enum class Placement {
+    Tree,                  // in the layered tree
+    NotUsed,               // a prerequisite is "no": never available
+    MissingPrerequisite,   // a prerequisite names no advance of the table
+};
+
+struct TechNode {
+    int record = 0;              // the advance's record number, from 1
+    std::string name;
+    std::int32_t epoch = 0;
+    Placement placement = Placement::Tree;
+    std::string mark;            // why the advance is set apart; empty in the tree
+    bool inCycle = false;        // the advance needs itself through its prerequisites
+    std::vector<std::string> allows;   // units and improvements it allows (when asked for)
+};
+
+// `from` and `to` index TechTree::nodes. Set-apart advances have no incoming
+// edges: their prerequisites are not met, whatever the other one is.
+struct TechEdge {
+    int from = 0;
+    int to = 0;
+    bool inCycle = false;        // the game cannot resolve it; drawn in red
+};
+
+struct TechTree {
+    std::vector<TechNode> nodes;   // node i is advance record i + 1
+    std::vector<TechEdge> edges;
+};
+
+struct TreeOptions {
+    bool withAllowed = false;      // fill TechNode::allows
+};
+
+TechTree buildTechTree(const rules::RulesDocument& doc, const TreeOptions& options = {});
+
+// The label of an epoch ("Ancient" .. "Modern"); empty for a value outside 0..3.
+std::string epochName(std::int32_t epoch);
+constexpr int kEpochCount = 4;
+
+} // namespace techtree

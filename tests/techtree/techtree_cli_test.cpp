@@ -1,0 +1,158 @@
+// tarvenor-tool rules techtree, run as the separate program modders call: the
+// file it writes for OUT.svg and OUT.dot, --with-units, and the exit status,
+// message and untouched OUT of every failure.
+#include <expat.h>
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kTool = std::string(TRE_BIN_DIR) + "/tarvenor-tool";
+const std::string kSample = std::string(TRE_SAMPLES_DIR) + "/rules.txt";
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string quoted(const std::string& s)
+{
+    std::string q = "'";
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+bool wellFormedXml(const std::string& text)
+{
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    const bool ok = XML_Parse(parser, text.data(), static_cast<int>(text.size()), 1) == XML_STATUS_OK;
+    XML_ParserFree(parser);
+    return ok;
+}
+
+class TechTreeCli : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "techtree-cli-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(m_dir, ignored);
+    }
+
+    fs::path path(const std::string& name) const { return m_dir / name; }
+
+    struct Run {
+        int status = -1;
+        std::string out;
+        std::string err;
+    };
+
+    Run run(const std::vector<std::string>& args) const
+    {
+        std::string command = quoted(kTool);
+        for (const std::string& a : args)
+            command += " " + quoted(a);
+        command += " >" + quoted(path(".out").string()) + " 2>" + quoted(path(".err").string());
+        const int raw = std::system(command.c_str());
+        Run r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = readFile(path(".out"));
+        r.err = readFile(path(".err"));
+        return r;
+    }
+
+    fs::path m_dir;
+};
+
+} // namespace
+
+TEST_F(TechTreeCli, WritesSvgOrGraphvizSourceByTheExtension)
+{
+    const Run svg = run({"rules", "techtree", kSample, path("tree.svg").string()});
+    EXPECT_EQ(svg.status, 0) << svg.err;
+    EXPECT_EQ(svg.err, "");
+    EXPECT_EQ(svg.out, "");
+    const std::string picture = readFile(path("tree.svg"));
+    EXPECT_TRUE(wellFormedXml(picture));
+    for (const char* name : {"Alphabet", "Future Technology", "User Def Tech C", "Modern"})
+        EXPECT_NE(picture.find(std::string(">") + name + "<"), std::string::npos) << name;
+    EXPECT_EQ(picture.find("(unit)"), std::string::npos);
+
+    const Run withUnits = run({"rules", "techtree", "--with-units", kSample, path("units.SVG").string()});
+    EXPECT_EQ(withUnits.status, 0) << withUnits.err;
+    const std::string unitsPicture = readFile(path("units.SVG"));
+    EXPECT_TRUE(wellFormedXml(unitsPicture));
+    EXPECT_NE(unitsPicture.find(" (unit)<"), std::string::npos);
+    EXPECT_NE(unitsPicture.find(" (improvement)<"), std::string::npos);
+
+    const Run dot = run({"rules", "techtree", kSample, path("tree.dot").string()});
+    EXPECT_EQ(dot.status, 0) << dot.err;
+    const std::string source = readFile(path("tree.dot"));
+    EXPECT_EQ(source.rfind("digraph", 0), 0u);
+    EXPECT_NE(source.find("label=Alphabet"), std::string::npos);
+}
+
+TEST_F(TechTreeCli, FailuresGiveTheirStatusAndMessageAndLeaveOutAlone)
+{
+    const std::string bad = path("bad.txt").string();
+    std::ofstream(bad, std::ios::binary) << "@TERRAIN\r\nDesert, 1x, 1, 0, 1, 0\r\n";
+    const std::string kept = path("kept.svg").string();
+    std::ofstream(kept, std::ios::binary) << "old";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"rules", "techtree", kSample}, 2, "tarvenor-tool: wrong use of 'rules techtree'\n"},
+        {{"rules", "techtree", kSample, kept, "extra"}, 2, "tarvenor-tool: wrong use of 'rules techtree'\n"},
+        {{"rules", "techtree", "--colour", kSample, kept}, 2, "tarvenor-tool: wrong use of 'rules techtree'\n"},
+        {{"rules", "techtree", kSample, path("tree.png").string()}, 2,
+         "tarvenor-tool: the tech tree is written as OUT.svg or OUT.dot, not as '" + path("tree.png").string() + "'\n"},
+        {{"rules", "techtree", path("missing.txt").string(), kept}, 1, "tarvenor-tool: File not found\n"},
+        {{"rules", "techtree", bad, kept}, 1, "tarvenor-tool: '1x' is not a valid integer value\n"},
+        {{"rules", "techtree", kSample, path("no/such/folder/t.svg").string()}, 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const Run r = run(c.args);
+        EXPECT_EQ(r.status, c.status);
+        if (c.message.empty())
+            EXPECT_EQ(r.err.rfind("tarvenor-tool: ", 0), 0u) << r.err;
+        else
+            EXPECT_EQ(r.err.substr(0, c.message.size()), c.message);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(readFile(kept), "old");
+        EXPECT_FALSE(fs::exists(path("tree.png")));
+    }
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(m_dir))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{".err", ".out", "bad.txt", "kept.svg"})) << "no temporary file is left";
+}
+
+TEST_F(TechTreeCli, HelpNamesTheCommand)
+{
+    const Run help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("tarvenor-tool rules techtree [--with-units] FILE OUT"), std::string::npos);
+}
