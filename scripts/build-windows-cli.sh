@@ -16,7 +16,10 @@ cmake --build "$build" -j "$(nproc)"
 export WINEPREFIX="$PWD/$build/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wine=/usr/lib/wine/wine64 # Debian's wine64 package has no wrapper in /usr/bin
 if [[ ! -d "$WINEPREFIX" ]]; then "$wine" wineboot --init > /dev/null 2>&1 || true; fi
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+# Left out: what Windows does not have. A file's POSIX mode bits (the save
+# keeps them on POSIX) and a file size limit (makes a write fail as a full disk would).
+posix_only='^(GifFile\.SaveReplacesTheFileOnlyWhenComplete|WriterSave\.FailedWriteLeavesTheOldFileIntact)$'
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -E "$posix_only"
 
 version=$(sed -n 's/^project(TarvenorRulesEditor VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 name=tarvenor-tool-$version-windows-x86_64

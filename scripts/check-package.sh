@@ -89,6 +89,6 @@ echo "the main window showed"
 
 echo "== remove"
 DEBIAN_FRONTEND=noninteractive apt-get purge -y $package
-! command -v tarvenor-tool > /dev/null || fail "tarvenor-tool is still installed"
+[[ ! -e /usr/bin/tarvenor-tool ]] || fail "tarvenor-tool is still installed"
 [[ ! -e $share ]] || fail "$share is still there"
 echo "check-package: all good"

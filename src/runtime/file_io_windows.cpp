@@ -35,8 +35,11 @@ namespace {
 std::string windowsErrorText(DWORD error)
 {
     switch (error) {
-    case ERROR_FILE_NOT_FOUND: return ioErrorText(ENOENT);
-    case ERROR_PATH_NOT_FOUND:
+    // A missing folder on the way is ENOENT on POSIX too; a file where a
+    // folder should be (ERROR_DIRECTORY) is ENOTDIR.
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return ioErrorText(ENOENT);
+    case ERROR_DIRECTORY:
     case ERROR_INVALID_NAME:
     case ERROR_BAD_PATHNAME: return ioErrorText(ENOTDIR);
     case ERROR_ACCESS_DENIED:
