@@ -1,5 +1,6 @@
 // tarvenor-tool gif info|pixels|resave: the codec from the command line.
 #include "commands.h"
+#include "reporting.h"
 
 #include "gif/gif_file.h"
 #include "runtime/exceptions.h"
@@ -65,12 +66,6 @@ bool parseImageNumber(const std::string& text, long& number)
     return number >= 1;
 }
 
-int usage(std::ostream& err, const std::string& problem)
-{
-    err << "tarvenor-tool: " << problem << "\n" << cli::usageText();
-    return cli::kExitUsage;
-}
-
 } // namespace
 
 int cli::runGifCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
@@ -84,46 +79,43 @@ int cli::runGifCommand(const std::vector<std::string>& args, std::ostream& out, 
     mallopt(M_TOP_PAD, 64 << 20);
 #endif
     if (args.empty())
-        return usage(err, "gif needs a command: info, pixels or resave");
+        return printUsageError(err, "gif needs a command: info, pixels or resave");
     const std::string& command = args[0];
-    try {
-        if (command == "info") {
-            if (args.size() != 2)
-                return usage(err, "gif info takes one FILE");
+    if (command == "info") {
+        if (args.size() != 2)
+            return printUsageError(err, "gif info takes one FILE");
+        return runReportingFailures(err, [&] {
             gif::TGifFile file;
             file.LoadFromFile(args[1]);
             out << describe(file).dump(2) << "\n";
-            return out.good() ? kExitOk : kExitFailure;
-        }
-        if (command == "pixels") {
-            if (args.size() != 2 && args.size() != 3)
-                return usage(err, "gif pixels takes FILE and an optional image number");
-            long number = 1;
-            if (args.size() == 3 && !parseImageNumber(args[2], number))
-                return usage(err, "the image number must be a whole number from 1: '" + args[2] + "'");
+            return kExitOk;
+        });
+    }
+    if (command == "pixels") {
+        if (args.size() != 2 && args.size() != 3)
+            return printUsageError(err, "gif pixels takes FILE and an optional image number");
+        long number = 1;
+        if (args.size() == 3 && !parseImageNumber(args[2], number))
+            return printUsageError(err, "the image number must be a whole number from 1: '" + args[2] + "'");
+        return runReportingFailures(err, [&] {
             gif::TGifFile file;
             file.LoadFromFile(args[1]);
             if (static_cast<std::size_t>(number) > file.Images.size())
                 throw tre::EListError(number - 1);
             const gif::TBigByteArray& cells = file.Images[static_cast<std::size_t>(number - 1)]->Pixels.Cells();
             out.write(reinterpret_cast<const char*>(cells.Memory()), static_cast<std::streamsize>(cells.Count()));
-            out.flush();
-            return out.good() ? kExitOk : kExitFailure;
-        }
-        if (command == "resave") {
-            if (args.size() != 3)
-                return usage(err, "gif resave takes IN and OUT");
+            return kExitOk;
+        });
+    }
+    if (command == "resave") {
+        if (args.size() != 3)
+            return printUsageError(err, "gif resave takes IN and OUT");
+        return runReportingFailures(err, [&] {
             gif::TGifFile file;
             file.LoadFromFile(args[1]);
             file.SaveToFile(args[2]);
             return kExitOk;
-        }
-    } catch (const tre::Exception& e) {
-        err << "tarvenor-tool: " << e.what() << "\n";
-        return kExitFailure;
-    } catch (const std::bad_alloc&) {
-        err << "tarvenor-tool: out of memory\n";
-        return kExitFailure;
+        });
     }
-    return usage(err, "unknown gif command '" + command + "'");
+    return printUsageError(err, "unknown gif command '" + command + "'");
 }

@@ -1,6 +1,9 @@
 // tarvenor-tool: the rules reader and writer and the GIF codec from the
 // command line, for modders' scripts and for our own tests.
 #include "commands.h"
+#include "reporting.h"
+
+#include "runtime/file_io.h"
 
 #include <iostream>
 
@@ -16,23 +19,30 @@ std::string cli::usageText()
            "Exit status: 0 success, 1 failure (message on standard error), 2 wrong usage.\n";
 }
 
-int main(int argc, char** argv)
+namespace {
+
+int run(std::vector<std::string> args)
 {
-    std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
         std::cout << cli::usageText();
         return cli::kExitOk;
     }
-    if (args.empty()) {
-        std::cerr << cli::usageText();
-        return cli::kExitUsage;
-    }
+    if (args.empty())
+        return cli::printUsageError(std::cerr, "a command is needed");
     const std::string group = args[0];
     args.erase(args.begin());
     if (group == "rules")
         return cli::runRulesCommand(args, std::cout, std::cerr);
     if (group == "gif")
         return cli::runGifCommand(args, std::cout, std::cerr);
-    std::cerr << "tarvenor-tool: unknown command '" << group << "'\n" << cli::usageText();
-    return cli::kExitUsage;
+    return cli::printUsageError(std::cerr, "unknown command '" + group + "'");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    tre::removeTemporaryFileOnInterrupt();
+    const int status = run(std::vector<std::string>(argv + 1, argv + argc));
+    return cli::finishStandardOutput(status);
 }

@@ -8,6 +8,7 @@
 #define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -41,6 +42,21 @@ bool isInstalledProgramFolder(const std::filesystem::path& folder)
     std::error_code error;
     return folder.filename() == "bin"
         && std::filesystem::is_directory(folder.parent_path() / kInstalledDataFolder, error);
+}
+
+// Loads the settings file into `ini`; false when there is none to read. The
+// INI library stops at a NUL byte, so each one is read as a blank: a damaged
+// line stays damaged, but every section and key after it is kept.
+bool load(CSimpleIniA& ini, const std::string& path)
+{
+    std::string text;
+    try {
+        text = tre::readWholeFile(path);
+    } catch (const tre::EInOutError&) {
+        return false;
+    }
+    std::replace(text.begin(), text.end(), '\0', ' ');
+    return ini.LoadData(text.data(), text.size()) >= 0;
 }
 
 } // namespace
@@ -99,7 +115,7 @@ SettingsValues readSettings(const std::string& path)
     SettingsValues values;
     CSimpleIniA ini;
     configure(ini);
-    if (ini.LoadFile(path.c_str()) < 0)
+    if (!load(ini, path))
         return values;
     values.lastDir = ini.GetValue("Program", "LastDir", "");
     for (int n = 1; n <= kWindowCount; ++n) {
@@ -115,7 +131,7 @@ void writeSettings(const std::string& path, const SettingsValues& values)
 {
     CSimpleIniA ini;
     configure(ini);
-    ini.LoadFile(path.c_str()); // keeps whatever else the file holds; a missing file is fine
+    load(ini, path); // keeps whatever else the file holds; a missing file is fine
     ini.SetValue("Program", "LastDir", values.lastDir.c_str());
     for (int n = 1; n <= kWindowCount; ++n) {
         const std::string section = windowSection(n);

@@ -448,7 +448,7 @@ void readRules(std::string_view text, RulesDocument& doc)
 
 RulesDocument loadRulesFile(const std::string& path, const RulesDocument& current)
 {
-    const std::string text = tre::readWholeFile(path);
+    const std::string text = tre::readWholeFile(path, kLargestRulesFile);
     RulesDocument doc = current;
     readRules(text, doc);
     return doc;

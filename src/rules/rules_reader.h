@@ -5,6 +5,7 @@
 
 #include "rules_document.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,8 +38,13 @@ std::int32_t strictNumber(std::string_view text);
 // must not change their document on failure read into a copy (see loadRulesFile).
 void readRules(std::string_view text, RulesDocument& doc);
 
+// The largest rules file read: real ones are under 100 KB, and a file of
+// this size would already take a long time and much memory to read.
+constexpr std::uint64_t kLargestRulesFile = std::uint64_t(256) << 20;
+
 // Reads the file at `path` over a copy of `current` and returns it: the caller
-// takes the result over only when the whole file was read.
+// takes the result over only when the whole file was read. A larger file than
+// kLargestRulesFile is refused before it is read.
 RulesDocument loadRulesFile(const std::string& path, const RulesDocument& current);
 
 } // namespace rules

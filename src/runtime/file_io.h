@@ -1,9 +1,14 @@
-// File access shared by the rules and picture code: whole-file reading and
-// writes that replace the target only once every byte is on disk, so a failed
-// save never destroys the file that was there.
+// File access shared by the rules, picture and settings code, so that the
+// window and tarvenor-tool treat files alike: whole-file reading that refuses
+// what is not a regular file, and saves that never leave a half-written file.
+//
+// The interface names no system call; each platform implements it in a file
+// of its own (file_io_posix.cpp).
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <ostream>
 #include <string>
 
@@ -13,13 +18,48 @@ namespace tre {
 // ("File not found", "File access denied", "Disk full", ...).
 std::string ioErrorText(int errnoValue);
 
-// Reads the whole file as bytes; throws EInOutError when it cannot be read.
-std::string readWholeFile(const std::string& path);
+// What a path names when it is not a regular file.
+enum class NodeKind { Folder, Fifo, Device, Socket, Other };
 
-// Writes through `produce` into a temporary file beside `path` and renames it
-// over `path` when `produce` returned and every byte was written. On any
-// failure (also an exception from `produce`) the temporary file is removed, the
-// old file stays as it was, and the exception propagates (EInOutError for I/O).
+// "Not a regular file: a folder" and the like, for a path that can be
+// neither read nor saved as a file.
+std::string notRegularFileText(NodeKind kind);
+
+// "File too large: more than 256 MiB".
+std::string fileTooLargeText(std::uint64_t maxBytes);
+
+constexpr std::uint64_t kNoSizeLimit = std::numeric_limits<std::uint64_t>::max();
+
+// Reads the whole file as bytes. Throws EInOutError when it cannot be read,
+// when the path is not a regular file (checked before anything is opened that
+// could block, such as a named pipe), or when it holds more than `maxBytes`.
+std::string readWholeFile(const std::string& path, std::uint64_t maxBytes = kNoSizeLimit);
+
+// Saves what `produce` writes as the file at `path`, so that a failure at any
+// point leaves the file that was there as it was, and throws (EInOutError for
+// I/O, or the exception of `produce`):
+// - The new content goes to a temporary file beside the target, named after it
+//   (".units.gif.XXXXXX.tmp"), that replaces the target when complete; the
+//   folder is synced after, so that the new name outlives a power cut.
+// - A symbolic link is followed: the file it points to is replaced in its own
+//   folder (or created there, for a link that points nowhere); the link stays.
+// - The mode, owner and group of the replaced file are kept, as far as the
+//   user may set them.
+// - A file the user may not write is refused ("File access denied"), as a
+//   direct write would be. A path that is not a regular file is refused and
+//   never touched.
+// - A file with more than one hard link, or in a folder where the temporary
+//   file cannot be made or renamed (an installed game's folder, a sticky
+//   folder), is written into instead, once the whole new content is ready in
+//   memory and the disk space for it is reserved: every link sees the new
+//   content, but a crash during that write leaves a mix of old and new.
+// - A temporary file is removed on every failure, and on an interrupt once
+//   removeTemporaryFileOnInterrupt() was called.
 void writeFileAtomically(const std::string& path, const std::function<void(std::ostream&)>& produce);
+
+// For command-line programs: an interrupt or termination request (SIGINT,
+// SIGTERM) during a save removes the save's temporary file before the process
+// ends as the signal asks. Call once at start.
+void removeTemporaryFileOnInterrupt();
 
 } // namespace tre

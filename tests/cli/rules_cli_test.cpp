@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -64,10 +65,12 @@ protected:
 
     std::string path(const std::string& name) const { return (m_dir / name).string(); }
 
-    // Runs the tool with `args`, its standard output and error going to files.
-    ToolRun run(const std::vector<std::string>& args) const
+    // Runs the tool with `args`, its standard output and error going to files
+    // (standard output to `outFile` when given).
+    ToolRun run(const std::vector<std::string>& args, fs::path outFile = {}) const
     {
-        const fs::path outFile = m_dir / ".stdout";
+        if (outFile.empty())
+            outFile = m_dir / ".stdout";
         const fs::path errFile = m_dir / ".stderr";
         std::vector<std::string> all{kTool};
         all.insert(all.end(), args.begin(), args.end());
@@ -91,9 +94,11 @@ protected:
         int wstatus = 0;
         ::waitpid(pid, &wstatus, 0);
         result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-        result.out = readFile(outFile);
+        if (outFile.parent_path() == m_dir) {
+            result.out = readFile(outFile);
+            fs::remove(outFile);
+        }
         result.err = readFile(errFile);
-        fs::remove(outFile);
         fs::remove(errFile);
         return result;
     }
@@ -298,11 +303,11 @@ TEST_F(RulesCli, FailuresReportAndLeaveTheTargetAlone)
         std::string what;
         std::string input;        // file contents; empty for no input file
         std::string inputName;    // "in.txt", or a path that does not exist / is a folder
-        std::string message;      // the exact first line on standard error
+        std::string message;      // the exact message on standard error, after the tool's name
     };
     const Case cases[] = {
         {"missing input", "", "missing.txt", "File not found"},
-        {"input is a folder", "", "folder", "File access denied"},
+        {"input is a folder", "", "folder", "Not a regular file: a folder"},
         {"malformed terrain number", sampleWithLine("@TERRAIN", 3, "Grassland,  1,2x,  2,0,0,   yes, 1, 5, 1,   no,  0,10, 0,  For,   ; Grs"),
          "in.txt", "'2x' is not a valid integer value"},
         {"short unit line", sampleWithLine("@UNITS", 5, "Archers,      nil, 0, 1.,0,  3a,2d,   1h"),
@@ -320,7 +325,7 @@ TEST_F(RulesCli, FailuresReportAndLeaveTheTargetAlone)
         // Target does not exist: it is not created.
         ToolRun r = run({"rules", "resave", path(c.inputName), path("new.txt")});
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, c.message + "\n");
+        EXPECT_EQ(r.err, "tarvenor-tool: " + c.message + "\n");
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(filesInFolder(), before);
 
@@ -328,14 +333,14 @@ TEST_F(RulesCli, FailuresReportAndLeaveTheTargetAlone)
         writeFile(path("old.txt"), "previous rules\r\n");
         r = run({"rules", "resave", path(c.inputName), path("old.txt")});
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, c.message + "\n");
+        EXPECT_EQ(r.err, "tarvenor-tool: " + c.message + "\n");
         EXPECT_EQ(readFile(path("old.txt")), "previous rules\r\n");
         fs::remove(path("old.txt"));
 
         // dump fails the same way and prints no partial document.
         r = run({"rules", "dump", path(c.inputName)});
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, c.message + "\n");
+        EXPECT_EQ(r.err, "tarvenor-tool: " + c.message + "\n");
         EXPECT_EQ(r.out, "");
     }
 }
@@ -346,10 +351,30 @@ TEST_F(RulesCli, UnwritableTargetFails)
     writeFile(path("plain"), "a file, not a folder");
     const ToolRun r = run({"rules", "resave", kSample, path("plain/out.txt")});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "Path not found\n");
+    EXPECT_EQ(r.err, "tarvenor-tool: Path not found\n");
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(readFile(path("plain")), "a file, not a folder");
     EXPECT_EQ(filesInFolder(), std::set<std::string>{"plain"});
+}
+
+// Output that cannot be written is a failure with a message, for every
+// command that writes to standard output.
+TEST_F(RulesCli, OutputThatCannotBeWrittenFails)
+{
+    const std::string picture = std::string(TRE_SAMPLES_DIR) + "/units.gif";
+    const std::vector<std::vector<std::string>> cases = {
+        {"rules", "dump", kSample},
+        {"gif", "info", picture},
+        {"gif", "pixels", picture},
+        {"--help"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args[0] + " " + (args.size() > 1 ? args[1] : ""));
+        const ToolRun r = run(args, "/dev/full");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err.rfind("tarvenor-tool: cannot write to standard output", 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
 }
 
 TEST_F(RulesCli, WrongUsageShowsTheUsageAndExitsWith2)

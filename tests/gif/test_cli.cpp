@@ -5,7 +5,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <csignal>
+#include <cstring>
 #include <sys/wait.h>
+#include <unistd.h>
 
 using namespace gif_test;
 
@@ -160,4 +163,61 @@ TEST(GifCommand, ResaveWritesOrLeavesOutputAlone)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "tarvenor-tool: unexpected number of colors\n");
     EXPECT_EQ(readFile(dir.file("out.gif")), "keep me");
+}
+
+// An interrupt while tarvenor-tool saves ends it as the signal asks, removes
+// its temporary file and leaves the old file whole. The picture is large
+// enough that the save is caught while its temporary file exists.
+TEST(GifCommand, InterruptDuringSaveRemovesTheTemporaryFile)
+{
+    TempDir dir;
+    {
+        gif::TGifFile big;
+        big.LoadFromMemory(sampleFile());
+        const std::vector<std::uint8_t> values = noise(std::size_t(4096) * 4096, 256, 7);
+        gif::TByteArray2D pixels(4096, 4096);
+        for (std::int32_t row = 1; row <= 4096; ++row)
+            for (std::int32_t column = 1; column <= 4096; ++column)
+                pixels.SetCell(column, row, values[std::size_t(row - 1) * 4096 + std::size_t(column - 1)]);
+        gif::TColorTable table;
+        table.Count = 256;
+        big.ReplaceFirstImage(table, std::move(pixels));
+        big.SaveToFile(dir.file("big.gif"));
+    }
+    const auto temporaryFiles = [&] {
+        int count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path))
+            count += entry.path().extension() == ".tmp";
+        return count;
+    };
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(strsignal(signal));
+        bool caught = false;
+        for (int attempt = 0; attempt < 5 && !caught; ++attempt) {
+            writeFile(dir.file("out.gif"), "old");
+            const std::string tool = std::string(TRE_BIN_DIR) + "/tarvenor-tool";
+            const std::string in = dir.file("big.gif");
+            const std::string out = dir.file("out.gif");
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                ::execl(tool.c_str(), tool.c_str(), "gif", "resave", in.c_str(), out.c_str(), nullptr);
+                ::_exit(127);
+            }
+            int status = 0;
+            while (::waitpid(pid, &status, WNOHANG) == 0) {
+                if (temporaryFiles() > 0) {
+                    ::kill(pid, signal);
+                    ::waitpid(pid, &status, 0);
+                    caught = true;
+                    break;
+                }
+            }
+            if (!caught)
+                continue; // the save ended before it was seen; try again
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal);
+            EXPECT_EQ(temporaryFiles(), 0);
+            EXPECT_EQ(readFile(out), "old");
+        }
+        EXPECT_TRUE(caught) << "the save was never seen under way";
+    }
 }

@@ -297,6 +297,36 @@ TEST(Settings, PositionsAndDefaults)
     EXPECT_NE(readFile(path).find("Top=32"), std::string::npos);
 }
 
+TEST(Settings, DamagedFileKeepsWhatCanBeReadWhenWrittenBack)
+{
+    using namespace std::string_literals;
+    // Each text is damaged before the window sections and the user's own.
+    const std::string rest = "[Window 2]\r\nTop=7\r\nLeft=9\r\n[Mine]\r\nKeep=1\r\n";
+    const std::pair<const char*, std::string> cases[] = {
+        {"a NUL byte in a value", "[Program]\r\nLastDir=/m/\0zz\r\n"s + rest},
+        {"a NUL byte on a line of its own", "[Program]\r\n\0\r\nLastDir=/m/\r\n"s + rest},
+        {"binary junk", "\x01\xff\xfe\x80junk\x7f\r\n[Program]\r\n=\x02\r\n\xff=\r\nLastDir=/m/\r\n\x1a\r\n"s + rest},
+    };
+    QTemporaryDir dir;
+    const std::string path = (dir.path() + "/s.INI").toStdString();
+    for (const auto& [what, text] : cases) {
+        SCOPED_TRACE(what);
+        writeFile(path, text);
+        EXPECT_EQ(readSettings(path).windows[1], (WindowPlace{7, 9}));
+        SettingsValues values = readSettings(path);
+        values.windows[0] = WindowPlace{11, 12};
+        writeSettings(path, values);
+
+        const std::string written = readFile(path);
+        const auto mine = written.find("[Mine]");
+        EXPECT_TRUE(mine != std::string::npos && written.find("Keep=1", mine) != std::string::npos) << written;
+        const SettingsValues back = readSettings(path);
+        EXPECT_EQ(back.windows[0], (WindowPlace{11, 12}));
+        EXPECT_EQ(back.windows[1], (WindowPlace{7, 9}));
+        EXPECT_EQ(back.lastDir.substr(0, 3), "/m/");
+    }
+}
+
 namespace {
 
 QImage stripedSheet()

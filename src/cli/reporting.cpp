@@ -1,0 +1,57 @@
+#include "reporting.h"
+
+#include "commands.h"
+
+#include "runtime/exceptions.h"
+#include "runtime/file_io.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <new>
+
+namespace cli {
+
+void printError(std::ostream& err, std::string_view message)
+{
+    err << kMessagePrefix << message << '\n';
+}
+
+int printUsageError(std::ostream& err, std::string_view problem)
+{
+    printError(err, problem);
+    err << usageText();
+    return kExitUsage;
+}
+
+int runReportingFailures(std::ostream& err, const std::function<int()>& command)
+{
+    try {
+        return command();
+    } catch (const std::bad_alloc&) {
+        printError(err, "out of memory");
+    } catch (const std::exception& e) {
+        printError(err, e.what());
+    }
+    return kExitFailure;
+}
+
+int finishStandardOutput(int status)
+{
+    std::cout.flush();
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    const int flushError = errno;
+    if (flushed && std::cout.good() && !std::ferror(stdout))
+        return status;
+    // The reason is known when the last write failed; an earlier failure
+    // left only the stream's error state.
+    std::string message = "cannot write to standard output";
+    if (!flushed && flushError != 0)
+        message += ": " + tre::ioErrorText(flushError);
+    printError(std::cerr, message);
+    return status == kExitOk ? kExitFailure : status;
+}
+
+} // namespace cli

@@ -1,0 +1,36 @@
+// How tarvenor-tool speaks to its caller, in one place for every command:
+// each message on standard error starts with "tarvenor-tool: ", a failed
+// command gives exit status 1 and its message, and output that could not be
+// written (a full disk, a closed pipe) is such a failure too.
+//
+// A command prints its problems with printError or printUsageError, runs its
+// work inside runReportingFailures, and writes its results to `out` without
+// checking them: main() checks standard output once, at the end.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+namespace cli {
+
+constexpr std::string_view kMessagePrefix = "tarvenor-tool: ";
+
+// "tarvenor-tool: MESSAGE" on a line of its own.
+void printError(std::ostream& err, std::string_view message);
+
+// The problem, then the usage text; returns kExitUsage.
+int printUsageError(std::ostream& err, std::string_view problem);
+
+// Runs `command` and returns its status. The program's exceptions (a file
+// that cannot be read, damaged data, too little memory) become their message
+// and kExitFailure.
+int runReportingFailures(std::ostream& err, const std::function<int()>& command);
+
+// Writes out what standard output still holds and checks that all of it was
+// written. Returns `status`, or kExitFailure with a message when the output
+// was lost. main() returns through it.
+int finishStandardOutput(int status);
+
+} // namespace cli

@@ -1,0 +1,24 @@
+// What the system-specific implementations of file_io.h share.
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace tre {
+
+// The end of a temporary file's name: six characters the system replaces to
+// make the name unique, and an extension that says what the file is.
+constexpr std::string_view kTemporaryFileSuffix = ".XXXXXX.tmp";
+constexpr int kTemporaryFileExtensionLength = 4; // ".tmp"
+
+// The name of the temporary file that a save of `fileName` (a name without a
+// folder) writes first: ".units.gif.XXXXXX.tmp", hidden beside its target.
+std::string temporaryFilePattern(const std::string& fileName);
+
+// What `produce` writes, as one string, for a file that is written into
+// rather than replaced; throws as `produce` does, or EInOutError.
+std::string produceInMemory(const std::function<void(std::ostream&)>& produce);
+
+} // namespace tre
