@@ -1,37 +1,28 @@
-// File access on Windows, for tarvenor-tool built with MinGW-w64: the same
-// promises as the POSIX version beside it (file_io.cpp). Paths are in the
-// process's code page, which the program's manifest sets to UTF-8.
+// File access on Windows, for tarvenor-tool built with MinGW-w64: the promises
+// of file_io.h as far as Windows has their subjects. Paths are in the process's
+// code page, which the program's manifest sets to UTF-8. What Windows does not
+// have here: POSIX modes and owners to keep (the replacing file takes the
+// folder's inherited permissions), and symbolic and hard links (saving replaces
+// the path named).
 #include "file_io.h"
+#include "file_io_shared.h"
 
 #include "exceptions.h"
 
 #include <windows.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <streambuf>
+#include <random>
 
 namespace tre {
 
-std::string ioErrorText(int errnoValue)
-{
-    switch (errnoValue) {
-    case ENOENT: return "File not found";
-    case ENOTDIR: return "Path not found";
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR: return "File access denied";
-    case ENOSPC: return "Disk full";
-    default: return std::strerror(errnoValue);
-    }
-}
-
 namespace {
 
-// The message for a Windows error code, in the words the POSIX version uses.
+// The message for a Windows error code, in the words of the POSIX version.
 std::string windowsErrorText(DWORD error)
 {
     switch (error) {
@@ -59,91 +50,133 @@ std::string windowsErrorText(DWORD error)
 
 // Closes the handle when it goes out of scope.
 struct HandleCloser {
-    void operator()(HANDLE handle) const { ::CloseHandle(handle); }
+    void operator()(HANDLE handle) const
+    {
+        if (handle != INVALID_HANDLE_VALUE)
+            ::CloseHandle(handle);
+    }
 };
 using UniqueHandle = std::unique_ptr<void, HandleCloser>;
 
-// An output stream buffer that writes to a file handle in large pieces. The
-// first failed write is remembered and everything after it is dropped.
-class HandleWriteBuffer : public std::streambuf {
+// A path that is a folder is refused before anything is opened.
+void requireNoFolder(const std::string& path)
+{
+    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        throw EInOutError(notRegularFileText(NodeKind::Folder));
+}
+
+// An open handle that is not a file on a disk (a console, a pipe, NUL) is refused.
+void requireDiskFile(HANDLE file)
+{
+    switch (::GetFileType(file)) {
+    case FILE_TYPE_DISK: return;
+    case FILE_TYPE_PIPE: throw EInOutError(notRegularFileText(NodeKind::Fifo));
+    case FILE_TYPE_CHAR: throw EInOutError(notRegularFileText(NodeKind::Device));
+    default: throw EInOutError(notRegularFileText(NodeKind::Other));
+    }
+}
+
+void writeAll(HANDLE file, const std::string& content)
+{
+    const char* bytes = content.data();
+    std::size_t left = content.size();
+    while (left > 0) {
+        const DWORD piece = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left);
+        DWORD written = 0;
+        if (!::WriteFile(file, bytes, piece, &written, nullptr))
+            failWith(::GetLastError());
+        bytes += written;
+        left -= written;
+    }
+}
+
+// The temporary file of the save in progress, for the console handler that
+// removes it when the user interrupts the program.
+char g_pendingPath[MAX_PATH * 4];
+std::atomic<bool> g_havePending{false};
+
+BOOL WINAPI removePendingOnInterrupt(DWORD)
+{
+    if (g_havePending.exchange(false))
+        ::DeleteFileA(g_pendingPath);
+    return FALSE; // and end as the interrupt asks
+}
+
+// The new content's file beside the target, removed unless it was moved into place.
+class TemporaryFile {
 public:
-    explicit HandleWriteBuffer(HANDLE file) : file_(file) { setp(buffer_, buffer_ + sizeof buffer_); }
-
-    // 0 when every byte so far was written, else the Windows error of the failure.
-    DWORD flushAll()
+    TemporaryFile(const std::string& folder, const std::string& targetName)
     {
-        writeOut(pbase(), static_cast<std::size_t>(pptr() - pbase()));
-        setp(buffer_, buffer_ + sizeof buffer_);
-        return error_;
-    }
-
-protected:
-    int_type overflow(int_type c) override
-    {
-        flushAll();
-        if (error_ != 0)
-            return traits_type::eof();
-        if (!traits_type::eq_int_type(c, traits_type::eof())) {
-            *pptr() = traits_type::to_char_type(c);
-            pbump(1);
+        std::string name = temporaryFilePattern(targetName);
+        const std::size_t x = name.size() - kTemporaryFileSuffix.size() + 1; // the first X
+        std::random_device seed;
+        std::mt19937 random(seed());
+        const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            for (std::size_t i = 0; i < 6; ++i)
+                name[x + i] = letters[random() % (sizeof letters - 1)];
+            path_ = (std::filesystem::path(folder) / name).string();
+            handle_.reset(::CreateFileA(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                                        nullptr));
+            if (handle_.get() != INVALID_HANDLE_VALUE)
+                break;
+            const DWORD error = ::GetLastError();
+            const DWORD folderAttributes = ::GetFileAttributesA(folder.c_str());
+            if (error == ERROR_PATH_NOT_FOUND && folderAttributes != INVALID_FILE_ATTRIBUTES
+                && !(folderAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                failWith(ERROR_DIRECTORY); // a file where the folder should be
+            if (error != ERROR_FILE_EXISTS)
+                failWith(error);
         }
-        return traits_type::not_eof(c);
-    }
-
-    std::streamsize xsputn(const char* bytes, std::streamsize count) override
-    {
-        const auto n = static_cast<std::size_t>(count);
-        if (n <= static_cast<std::size_t>(epptr() - pptr())) {
-            std::memcpy(pptr(), bytes, n);
-            pbump(static_cast<int>(n));
-        } else {
-            flushAll();
-            writeOut(bytes, n);
+        if (handle_.get() == INVALID_HANDLE_VALUE)
+            failWith(ERROR_FILE_EXISTS);
+        if (path_.size() < sizeof g_pendingPath) {
+            std::memcpy(g_pendingPath, path_.c_str(), path_.size() + 1);
+            g_havePending = true;
         }
-        return error_ == 0 ? count : 0;
+    }
+    ~TemporaryFile()
+    {
+        handle_.reset();
+        if (!moved_)
+            ::DeleteFileA(path_.c_str());
+        g_havePending = false;
+    }
+    HANDLE handle() const { return handle_.get(); }
+    void moveTo(const std::string& target)
+    {
+        handle_.reset();
+        // A read-only target is refused here ("File access denied") and stays as it was.
+        if (!::MoveFileExA(path_.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            failWith(::GetLastError());
+        moved_ = true;
     }
 
 private:
-    void writeOut(const char* bytes, std::size_t count)
-    {
-        while (count > 0 && error_ == 0) {
-            const DWORD piece = count > (1u << 30) ? (1u << 30) : static_cast<DWORD>(count);
-            DWORD written = 0;
-            if (!::WriteFile(file_, bytes, piece, &written, nullptr)) {
-                error_ = ::GetLastError();
-                return;
-            }
-            bytes += written;
-            count -= written;
-        }
-    }
-
-    HANDLE file_;
-    DWORD error_ = 0;
-    char buffer_[1 << 16];
+    std::string path_;
+    UniqueHandle handle_{INVALID_HANDLE_VALUE};
+    bool moved_ = false;
 };
-
-std::string folderOf(const std::string& path)
-{
-    const std::string folder = std::filesystem::path(path).parent_path().string();
-    return folder.empty() ? "." : folder;
-}
 
 } // namespace
 
-std::string readWholeFile(const std::string& path)
+std::string readWholeFile(const std::string& path, std::uint64_t maxBytes)
 {
-    // A folder cannot be opened this way: it gives "File access denied", as on POSIX.
+    requireNoFolder(path);
     UniqueHandle file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (file.get() == INVALID_HANDLE_VALUE) {
-        file.release();
+    if (file.get() == INVALID_HANDLE_VALUE)
         failWith(::GetLastError());
-    }
+    requireDiskFile(file.get());
     LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(file.get(), &size))
+        failWith(::GetLastError());
+    if (static_cast<std::uint64_t>(size.QuadPart) > maxBytes)
+        throw EInOutError(fileTooLargeText(maxBytes));
+
     std::string data;
-    data.resize(::GetFileSizeEx(file.get(), &size) && size.QuadPart > 0 ? static_cast<std::size_t>(size.QuadPart) + 1
-                                                                         : 65536);
+    data.resize(size.QuadPart > 0 ? static_cast<std::size_t>(size.QuadPart) + 1 : 65536);
     std::size_t used = 0;
     for (;;) {
         if (used == data.size())
@@ -156,6 +189,8 @@ std::string readWholeFile(const std::string& path)
         if (got == 0)
             break;
         used += got;
+        if (used > maxBytes)
+            throw EInOutError(fileTooLargeText(maxBytes));
     }
     data.resize(used);
     return data;
@@ -163,51 +198,30 @@ std::string readWholeFile(const std::string& path)
 
 void writeFileAtomically(const std::string& path, const std::function<void(std::ostream&)>& produce)
 {
+    requireNoFolder(path);
     const DWORD attributes = ::GetFileAttributesA(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-        failWith(ERROR_ACCESS_DENIED);
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        if (attributes & FILE_ATTRIBUTE_READONLY) // as a direct write would be refused
+            failWith(ERROR_ACCESS_DENIED);
+        UniqueHandle existing(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                            OPEN_EXISTING, 0, nullptr));
+        if (existing.get() != INVALID_HANDLE_VALUE)
+            requireDiskFile(existing.get()); // NUL, CON and the like are never replaced
+    }
+    const std::string content = produceInMemory(produce);
 
-    char name[MAX_PATH + 1];
-    if (::GetTempFileNameA(folderOf(path).c_str(), "tre", 0, name) == 0)
+    const std::filesystem::path target(path);
+    const std::string folder = target.has_parent_path() ? target.parent_path().string() : ".";
+    TemporaryFile temporary(folder, target.filename().string());
+    writeAll(temporary.handle(), content);
+    if (!::FlushFileBuffers(temporary.handle()))
         failWith(::GetLastError());
-    const std::string tempPath(name);
-    const auto discard = [&] { ::DeleteFileA(tempPath.c_str()); };
+    temporary.moveTo(path);
+}
 
-    {
-        UniqueHandle file(::CreateFileA(tempPath.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (file.get() == INVALID_HANDLE_VALUE) {
-            file.release();
-            const DWORD error = ::GetLastError();
-            discard();
-            failWith(error);
-        }
-        auto buffer = std::make_unique<HandleWriteBuffer>(file.get());
-        std::ostream out(buffer.get());
-        try {
-            produce(out);
-        } catch (...) {
-            file.reset();
-            discard();
-            throw;
-        }
-        DWORD error = buffer->flushAll();
-        if (error == 0 && !out)
-            error = ERROR_WRITE_FAULT;
-        if (error == 0 && !::FlushFileBuffers(file.get()))
-            error = ::GetLastError();
-        if (error != 0) {
-            file.reset();
-            discard();
-            failWith(error);
-        }
-    }
-    // A read-only target is refused here ("File access denied") and stays as it was.
-    if (!::MoveFileExA(tempPath.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        const DWORD error = ::GetLastError();
-        discard();
-        failWith(error);
-    }
+void removeTemporaryFileOnInterrupt()
+{
+    ::SetConsoleCtrlHandler(removePendingOnInterrupt, TRUE);
 }
 
 } // namespace tre
