@@ -13,10 +13,17 @@ packages=(
   xvfb xauth openbox
   fonts-dejavu-core
 )
-if [[ "${1:-}" == "--extra" ]]; then
-  # fuzzing and benchmarks
-  packages+=(clang libclang-rt-14-dev)
-fi
+for flag in "$@"; do
+  case "$flag" in
+    --extra)   # fuzzing and benchmarks
+      packages+=(clang libclang-rt-14-dev) ;;
+    --package) # the .deb, its checks and the man pages
+      packages+=(dpkg-dev file fakeroot help2man desktop-file-utils appstream lintian) ;;
+    --windows) # tarvenor-tool for Windows, its zip and its tests under wine
+      packages+=(g++-mingw-w64-x86-64-posix wine64 zip) ;;
+    *) echo "install-deps.sh: unknown option $flag (--extra, --package, --windows)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -4,7 +4,9 @@
 #include "reporting.h"
 
 #include "gif/gif_file.h"
+#ifdef TRE_ICON_PNG
 #include "gif/icon_png.h"
+#endif
 #include "rules/rules_reader.h"
 #include "runtime/exceptions.h"
 #include "runtime/file_io.h"
@@ -15,6 +17,8 @@
 #include <map>
 #include <optional>
 #include <ostream>
+
+#ifdef TRE_ICON_PNG
 
 namespace fs = std::filesystem;
 
@@ -168,3 +172,14 @@ int cli::runIconsCommand(const std::vector<std::string>& args, std::ostream& err
     }
     return printUsageError(err, "unknown icons command '" + command + "'");
 }
+
+#else
+
+// The Windows build has no PNG library: the command says so.
+int cli::runIconsCommand(const std::vector<std::string>&, std::ostream& err)
+{
+    printError(err, "this tarvenor-tool was built without PNG support and cannot read or write icons");
+    return kExitFailure;
+}
+
+#endif

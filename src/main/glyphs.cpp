@@ -6,12 +6,13 @@
 
 namespace mainwin {
 
-QPixmap programPicture()
+QImage programPicture(int size)
 {
-    QPixmap pixmap(33, 33);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 33.0, size / 33.0); // drawn on a grid of 33 x 33, the window's own size
     // A shield with a laurel-coloured rim and a "T".
     QPainterPath shield;
     shield.moveTo(3, 3);
@@ -25,9 +26,14 @@ QPixmap programPicture()
     p.drawPath(shield);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(240, 200, 60));
-    p.drawRect(9, 8, 15, 4);
-    p.drawRect(14, 8, 5, 17);
-    return pixmap;
+    p.drawRect(QRectF(9, 8, 15, 4));
+    p.drawRect(QRectF(14, 8, 5, 17));
+    return image;
+}
+
+QPixmap programPicture()
+{
+    return QPixmap::fromImage(programPicture(33));
 }
 
 QIcon buttonGlyph(Glyph glyph)

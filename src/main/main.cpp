@@ -1,4 +1,5 @@
 // The editor's entry point.
+#include "glyphs.h"
 #include "main_window.h"
 
 #include "feedback/error_handler.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv)
 {
     TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TARVENOR II Rules Editor"));
+    QApplication::setWindowIcon(QPixmap::fromImage(mainwin::programPicture(256))); // for the task bar
     mainwin::TFormMain window;
     window.show();
     return app.exec();

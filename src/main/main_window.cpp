@@ -32,7 +32,6 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 
-#include <unistd.h>
 
 namespace mainwin {
 
@@ -114,15 +113,12 @@ TFormMain::~TFormMain()
 
 std::string TFormMain::defaultSettingsPath()
 {
-    const QFileInfo program(QCoreApplication::applicationFilePath());
-    const QString name = program.completeBaseName() + QStringLiteral(".INI");
-    const QString programFolder = program.absolutePath();
-    if (::access(QFile::encodeName(programFolder).constData(), W_OK) == 0)
-        return QFile::encodeName(programFolder + QLatin1Char('/') + name).toStdString();
-    // An installed copy cannot write beside itself: keep the settings with the user's.
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    QDir().mkpath(config);
-    return QFile::encodeName(config + QLatin1Char('/') + name).toStdString();
+    const std::string path = settingsFileLocation(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString(),
+                                                  QFile::encodeName(config).toStdString());
+    // A new user's configuration folder may not exist yet.
+    QDir().mkpath(QFileInfo(QFile::decodeName(path.c_str())).absolutePath());
+    return path;
 }
 
 void TFormMain::FormCreate()

@@ -11,7 +11,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
+#include <system_error>
+
+#include <unistd.h>
 
 namespace mainwin {
 
@@ -27,6 +31,17 @@ void configure(CSimpleIniA& ini)
     ini.SetUnicode(false);      // the file's bytes are taken as they stand
     ini.SetMultiKey(false);
     ini.SetSpaces(false);       // "Key=Value", as Windows writes it
+}
+
+// The folder that an installed copy's samples and other data lie in, below the
+// installation prefix; the program itself lies in PREFIX/bin.
+constexpr const char* kInstalledDataFolder = "share/tarvenor-rules-editor";
+
+bool isInstalledProgramFolder(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    return folder.filename() == "bin"
+        && std::filesystem::is_directory(folder.parent_path() / kInstalledDataFolder, error);
 }
 
 // Loads the settings file into `ini`; false when there is none to read. The
@@ -45,6 +60,16 @@ bool load(CSimpleIniA& ini, const std::string& path)
 }
 
 } // namespace
+
+std::string settingsFileLocation(const std::string& program, const std::string& configFolder)
+{
+    const std::filesystem::path programPath(program);
+    const std::filesystem::path folder = programPath.parent_path();
+    const std::string name = programPath.stem().string() + ".INI";
+    if (!isInstalledProgramFolder(folder) && ::access(folder.c_str(), W_OK) == 0)
+        return (folder / name).string();
+    return (std::filesystem::path(configFolder) / name).string();
+}
 
 int parsePosition(const std::string& text, int fallback)
 {

@@ -22,6 +22,14 @@ struct SettingsValues {
     friend bool operator==(const SettingsValues&, const SettingsValues&) = default;
 };
 
+// Where the settings file lies for the program file PROGRAM (a full path):
+// beside the program, with its name and ".INI", when the program runs from a
+// folder of its own (a build, an unpacked copy); in CONFIG_FOLDER when the
+// program is installed (its data folder PREFIX/share/tarvenor-rules-editor
+// lies beside its PREFIX/bin) or its folder cannot be written. An installed
+// copy must not write beside itself even when it could (root and /usr/bin).
+std::string settingsFileLocation(const std::string& program, const std::string& configFolder);
+
 // A position as the settings file may hold it: decimal, or hexadecimal after
 // "0x" or "0X", with an optional sign. Anything else gives the default.
 int parsePosition(const std::string& text, int fallback = kDefaultPosition);

@@ -63,7 +63,7 @@ protected:
         fs::remove_all(m_dir, ignored);
     }
 
-    fs::path path(const std::string& name) const { return m_dir / name; }
+    std::string path(const std::string& name) const { return (m_dir / name).string(); }
 
     // Runs the tool with `args`, its standard output and error going to files
     // (standard output to `outFile` when given).
@@ -81,8 +81,8 @@ protected:
 
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 1, outFile.string().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, errFile.string().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         pid_t pid = 0;
         const int spawned = posix_spawn(&pid, kTool.c_str(), &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
@@ -350,7 +350,7 @@ TEST_F(RulesCli, UnwritableTargetFails)
 {
     // The target's parent is a regular file, so no file can be made there.
     writeFile(path("plain"), "a file, not a folder");
-    const ToolRun r = run({"rules", "resave", kSample, path("plain") / "out.txt"});
+    const ToolRun r = run({"rules", "resave", kSample, path("plain/out.txt")});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "tarvenor-tool: Path not found\n");
     EXPECT_EQ(r.out, "");

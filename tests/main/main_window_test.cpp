@@ -17,8 +17,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QDir>
 #include <QTimer>
 #include <QtTest/QTest>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -345,6 +350,66 @@ TEST(FormMain, UnwritableSettingsFileIsReported)
     TFormMain window(settings, std::make_unique<ScriptedChooser>(dialogs));
     window.close();
     EXPECT_EQ(errors.messages, QStringList{QString::fromStdString("Unable to write to " + settings)});
+}
+
+// The settings file's place for a program at FOLDER/NAME, worked out by the
+// unprivileged user (uid 65534) in a child process, so that a folder that root
+// could write is still one the user cannot.
+std::string settingsLocationAsUnprivileged(const std::string& program, const std::string& config)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return "pipe failed";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(3);
+        const std::string path = settingsFileLocation(program, config);
+        const bool written = ::write(fds[1], path.data(), path.size()) == static_cast<ssize_t>(path.size());
+        ::_exit(written ? 0 : 4);
+    }
+    ::close(fds[1]);
+    std::string result;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+        result.append(buffer, static_cast<size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? result : "child failed";
+}
+
+TEST(Settings, FileLiesBesideAProgramInItsOwnFolderAndWithTheUserOtherwise)
+{
+    QTemporaryDir dir;
+    const std::string root = dir.path().toStdString();
+    const std::string config = root + "/home/.config";
+    QDir(dir.path()).mkpath("build/bin");
+    QDir(dir.path()).mkpath("usr/bin");
+    QDir(dir.path()).mkpath("usr/share/tarvenor-rules-editor");
+    QDir(dir.path()).mkpath("opt/bin"); // a bin folder without our data folder is not an installation
+    QDir(dir.path()).mkpath("locked/bin");
+    ASSERT_EQ(::chmod(dir.path().toLocal8Bit().constData(), 0755), 0);
+    ASSERT_EQ(::chmod((root + "/locked/bin").c_str(), 0555), 0);
+
+    struct Case { std::string program; std::string expected; bool unprivileged; };
+    const Case cases[] = {
+        {root + "/build/bin/tarvenor-rules-editor", root + "/build/bin/tarvenor-rules-editor.INI", false},
+        {root + "/opt/bin/tarvenor-rules-editor", root + "/opt/bin/tarvenor-rules-editor.INI", false},
+        // installed: never beside the program, even where root could write
+        {root + "/usr/bin/tarvenor-rules-editor", config + "/tarvenor-rules-editor.INI", false},
+        {root + "/usr/bin/tarvenor-rules-editor", config + "/tarvenor-rules-editor.INI", true},
+        // a folder the user cannot write
+        {root + "/locked/bin/tarvenor-rules-editor", config + "/tarvenor-rules-editor.INI", true},
+        // the program's own name, with ".INI" for its extension
+        {root + "/build/bin/editor.bin", root + "/build/bin/editor.INI", false},
+    };
+    for (const Case& c : cases) {
+        const std::string place = c.unprivileged ? settingsLocationAsUnprivileged(c.program, config)
+                                                 : settingsFileLocation(c.program, config);
+        EXPECT_EQ(place, c.expected) << c.program << (c.unprivileged ? " (unprivileged)" : "");
+    }
 }
 
 TEST(Settings, PositionsAndDefaults)

@@ -1,0 +1,9 @@
+// Windows offers no call that maps the pages of a block for writing in one go;
+// the pages fault in as they are written, as they would without the hint.
+#include "prefault.h"
+
+namespace tre {
+
+void prefaultForWriting(void*, std::size_t) {}
+
+} // namespace tre
