@@ -280,7 +280,7 @@ void TFormLstUnits::showIconMenu(const QPoint& at)
         action->setEnabled(loaded);
     paste->setEnabled(loaded && !m_copied.isNull());
     QAction* chosen = menu.exec(m_iconDisplay->mapToGlobal(at));
-    ErrorHandler::run(this, [&] {
+    feedback::ErrorHandler::run(this, [&] {
         if (chosen == copy) {
             SpeedButton1Click();
         } else if (chosen == paste) {
@@ -314,7 +314,7 @@ bool TFormLstUnits::eventFilter(QObject* watched, QEvent* event)
             const QString path = droppedFile(drop->mimeData());
             if (!path.isEmpty()) {
                 drop->acceptProposedAction();
-                ErrorHandler::run(this, [&] { importIconFile(path); });
+                feedback::ErrorHandler::run(this, [&] { importIconFile(path); });
                 return true;
             }
         }

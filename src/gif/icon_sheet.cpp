@@ -121,7 +121,7 @@ TIconSheet::TIconSheet(TGifFile& file) : m_file(file)
 TColorTable& TIconSheet::table() const
 {
     TGifSubImage& image = *m_file.Images.front();
-    return image.HasLocalColorTable ? image.LocalColorTable : m_file.GlobalColorTable;
+    return image.HasLocalColorTable && image.LocalColorTable ? *image.LocalColorTable : m_file.GlobalColorTable;
 }
 
 IconPixels TIconSheet::icon(int number) const

@@ -220,7 +220,7 @@ TEST_F(Toolkit, JsonThatDoesNotFitIsRefusedWithItsPathAndNothingIsWritten)
         {"key of two letters", [](Json& j) { j["orders"][1]["key"] = "Sx"; }, "/orders/1/key: the text is 2"},
         {"comma in a name", [](Json& j) { j["units"][5]["name"] = "Horse, Scouts"; },
          "/units/5/name: the text holds a comma"},
-        {"line break in a name", [](Json& j) { j["caravan"][0] = "Hi\ndes"; }, "/caravan/0: the text holds a line break"},
+        {"carriage return in a name", [](Json& j) { j["caravan"][0] = "Hi\rdes"; }, "/caravan/0: the text holds a CR"},
         {"character above U+00FF", [](Json& j) { j["attitudes"][0] = "F\u0101rious"; },
          "/attitudes/0: the text holds a character above U+00FF"},
         {"reference without a code", [](Json& j) { j["units"][0]["preq"] = 100; },
