@@ -4,7 +4,6 @@
 
 #include <graphviz/cgraph.h>
 #include <graphviz/gvc.h>
-#include <graphviz/gvplugin.h>
 
 #include <algorithm>
 #include <array>
@@ -49,20 +48,13 @@ private:
     agusererrf m_previous;
 };
 
-// Graphviz with the one plugin the layout needs, linked in rather than loaded
-// from Graphviz's plugin folder: nothing else is loaded (no renderers, no font
-// libraries), and the result does not depend on which plugins are installed.
-// One context serves the whole program: Graphviz keeps state between layouts
-// that a context freed in between leaves dangling.
-extern "C" gvplugin_library_t gvplugin_dot_layout_LTX_library;
-
+// Graphviz loads its dot layout plugin from its own plugin folder on first use
+// (the plugin lives outside the linker's search path, so an installed program
+// cannot link it in). One context serves the whole program: Graphviz keeps
+// state between layouts that a context freed in between leaves dangling.
 GVC_t* graphvizContext()
 {
-    static const lt_symlist_t builtins[] = {
-        {"gvplugin_dot_layout_LTX_library", &gvplugin_dot_layout_LTX_library},
-        {nullptr, nullptr},
-    };
-    static GVC_t* const context = gvContextPlugins(builtins, 0);
+    static GVC_t* const context = gvContext();
     return context;
 }
 
