@@ -4,6 +4,9 @@
 
 #include <graphviz/cgraph.h>
 #include <graphviz/gvc.h>
+#include <graphviz/gvplugin.h>
+
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
@@ -11,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace techtree {
 
@@ -48,13 +52,29 @@ private:
     agusererrf m_previous;
 };
 
-// Graphviz loads its dot layout plugin from its own plugin folder on first use
-// (the plugin lives outside the linker's search path, so an installed program
-// cannot link it in). One context serves the whole program: Graphviz keeps
-// state between layouts that a context freed in between leaves dangling.
+// Graphviz with the one plugin the layout needs, handed to it as a built-in:
+// nothing else is loaded (no renderers, no font libraries), and the result does
+// not depend on which other plugins are installed. The plugin lives in
+// Graphviz's own folder, outside the loader's search path, so it is opened
+// from there rather than linked: an installed program still finds it, and the
+// package's dependencies come from the libraries it links.
+// One context serves the whole program: Graphviz keeps state between layouts
+// that a context freed in between leaves dangling.
 GVC_t* graphvizContext()
 {
-    static GVC_t* const context = gvContext();
+    static GVC_t* const context = [] {
+        void* plugin = dlopen(TRE_GRAPHVIZ_PLUGIN_DIR "/libgvplugin_dot_layout.so.6", RTLD_NOW | RTLD_LOCAL);
+        void* library = plugin ? dlsym(plugin, "gvplugin_dot_layout_LTX_library") : nullptr;
+        if (!library) {
+            const char* why = dlerror();
+            throw tre::Exception(std::string("Graphviz's dot layout cannot be loaded") + (why ? ": " + std::string(why) : ""));
+        }
+        static lt_symlist_t builtins[] = {
+            {"gvplugin_dot_layout_LTX_library", library},
+            {nullptr, nullptr},
+        };
+        return gvContextPlugins(builtins, 0);
+    }();
     return context;
 }
 
