@@ -24,14 +24,19 @@ lintian --fail-on error --info "$deb"
 
 work=$(mktemp -d)
 editor_pid=""
+installed=""
 cleanup() {
   if [[ -n "$editor_pid" ]]; then kill "$editor_pid" 2>/dev/null || true; fi
+  # A failed check leaves no package behind: the next run installs its own.
+  if [[ -n "$installed" ]]; then DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq $package >/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
 
 echo "== install"
-DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "$PWD/$deb"
+# --reinstall: a package of the same version left by an interrupted run is replaced too.
+installed=yes
+DEBIAN_FRONTEND=noninteractive apt-get install -y --reinstall --no-install-recommends "$PWD/$deb"
 
 fail() { echo "check-package: $*" >&2; exit 1; }
 share=/usr/share/$package
@@ -89,6 +94,7 @@ echo "the main window showed"
 
 echo "== remove"
 DEBIAN_FRONTEND=noninteractive apt-get purge -y $package
+installed=""
 [[ ! -e /usr/bin/tarvenor-tool ]] || fail "tarvenor-tool is still installed"
 [[ ! -e $share ]] || fail "$share is still there"
 echo "check-package: all good"
