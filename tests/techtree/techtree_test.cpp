@@ -26,21 +26,21 @@ namespace {
 
 constexpr AdvanceRef kNo = rules::kAdvanceNever;
 
-struct Spec {
+struct AdvanceRow {
     std::string name;
     AdvanceRef preq1 = 0;
     AdvanceRef preq2 = 0;
     int epoch = 0;
 };
 
-rules::RulesDocument document(const std::vector<Spec>& specs)
+rules::RulesDocument document(const std::vector<AdvanceRow>& rows)
 {
     rules::RulesDocument doc;
-    for (size_t i = 0; i < specs.size(); ++i) {
-        doc.advances.names.push_back(specs[i].name);
-        doc.advances.records[i].preq1 = specs[i].preq1;
-        doc.advances.records[i].preq2 = specs[i].preq2;
-        doc.advances.records[i].epoch = specs[i].epoch;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        doc.advances.names.push_back(rows[i].name);
+        doc.advances.records[i].preq1 = rows[i].preq1;
+        doc.advances.records[i].preq2 = rows[i].preq2;
+        doc.advances.records[i].epoch = rows[i].epoch;
     }
     return doc;
 }
