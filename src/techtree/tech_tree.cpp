@@ -79,7 +79,41 @@ std::vector<std::string> allowedBy(const rules::RulesDocument& doc, int record)
     return allows;
 }
 
+// The nodes reachable from `start` along the edges, forwards or backwards.
+std::vector<int> reachable(const TechTree& tree, int start, bool forwards)
+{
+    std::vector<bool> seen(tree.nodes.size(), false);
+    std::vector<int> pending = {start};
+    while (!pending.empty()) {
+        const int at = pending.back();
+        pending.pop_back();
+        for (const TechEdge& e : tree.edges) {
+            const int from = forwards ? e.from : e.to;
+            const int to = forwards ? e.to : e.from;
+            if (from == at && !seen[static_cast<size_t>(to)]) {
+                seen[static_cast<size_t>(to)] = true;
+                pending.push_back(to);
+            }
+        }
+    }
+    std::vector<int> nodes;
+    for (size_t i = 0; i < seen.size(); ++i)
+        if (seen[i])
+            nodes.push_back(static_cast<int>(i));
+    return nodes;
+}
+
 } // namespace
+
+std::vector<int> ancestorsOf(const TechTree& tree, int node)
+{
+    return reachable(tree, node, false);
+}
+
+std::vector<int> descendantsOf(const TechTree& tree, int node)
+{
+    return reachable(tree, node, true);
+}
 
 std::string epochName(std::int32_t epoch)
 {

@@ -47,6 +47,12 @@ struct TreeOptions {
 
 TechTree buildTechTree(const rules::RulesDocument& doc, const TreeOptions& options = {});
 
+// Everything node `node` needs, directly or through other advances (its
+// ancestors), and everything it opens (its descendants), as node indices in
+// ascending order. The node itself is among them only when it lies on a cycle.
+std::vector<int> ancestorsOf(const TechTree& tree, int node);
+std::vector<int> descendantsOf(const TechTree& tree, int node);
+
 // The label of an epoch ("Ancient" .. "Modern"); empty for a value outside 0..3.
 std::string epochName(std::int32_t epoch);
 constexpr int kEpochCount = 4;

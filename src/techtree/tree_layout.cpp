@@ -9,7 +9,6 @@
 #include <dlfcn.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -141,7 +140,7 @@ BuiltGraph buildGraph(const TechTree& tree, const std::vector<Size>* sizes, cons
                                       [](const TechNode& n) { return n.placement != Placement::Tree; });
     if (anyApart) {
         built.apart = agsubg(g, const_cast<char*>("cluster_apart"), 1);
-        set(built.apart, "label", "Not available");
+        set(built.apart, "label", kApartCaption);
         set(built.apart, "style", "dashed");
     }
 
@@ -210,12 +209,6 @@ bool Box::overlaps(const Box& other) const
     return x < other.right() && other.x < right() && y < other.bottom() && other.y < bottom();
 }
 
-std::string epochColor(std::int32_t epoch)
-{
-    static const std::array<const char*, kEpochCount> colors = {"#f3d9a4", "#b8dca6", "#a9c8ec", "#dcb5e0"};
-    return epoch >= 0 && epoch < kEpochCount ? colors[static_cast<size_t>(epoch)] : "#d9d9d9";
-}
-
 TreeLayout layoutTechTree(const TechTree& tree, const std::vector<Size>& nodeSizes, const LayoutSpacing& spacing)
 {
     if (nodeSizes.size() != tree.nodes.size())
@@ -269,23 +262,28 @@ std::string techTreeDotSource(const TechTree& tree)
     BuiltGraph built = buildGraph(tree, nullptr, LayoutSpacing{});
     Agraph_t* g = built.graph.get();
 
-    // The legend: one box per epoch colour, and what red and dashed mean.
+    // The legend: one box per epoch colour, and a note of what red and dashed mean.
     Agraph_t* legend = agsubg(g, const_cast<char*>("cluster_legend"), 1);
     set(legend, "label", "Legend");
-    for (int epoch = -1; epoch < kEpochCount; ++epoch) {
-        const std::string id = epoch < 0 ? "legend_marks" : "legend_epoch" + std::to_string(epoch);
+    std::string note;
+    int swatch = 0;
+    for (const LegendEntry& entry : legendEntries()) {
+        if (entry.sample != LegendEntry::Sample::EpochBox) {
+            note += (note.empty() ? "" : "\\n") + entry.label;
+            continue;
+        }
+        const std::string id = "legend_epoch" + std::to_string(swatch++);
         Agnode_t* n = agnode(legend, const_cast<char*>(id.c_str()), 1);
         set(n, "shape", "box");
         set(n, "fontname", "Helvetica");
-        if (epoch < 0) {
-            set(n, "label", "red arrows: a cycle the game cannot resolve\\ndashed: never available");
-            set(n, "shape", "note");
-        } else {
-            set(n, "label", epochName(epoch));
-            set(n, "style", "filled");
-            set(n, "fillcolor", epochColor(epoch));
-        }
+        set(n, "label", entry.label);
+        set(n, "style", "filled");
+        set(n, "fillcolor", entry.color);
     }
+    Agnode_t* marks = agnode(legend, const_cast<char*>("legend_marks"), 1);
+    set(marks, "fontname", "Helvetica");
+    set(marks, "label", note);
+    set(marks, "shape", "note");
 
     char* buffer = nullptr;
     size_t length = 0;

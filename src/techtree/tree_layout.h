@@ -7,6 +7,7 @@
 #pragma once
 
 #include "tech_tree.h"
+#include "tree_style.h"
 
 #include <string>
 #include <vector>
@@ -67,8 +68,5 @@ TreeLayout layoutTechTree(const TechTree& tree, const std::vector<Size>& nodeSiz
 // The tree as Graphviz source, for `dot` and the other Graphviz tools: labels,
 // epoch colours, the set-apart cluster, red cycle arrows and a legend.
 std::string techTreeDotSource(const TechTree& tree);
-
-// The fill colour of an epoch's boxes, as "#rrggbb"; a grey for other values.
-std::string epochColor(std::int32_t epoch);
 
 } // namespace techtree

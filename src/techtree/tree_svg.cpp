@@ -77,7 +77,7 @@ void drawEdge(SvgText& svg, const EdgePath& path, bool inCycle, double dx, doubl
 {
     if (path.points.empty())
         return;
-    const std::string color = inCycle ? "#d00000" : "#555555";
+    const std::string color = inCycle ? palette::kCycle : palette::kArrow;
     std::string d = "M" + number(path.points[0].x + dx) + "," + number(path.points[0].y + dy);
     for (size_t i = 1; i + 2 < path.points.size(); i += 3) {
         d += " C";
@@ -101,7 +101,7 @@ void drawEdge(SvgText& svg, const EdgePath& path, bool inCycle, double dx, doubl
 void drawNode(SvgText& svg, const TechNode& node, const Box& b, const SvgStyle& style)
 {
     const bool apart = node.placement != Placement::Tree;
-    const std::string stroke = node.inCycle ? "#d00000" : (apart ? "#666666" : "#333333");
+    const std::string stroke = node.inCycle ? palette::kCycle : (apart ? palette::kApartBorder : palette::kBoxBorder);
     svg.add("<g class=\"advance\" id=\"advance-" + std::to_string(node.record) + "\">\n");
     svg.add("<rect x=\"" + number(b.x) + "\" y=\"" + number(b.y) + "\" width=\"" + number(b.width) + "\" height=\"" +
             number(b.height) + "\" rx=\"3\" fill=\"" + epochColor(node.epoch) + "\" stroke=\"" + stroke + "\"" +
@@ -112,7 +112,7 @@ void drawNode(SvgText& svg, const TechNode& node, const Box& b, const SvgStyle& 
     for (size_t i = 0; i < details.size(); ++i) {
         y += style.smallFontSize * kLineHeight;
         const bool isMark = i == 0 && !node.mark.empty();
-        svg.text(b.x + style.padding, y, style.smallFontSize, isMark ? " font-style=\"italic\" fill=\"#800000\"" : "",
+        svg.text(b.x + style.padding, y, style.smallFontSize, isMark ? std::string(" font-style=\"italic\" fill=\"") + palette::kMarkText + "\"" : "",
                  details[i]);
     }
     svg.add("</g>\n");
@@ -140,15 +140,14 @@ std::string techTreeSvg(const TechTree& tree, const TreeLayout& layout, const Sv
     // The legend: a title line, then a row of epoch swatches and what the marks mean.
     const double row = style.fontSize * kLineHeight + 4;
     const double legendHeight = 2 * row + 10;
-    std::vector<std::pair<std::string, std::string>> swatches;
-    for (int epoch = 0; epoch < kEpochCount; ++epoch)
-        swatches.emplace_back(epochColor(epoch), epochName(epoch));
+    const std::vector<LegendEntry> legend = legendEntries();
+    const auto entryWidth = [&style](const LegendEntry& entry) {
+        const double sample = entry.sample == LegendEntry::Sample::CycleArrow ? 28 : 22;
+        return sample + static_cast<double>(entry.label.size()) * style.fontSize * kCharWidth + 14;
+    };
     double legendWidth = 0;
-    for (const auto& [color, label] : swatches)
-        legendWidth += 22 + static_cast<double>(label.size()) * style.fontSize * kCharWidth + 14;
-    const std::string cycleNote = "red arrow: a cycle the game cannot resolve";
-    const std::string apartNote = "dashed box: never available";
-    legendWidth += 30 + static_cast<double>(cycleNote.size() + apartNote.size()) * style.fontSize * kCharWidth + 40;
+    for (const LegendEntry& entry : legend)
+        legendWidth += entryWidth(entry);
 
     const double dx = kMargin, dy = kMargin + legendHeight;
     const double width = std::ceil(std::max(layout.width, legendWidth) + 2 * kMargin);
@@ -167,29 +166,40 @@ std::string techTreeSvg(const TechTree& tree, const TreeLayout& layout, const Sv
              "Tech tree: " + std::to_string(tree.nodes.size()) + " advances");
     double x = kMargin;
     const double swatchY = kMargin + row + 2;
-    for (const auto& [color, label] : swatches) {
-        svg.add("<rect x=\"" + number(x) + "\" y=\"" + number(swatchY) + "\" width=\"16\" height=\"" +
-                number(style.fontSize) + "\" fill=\"" + color + "\" stroke=\"#333333\"/>\n");
-        svg.text(x + 22, swatchY + style.fontSize - 1, style.fontSize, "", label);
-        x += 22 + static_cast<double>(label.size()) * style.fontSize * kCharWidth + 14;
+    const double textY = swatchY + style.fontSize - 1;
+    for (const LegendEntry& entry : legend) {
+        switch (entry.sample) {
+        case LegendEntry::Sample::EpochBox:
+            svg.add("<rect x=\"" + number(x) + "\" y=\"" + number(swatchY) + "\" width=\"16\" height=\"" +
+                    number(style.fontSize) + "\" fill=\"" + entry.color + "\" stroke=\"" + palette::kBoxBorder + "\"/>\n");
+            svg.text(x + 22, textY, style.fontSize, "", entry.label);
+            break;
+        case LegendEntry::Sample::CycleArrow: {
+            const double lineY = swatchY + style.fontSize / 2;
+            svg.add("<line x1=\"" + number(x) + "\" y1=\"" + number(lineY) + "\" x2=\"" + number(x + 22) + "\" y2=\"" +
+                    number(lineY) + "\" stroke=\"" + entry.color + "\" stroke-width=\"1.6\"/>\n");
+            svg.text(x + 28, textY, style.fontSize, "", entry.label);
+            break;
+        }
+        case LegendEntry::Sample::ApartBox:
+            svg.add("<rect x=\"" + number(x) + "\" y=\"" + number(swatchY) + "\" width=\"16\" height=\"" +
+                    number(style.fontSize) + "\" fill=\"none\" stroke=\"" + entry.color +
+                    "\" stroke-dasharray=\"4,2\"/>\n");
+            svg.text(x + 22, textY, style.fontSize, "", entry.label);
+            break;
+        }
+        x += entryWidth(entry);
     }
-    const double lineY = swatchY + style.fontSize / 2;
-    svg.add("<line x1=\"" + number(x) + "\" y1=\"" + number(lineY) + "\" x2=\"" + number(x + 22) + "\" y2=\"" +
-            number(lineY) + "\" stroke=\"#d00000\" stroke-width=\"1.6\"/>\n");
-    svg.text(x + 28, swatchY + style.fontSize - 1, style.fontSize, "", cycleNote);
-    x += 28 + static_cast<double>(cycleNote.size()) * style.fontSize * kCharWidth + 14;
-    svg.add("<rect x=\"" + number(x) + "\" y=\"" + number(swatchY) + "\" width=\"16\" height=\"" +
-            number(style.fontSize) + "\" fill=\"none\" stroke=\"#666666\" stroke-dasharray=\"4,2\"/>\n");
-    svg.text(x + 22, swatchY + style.fontSize - 1, style.fontSize, "", apartNote);
     svg.add("</g>\n");
 
     if (layout.hasApartArea) {
         const Box& a = layout.apartArea;
         svg.add("<g class=\"apart\">\n<rect x=\"" + number(a.x + dx) + "\" y=\"" + number(a.y + dy) + "\" width=\"" +
                 number(a.width) + "\" height=\"" + number(a.height) +
-                "\" fill=\"#f7f7f7\" stroke=\"#888888\" stroke-dasharray=\"6,3\"/>\n");
+                "\" fill=\"" + palette::kApartArea + "\" stroke=\"" + palette::kApartAreaBorder +
+                "\" stroke-dasharray=\"6,3\"/>\n");
         svg.text(a.x + dx + 6, a.y + dy + style.fontSize + 4, style.fontSize, " font-style=\"italic\"",
-                 "Not available");
+                 kApartCaption);
         svg.add("</g>\n");
     }
 

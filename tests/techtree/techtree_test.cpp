@@ -220,6 +220,50 @@ TEST(TechTree, SampleRules)
     laidOut(buildTechTree(doc));
 }
 
+TEST(TechTree, AncestorsAndDescendants)
+{
+    // A diamond under a root, a side branch, a cycle hanging off the diamond,
+    // an advance that needs a never-available one, and one that stands alone.
+    const TechTree tree = buildTechTree(document({
+        {"Root"},            // 1
+        {"Left", 1},         // 2
+        {"Right", 1},        // 3
+        {"Join", 2, 3},      // 4
+        {"Side", 1},         // 5
+        {"Loop A", 4, 7},    // 6
+        {"Loop B", 6},       // 7
+        {"Never", kNo},      // 8
+        {"After never", 8},  // 9
+        {"Alone"},           // 10
+    }));
+    struct Case {
+        int record;
+        std::vector<int> ancestors;     // record numbers
+        std::vector<int> descendants;
+    };
+    const Case cases[] = {
+        {1, {}, {2, 3, 4, 5, 6, 7}},
+        {2, {1}, {4, 6, 7}},
+        {4, {1, 2, 3}, {6, 7}},
+        {5, {1}, {}},
+        {6, {1, 2, 3, 4, 6, 7}, {6, 7}},   // on a cycle: its own ancestor and descendant
+        {8, {}, {9}},                      // set apart, yet what it would open is known
+        {9, {8}, {}},
+        {10, {}, {}},
+    };
+    const auto records = [](const std::vector<int>& nodes) {
+        std::vector<int> out;
+        for (int n : nodes)
+            out.push_back(n + 1);
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(tree.nodes[static_cast<size_t>(c.record - 1)].name);
+        EXPECT_EQ(records(ancestorsOf(tree, c.record - 1)), c.ancestors);
+        EXPECT_EQ(records(descendantsOf(tree, c.record - 1)), c.descendants);
+    }
+}
+
 TEST(TechTree, EmptyTableGivesAnEmptyLayout)
 {
     const TechTree tree = buildTechTree(rules::RulesDocument{});
