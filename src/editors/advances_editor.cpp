@@ -7,6 +7,10 @@
 #include "controls/spin_button.h"
 #include "controls/numeric_edit.h"
 
+#ifdef TRE_TECHTREE
+#include "tech_tree_link.h"
+#endif
+
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -67,6 +71,14 @@ TFormCivilize::TFormCivilize(rules::RulesDocument& doc, QWidget* parent) : TList
 
     FormBuilder::keyboardOrder({list, name, aiValue.edit, modifier.edit, preq1, preq2, epoch, category, saveAll,
                                 cancel, aiValue.spin, modifier.spin});
+
+#ifdef TRE_TECHTREE
+    // Below the fields, in line with Save All and Cancel; last in the keyboard order.
+    QPushButton* tree = b.button("TreeButton", QStringLiteral("Tree"), kFieldLeft + kFieldWidth - 75, 232, 75);
+    tree->setToolTip(QStringLiteral("The advances as a tree, in a window of its own"));
+    QWidget::setTabOrder(modifier.spin, tree);
+    new TechTreeLink(*this, list, tree, {name, aiValue.edit, modifier.edit, preq1, preq2, epoch, category});
+#endif
 }
 
 } // namespace editors

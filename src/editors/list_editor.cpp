@@ -109,6 +109,27 @@ bool TListEditor::UpdateItem()
     return true;
 }
 
+rules::RulesDocument TListEditor::documentWithShownRecords()
+{
+    try {
+        for (auto& list : m_lists) {
+            if (list->current() > 0)
+                list->checkFields();
+        }
+    } catch (const std::exception&) {
+        return m_doc;
+    }
+    // The bindings write into the editor's tables: store, take the copy, put back.
+    rules::RulesDocument stored = m_doc;
+    for (auto& list : m_lists) {
+        if (list->current() > 0)
+            list->storeRecord(list->current());
+    }
+    rules::RulesDocument shown = m_doc;
+    m_doc = std::move(stored);
+    return shown;
+}
+
 bool TListEditor::DisplayLine(RecordList* used)
 {
     if (!UpdateItem())

@@ -46,6 +46,13 @@ public:
     // the message, when a field held no valid value; nothing is stored then.
     bool UpdateItem();
 
+    // The document as it would be with the shown records written back, for
+    // views that follow the edits as they are typed; the tables themselves
+    // stay as they are. When a field holds no valid value the shown records
+    // are left out, silently. Meant for editors whose fields all store into
+    // the document (the units editor's icon goes into its picture instead).
+    rules::RulesDocument documentWithShownRecords();
+
     // Shows the selected entry of `list` after writing everything back.
     // With no list given (on opening) every list's fields are filled.
     // Returns false when the write-back failed; nothing is shown then.

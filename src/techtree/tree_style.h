@@ -20,6 +20,10 @@ inline constexpr const char* kApartBorder = "#666666";    // dashed, around a se
 inline constexpr const char* kApartArea = "#f7f7f7";
 inline constexpr const char* kApartAreaBorder = "#888888";
 inline constexpr const char* kMarkText = "#800000";       // why an advance is set apart
+// The window's highlight of an advance and of what it needs and opens.
+inline constexpr const char* kSelected = "#000000";
+inline constexpr const char* kNeeds = "#1f5fbf";
+inline constexpr const char* kOpens = "#2b8a2b";
 } // namespace palette
 
 // The caption of the area that holds the set-apart advances.

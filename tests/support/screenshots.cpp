@@ -1,4 +1,4 @@
-// Writes a picture of the main window and of each editor, filled from the
+// Writes a picture of the main window and of each editor (and of the tech tree), filled from the
 // sample rules file, to the folder given on the command line. Not a test: a
 // tool for looking at the windows as a user sees them.
 #include "editors/units_editor.h"
@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -18,6 +19,10 @@
 #include <iostream>
 
 namespace {
+
+// The advance selected in the picture of the tech tree: Monarchy, whose
+// ancestors and descendants reach across the tree.
+constexpr int kTreeAdvance = 55;
 
 // Answers the file dialogs with the sample files.
 class SampleChooser : public mainwin::FileChooser {
@@ -82,6 +87,17 @@ int main(int argc, char** argv)
             QString name = dialog->windowTitle().toLower();
             name.replace(QLatin1Char(' '), QLatin1Char('-'));
             dialog->grab().save(folder + "/" + name + ".png");
+            // The advances editor's tech tree, where the editor has one, with an advance selected.
+            if (auto* tree = dialog->findChild<QPushButton*>(QStringLiteral("TreeButton"))) {
+                if (auto* list = dialog->findChild<QListWidget*>(QStringLiteral("ListBox1")))
+                    list->setCurrentRow(kTreeAdvance - 1);
+                tree->click();
+                if (auto* window = dialog->findChild<QWidget*>(QStringLiteral("TechTreeWindow"))) {
+                    window->resize(1100, 700);
+                    QApplication::processEvents();
+                    window->grab().save(folder + "/tech-tree.png");
+                }
+            }
             dialog->close();
         });
         window.findChild<QPushButton*>(QString::fromLatin1(row.objectName))->click();
