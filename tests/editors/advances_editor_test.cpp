@@ -74,11 +74,14 @@ TEST(CivilizeEditor, Controls)
     EXPECT_TRUE(child<QPushButton>(&f.form, "BitBtn3")->isDefault());
     EXPECT_EQ(child<QPushButton>(&f.form, "BitBtn1")->text(), "Cancel");
 
-    const std::vector<QWidget*> order = {
+    std::vector<QWidget*> order = {
         f.list(), f.name(), f.aiValue(), f.modifier(), f.choice("ComboBox1"), f.choice("ComboBox2"),
         f.choice("ComboBox3"), f.choice("ComboBox4"), child<QPushButton>(&f.form, "BitBtn3"),
         child<QPushButton>(&f.form, "BitBtn1"), child<TSpinButton>(&f.form, "Edit2Spin"),
         child<TSpinButton>(&f.form, "Edit3Spin")};
+    // The Tree button, where the tech tree is built, comes after the specified order.
+    if (auto* tree = f.form.findChild<QPushButton*>(QStringLiteral("TreeButton")))
+        order.push_back(tree);
     EXPECT_EQ(tabOrder(f.list()), order);
 }
 
