@@ -7,9 +7,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
-#include <QListWidget>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -20,9 +22,13 @@
 
 namespace {
 
-// The advance selected in the picture of the tech tree: Monarchy, whose
-// ancestors and descendants reach across the tree.
-constexpr int kTreeAdvance = 55;
+void pressKey(QWidget* widget, int key, const QString& text = {})
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &release);
+}
 
 // Answers the file dialogs with the sample files.
 class SampleChooser : public mainwin::FileChooser {
@@ -87,13 +93,23 @@ int main(int argc, char** argv)
             QString name = dialog->windowTitle().toLower();
             name.replace(QLatin1Char(' '), QLatin1Char('-'));
             dialog->grab().save(folder + "/" + name + ".png");
-            // The advances editor's tech tree, where the editor has one, with an advance selected.
+            // The advances editor's tech tree, where the editor has one: zoomed out a
+            // step, with an advance found by name whose ancestors and descendants
+            // reach across the tree.
             if (auto* tree = dialog->findChild<QPushButton*>(QStringLiteral("TreeButton"))) {
-                if (auto* list = dialog->findChild<QListWidget*>(QStringLiteral("ListBox1")))
-                    list->setCurrentRow(kTreeAdvance - 1);
                 tree->click();
                 if (auto* window = dialog->findChild<QWidget*>(QStringLiteral("TechTreeWindow"))) {
-                    window->resize(1100, 700);
+                    // A window manager answers in its own time, and may place the new window after us.
+                    for (int i = 0; i < 50 && window->size() != QSize(1200, 760); ++i) {
+                        window->setGeometry(20, 40, 1200, 760);
+                        QEventLoop wait;
+                        QTimer::singleShot(20, &wait, &QEventLoop::quit);
+                        wait.exec();
+                    }
+                    pressKey(window->findChild<QWidget*>(QStringLiteral("TreeView")), Qt::Key_Minus, QStringLiteral("-"));
+                    auto* search = window->findChild<QLineEdit*>(QStringLiteral("Search"));
+                    search->setText(QStringLiteral("Invention"));
+                    pressKey(search, Qt::Key_Return, QStringLiteral("\r"));
                     QApplication::processEvents();
                     window->grab().save(folder + "/tech-tree.png");
                 }
