@@ -1,7 +1,5 @@
 #include "tree_style.h"
 
-#include "tech_tree.h"
-
 #include <array>
 
 namespace techtree {
@@ -10,6 +8,15 @@ std::string epochColor(std::int32_t epoch)
 {
     static const std::array<const char*, kEpochCount> colors = {"#f3d9a4", "#b8dca6", "#a9c8ec", "#dcb5e0"};
     return epoch >= 0 && epoch < kEpochCount ? colors[static_cast<size_t>(epoch)] : "#d9d9d9";
+}
+
+std::vector<std::string> detailLines(const TechNode& node)
+{
+    std::vector<std::string> lines;
+    if (!node.mark.empty())
+        lines.push_back(node.mark);
+    lines.insert(lines.end(), node.allows.begin(), node.allows.end());
+    return lines;
 }
 
 std::vector<LegendEntry> legendEntries()

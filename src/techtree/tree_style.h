@@ -3,6 +3,8 @@
 // colours of arrows, borders and marks, and the legend that explains them.
 #pragma once
 
+#include "tech_tree.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -39,6 +41,10 @@ struct LegendEntry {
     std::string color;
     std::string label;
 };
+
+// The lines of an advance's box below its name: why it is set apart, then
+// the units and improvements it allows (when the tree holds them).
+std::vector<std::string> detailLines(const TechNode& node);
 
 // The four epochs, then what a red arrow and a dashed box mean.
 std::vector<LegendEntry> legendEntries();

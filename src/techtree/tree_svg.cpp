@@ -1,5 +1,7 @@
 #include "tree_svg.h"
 
+#include "tree_style.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -47,16 +49,6 @@ std::string xmlText(const std::string& latin1)
         }
     }
     return out;
-}
-
-// The lines of a box below its name.
-std::vector<std::string> detailLines(const TechNode& node)
-{
-    std::vector<std::string> lines;
-    if (!node.mark.empty())
-        lines.push_back(node.mark);
-    lines.insert(lines.end(), node.allows.begin(), node.allows.end());
-    return lines;
 }
 
 class SvgText {

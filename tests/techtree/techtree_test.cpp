@@ -5,6 +5,8 @@
 #include "techtree/tree_layout.h"
 #include "techtree/tree_svg.h"
 
+#include "advance_rows.h"
+
 #include "rules/rules_reader.h"
 #include "runtime/file_io.h"
 
@@ -26,23 +28,11 @@ namespace {
 
 constexpr AdvanceRef kNo = rules::kAdvanceNever;
 
-struct AdvanceRow {
-    std::string name;
-    AdvanceRef preq1 = 0;
-    AdvanceRef preq2 = 0;
-    int epoch = 0;
-};
+using testsupport::AdvanceRow;
 
 rules::RulesDocument document(const std::vector<AdvanceRow>& rows)
 {
-    rules::RulesDocument doc;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        doc.advances.names.push_back(rows[i].name);
-        doc.advances.records[i].preq1 = rows[i].preq1;
-        doc.advances.records[i].preq2 = rows[i].preq2;
-        doc.advances.records[i].epoch = rows[i].epoch;
-    }
-    return doc;
+    return testsupport::withAdvances(rows);
 }
 
 const rules::RulesDocument& sampleDocument()
@@ -222,20 +212,7 @@ TEST(TechTree, SampleRules)
 
 TEST(TechTree, AncestorsAndDescendants)
 {
-    // A diamond under a root, a side branch, a cycle hanging off the diamond,
-    // an advance that needs a never-available one, and one that stands alone.
-    const TechTree tree = buildTechTree(document({
-        {"Root"},            // 1
-        {"Left", 1},         // 2
-        {"Right", 1},        // 3
-        {"Join", 2, 3},      // 4
-        {"Side", 1},         // 5
-        {"Loop A", 4, 7},    // 6
-        {"Loop B", 6},       // 7
-        {"Never", kNo},      // 8
-        {"After never", 8},  // 9
-        {"Alone"},           // 10
-    }));
+    const TechTree tree = buildTechTree(document(testsupport::branchingAdvances()));
     struct Case {
         int record;
         std::vector<int> ancestors;     // record numbers

@@ -3,6 +3,7 @@
 // the editor's list, highlights what an advance needs and opens, zooms, pans,
 // finds advances by name and saves the tree as SVG and PNG. It stays usable
 // while the editor runs modally and closes with it.
+#include "advance_rows.h"
 #include "editors/editor_test_support.h"
 
 #include "editors/advances_editor.h"
@@ -30,40 +31,6 @@ using namespace techtree;
 using namespace edtest;
 
 namespace {
-
-constexpr rules::AdvanceRef kNo = rules::kAdvanceNever;
-
-struct AdvanceRow {
-    std::string name;
-    rules::AdvanceRef preq1 = 0;
-    rules::AdvanceRef preq2 = 0;
-};
-
-// A small table: a diamond under a root, a side branch, a cycle hanging off
-// the diamond, an advance after a never-available one, and one on its own.
-rules::RulesDocument handMadeDocument()
-{
-    const std::vector<AdvanceRow> rows = {
-        {"Root"},            // 1
-        {"Left", 1},         // 2
-        {"Right", 1},        // 3
-        {"Join", 2, 3},      // 4
-        {"Side", 1},         // 5
-        {"Loop A", 4, 7},    // 6
-        {"Loop B", 6},       // 7
-        {"Never", kNo},      // 8
-        {"After never", 8},  // 9
-        {"Alone"},           // 10
-    };
-    rules::RulesDocument doc = sampleDocument();
-    doc.advances.names.clear();
-    for (size_t i = 0; i < rows.size(); ++i) {
-        doc.advances.names.push_back(rows[i].name);
-        doc.advances.records[i].preq1 = rows[i].preq1;
-        doc.advances.records[i].preq2 = rows[i].preq2;
-    }
-    return doc;
-}
 
 // Runs the event loop until `done` holds (the tree follows edits after a short delay).
 bool waitUntil(const std::function<bool()>& done)
@@ -265,7 +232,7 @@ TEST(TechTreeWindow, StaysUsableBesideTheModalEditorAndClosesWithIt)
 
 TEST(TechTreeWindow, SelectingHighlightsExactlyTheAncestorsAndDescendants)
 {
-    TreeFixture f([](rules::RulesDocument& doc) { doc = handMadeDocument(); });
+    TreeFixture f([](rules::RulesDocument& doc) { doc = testsupport::withAdvances(testsupport::branchingAdvances(), doc); });
     f.openTree();
     struct Case {
         int record;

@@ -43,16 +43,6 @@ QFont detailFont(const QFont& base)
     return f;
 }
 
-// The lines of a box below its name: why it is set apart, then what it allows.
-std::vector<std::string> detailLines(const TechNode& node)
-{
-    std::vector<std::string> lines;
-    if (!node.mark.empty())
-        lines.push_back(node.mark);
-    lines.insert(lines.end(), node.allows.begin(), node.allows.end());
-    return lines;
-}
-
 QString toolTipOf(const TechTree& tree, size_t index)
 {
     const TechNode& node = tree.nodes[index];
