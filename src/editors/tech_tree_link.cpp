@@ -12,7 +12,7 @@
 
 namespace editors {
 
-TechTreeLink::TechTreeLink(TListEditor& editor, QListWidget* list, QPushButton* button,
+TechTreeLink::TechTreeLink(ListEditor& editor, QListWidget* list, QPushButton* button,
                            const std::vector<QWidget*>& fields)
     : QObject(&editor), m_editor(editor), m_list(list), m_fields(fields)
 {

@@ -20,14 +20,14 @@ class TechTreeWindow;
 
 namespace editors {
 
-class TListEditor;
+class ListEditor;
 
 class TechTreeLink : public QObject {
     Q_OBJECT
 public:
     // `fields` are the controls of the shown record: an edit of any may change
     // the tree, or make the record one that can be written back again.
-    TechTreeLink(TListEditor& editor, QListWidget* list, QPushButton* button, const std::vector<QWidget*>& fields);
+    TechTreeLink(ListEditor& editor, QListWidget* list, QPushButton* button, const std::vector<QWidget*>& fields);
 
     // Shows the window (made on first use) with the selected advance highlighted.
     void open();
@@ -40,7 +40,7 @@ protected:
 private:
     void fieldEdited();
 
-    TListEditor& m_editor;
+    ListEditor& m_editor;
     QListWidget* m_list;
     std::vector<QWidget*> m_fields;
     techtree::TechTreeWindow* m_window = nullptr;

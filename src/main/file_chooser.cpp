@@ -2,7 +2,7 @@
 
 #include <QFileDialog>
 
-namespace mainwin {
+namespace mainwindow {
 
 QString DialogFileChooser::openFile(QWidget* parent, const QString& filter, const QString& initialFolder)
 {
@@ -15,4 +15,4 @@ QString DialogFileChooser::saveFile(QWidget* parent, const QString& filter, cons
     return QFileDialog::getSaveFileName(parent, QString(), initialFile, filter);
 }
 
-} // namespace mainwin
+} // namespace mainwindow

@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace mainwin {
+namespace mainwindow {
 
 class FileChooser {
 public:
@@ -28,4 +28,4 @@ public:
 inline const QString kRulesFilter = QStringLiteral("Text files (*.txt *.TXT)");
 inline const QString kPictureFilter = QStringLiteral("GIF files (*.gif *.GIF)");
 
-} // namespace mainwin
+} // namespace mainwindow

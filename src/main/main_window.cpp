@@ -33,7 +33,7 @@
 #include <QStandardPaths>
 
 
-namespace mainwin {
+namespace mainwindow {
 
 namespace {
 
@@ -253,7 +253,7 @@ void TFormMain::loadRulesFrom(const QString& path)
     }
     m_doc = std::move(loaded);
     for (Button& button : m_buttons) {
-        if (auto* listEditor = qobject_cast<editors::TListEditor*>(button.editor))
+        if (auto* listEditor = qobject_cast<editors::ListEditor*>(button.editor))
             listEditor->documentReloaded();
     }
     m_rulesFileName = fileName;
@@ -362,4 +362,4 @@ void TFormMain::FormClose()
     feedback::ErrorHandler::run(this, [&] { writeSettings(m_settingsPath, values); });
 }
 
-} // namespace mainwin
+} // namespace mainwindow

@@ -29,7 +29,7 @@ namespace editors {
 class TFormLstUnits;
 }
 
-namespace mainwin {
+namespace mainwindow {
 
 class TFormMain;
 class TProgressForm;
@@ -135,4 +135,4 @@ private:
     std::unique_ptr<TProgressForm> m_progress;
 };
 
-} // namespace mainwin
+} // namespace mainwindow

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <streambuf>
 
-namespace tre {
+namespace runtime {
 
 namespace {
 
@@ -93,4 +93,4 @@ std::string produceInMemory(const std::function<void(std::ostream&)>& produce)
     return buffer.take();
 }
 
-} // namespace tre
+} // namespace runtime

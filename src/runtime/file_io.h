@@ -12,7 +12,7 @@
 #include <ostream>
 #include <string>
 
-namespace tre {
+namespace runtime {
 
 // The message a failed file operation shows for an errno value
 // ("File not found", "File access denied", "Disk full", ...).
@@ -62,4 +62,4 @@ void writeFileAtomically(const std::string& path, const std::function<void(std::
 // ends as the signal asks. Call once at start.
 void removeTemporaryFileOnInterrupt();
 
-} // namespace tre
+} // namespace runtime

@@ -15,7 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace tre {
+namespace runtime {
 
 namespace {
 
@@ -483,4 +483,4 @@ void removeTemporaryFileOnInterrupt()
     }
 }
 
-} // namespace tre
+} // namespace runtime

@@ -18,7 +18,7 @@
 #include <memory>
 #include <random>
 
-namespace tre {
+namespace runtime {
 
 namespace {
 
@@ -224,4 +224,4 @@ void removeTemporaryFileOnInterrupt()
     ::SetConsoleCtrlHandler(removePendingOnInterrupt, TRUE);
 }
 
-} // namespace tre
+} // namespace runtime

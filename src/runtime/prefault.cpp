@@ -4,7 +4,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-namespace tre {
+namespace runtime {
 
 namespace {
 
@@ -31,4 +31,4 @@ void prefaultForWriting(void* block, std::size_t bytes)
 #endif
 }
 
-} // namespace tre
+} // namespace runtime

@@ -5,8 +5,8 @@
 
 #include <cstddef>
 
-namespace tre {
+namespace runtime {
 
 void prefaultForWriting(void* block, std::size_t bytes);
 
-} // namespace tre
+} // namespace runtime

@@ -2,8 +2,8 @@
 // the pages fault in as they are written, as they would without the hint.
 #include "prefault.h"
 
-namespace tre {
+namespace runtime {
 
 void prefaultForWriting(void*, std::size_t) {}
 
-} // namespace tre
+} // namespace runtime

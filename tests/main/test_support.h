@@ -17,7 +17,7 @@
 namespace testsupport {
 
 // Answers the file dialogs from a script; an empty answer is a cancel.
-class ScriptedChooser : public mainwin::FileChooser {
+class ScriptedChooser : public mainwindow::FileChooser {
 public:
     struct Shared {
         std::deque<QString> answers;

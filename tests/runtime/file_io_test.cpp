@@ -358,7 +358,7 @@ TEST(SaveTargets, TemporaryFileIsNamedAfterItsTargetInTheTargetsFolder)
 
     std::vector<std::string> seenInGame;
     std::vector<std::string> seenBesideLink;
-    tre::writeFileAtomically((dir / "link.gif").string(), [&](std::ostream& out) {
+    runtime::writeFileAtomically((dir / "link.gif").string(), [&](std::ostream& out) {
         out << "new";
         for (const auto& entry : fs::directory_iterator(dir / "game"))
             seenInGame.push_back(entry.path().filename().string());
@@ -391,12 +391,12 @@ TEST(SaveTargets, FailedProduceLeavesNothingBehind)
         TempFolder folder;
         c.prepare(folder.path());
         const auto before = snapshot(folder.path());
-        EXPECT_THROW(tre::writeFileAtomically((folder.path() / "f.txt").string(),
+        EXPECT_THROW(runtime::writeFileAtomically((folder.path() / "f.txt").string(),
                                               [](std::ostream& out) {
                                                   out << "half of it";
-                                                  throw tre::EInvalidOperation("stopped");
+                                                  throw runtime::EInvalidOperation("stopped");
                                               }),
-                     tre::EInvalidOperation);
+                     runtime::EInvalidOperation);
         EXPECT_EQ(snapshot(folder.path()), before);
     }
 }
@@ -427,7 +427,7 @@ TEST(SaveTargets, FullDiskSaysDiskFullAndKeepsTheOldFile)
                 try {
                     saver.save((dir / "f").string());
                     outcome = "saved";
-                } catch (const tre::EInOutError& e) {
+                } catch (const runtime::EInOutError& e) {
                     outcome = e.what();
                 }
                 if (readFile(dir / "f") != kOld)
@@ -458,8 +458,8 @@ TEST(SaveTargets, InterruptRemovesTheTemporaryFile)
         const pid_t pid = ::fork();
         if (pid == 0) {
             ::alarm(20);
-            tre::removeTemporaryFileOnInterrupt();
-            tre::writeFileAtomically(target.string(), [&](std::ostream& out) {
+            runtime::removeTemporaryFileOnInterrupt();
+            runtime::writeFileAtomically(target.string(), [&](std::ostream& out) {
                 out << std::string(100000, 'n') << std::flush;
                 const ssize_t ignored = ::write(ready[1], "x", 1);
                 (void)ignored;
@@ -488,7 +488,7 @@ TEST(SaveTargets, InterruptRemovesTheTemporaryFile)
 TEST(ReadSources, RegularFilesAreReadEverythingElseIsRefusedAtOnce)
 {
     const auto readAll = [](std::uint64_t limit) {
-        return [limit](const std::string& path) { return tre::readWholeFile(path, limit); };
+        return [limit](const std::string& path) { return runtime::readWholeFile(path, limit); };
     };
     const auto loadRules = [](const std::string& path) {
         rules::loadRulesFile(path, rules::RulesDocument{});
@@ -503,46 +503,46 @@ TEST(ReadSources, RegularFilesAreReadEverythingElseIsRefusedAtOnce)
     };
     const Case cases[] = {
         {"a regular file", false, kOld, [](const fs::path& d) { writeFile(d / "f", kOld); return d / "f"; },
-         readAll(tre::kNoSizeLimit)},
+         readAll(runtime::kNoSizeLimit)},
         {"a link to a regular file", false, kOld,
          [](const fs::path& d) {
              writeFile(d / "f", kOld);
              fs::create_symlink("f", d / "link");
              return d / "link";
          },
-         readAll(tre::kNoSizeLimit)},
+         readAll(runtime::kNoSizeLimit)},
         {"a missing file", false, "error: File not found", [](const fs::path& d) { return d / "missing"; },
-         readAll(tre::kNoSizeLimit)},
+         readAll(runtime::kNoSizeLimit)},
         {"a folder", false, "error: Not a regular file: a folder", [](const fs::path& d) { return d; },
-         readAll(tre::kNoSizeLimit)},
+         readAll(runtime::kNoSizeLimit)},
         {"a named pipe without a writer", false, "error: Not a regular file: a named pipe (FIFO)",
          [](const fs::path& d) {
              ::mkfifo((d / "pipe").c_str(), 0666);
              return d / "pipe";
          },
-         readAll(tre::kNoSizeLimit)},
+         readAll(runtime::kNoSizeLimit)},
         {"a link to a named pipe", false, "error: Not a regular file: a named pipe (FIFO)",
          [](const fs::path& d) {
              ::mkfifo((d / "pipe").c_str(), 0666);
              fs::create_symlink("pipe", d / "link");
              return d / "link";
          },
-         readAll(tre::kNoSizeLimit)},
+         readAll(runtime::kNoSizeLimit)},
         {"an endless device", false, "error: Not a regular file: a device", [](const fs::path&) { return fs::path("/dev/zero"); },
-         readAll(tre::kNoSizeLimit)},
+         readAll(runtime::kNoSizeLimit)},
         {"a socket", false, "error: Not a regular file: a socket",
          [](const fs::path& d) {
              makeSocket(d / "socket");
              return d / "socket";
          },
-         readAll(tre::kNoSizeLimit)},
+         readAll(runtime::kNoSizeLimit)},
         {"a file the user may not read", true, "error: File access denied",
          [](const fs::path& d) {
              writeFile(d / "f", kOld);
              ::chmod((d / "f").c_str(), 0600);
              return d / "f";
          },
-         readAll(tre::kNoSizeLimit)},
+         readAll(runtime::kNoSizeLimit)},
         {"a file of exactly the limit", false, kOld, [](const fs::path& d) { writeFile(d / "f", kOld); return d / "f"; },
          readAll(kOld.size())},
         {"a file one byte over the limit", false, "error: File too large: more than 12 bytes",

@@ -28,7 +28,7 @@
 #include <set>
 
 using namespace techtree;
-using namespace edtest;
+using namespace testsupport;
 
 namespace {
 

@@ -327,7 +327,7 @@ bool TechTreeWindow::writeSvg(const QString& path)
     return feedback::ErrorHandler::run(this, [&] {
         const TechTree& tree = m_scene->tree();
         const std::string svg = techTreeSvg(tree, layoutTechTree(tree, estimatedNodeSizes(tree)));
-        tre::writeFileAtomically(path.toStdString(), [&svg](std::ostream& out) {
+        runtime::writeFileAtomically(path.toStdString(), [&svg](std::ostream& out) {
             out.write(svg.data(), static_cast<std::streamsize>(svg.size()));
         });
     });

@@ -31,7 +31,7 @@ public:
     ~TreeScene() override;
 
     // Lays `tree` out and draws it; the highlighted advance stays highlighted
-    // while the tree still has it. Throws tre::Exception when Graphviz fails;
+    // while the tree still has it. Throws runtime::Exception when Graphviz fails;
     // the scene is empty then.
     void showTree(TechTree tree);
     const TechTree& tree() const { return m_tree; }
