@@ -30,10 +30,8 @@ void TechTreeLink::open()
                 [this](int record) { m_list->setCurrentRow(record - 1); });
         // After the editor showed the selected record (or stayed on the old one
         // when its fields could not be written back).
-        connect(m_list, &QListWidget::currentRowChanged, m_window, [this] {
-            m_window->selectAdvance(m_list->currentRow() + 1);
-            m_window->tableChanged();
-        });
+        connect(m_list, &QListWidget::currentRowChanged, m_window,
+                [this] { m_window->selectAdvance(m_list->currentRow() + 1); });
         for (QWidget* field : m_fields) {
             if (auto* edit = qobject_cast<QLineEdit*>(field))
                 connect(edit, &QLineEdit::textChanged, this, &TechTreeLink::fieldEdited);

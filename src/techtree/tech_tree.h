@@ -26,6 +26,7 @@ struct TechNode {
     std::string mark;            // why the advance is set apart; empty in the tree
     bool inCycle = false;        // the advance needs itself through its prerequisites
     std::vector<std::string> allows;   // units and improvements it allows (when asked for)
+    friend bool operator==(const TechNode&, const TechNode&) = default;
 };
 
 // `from` and `to` index TechTree::nodes. Set-apart advances have no incoming
@@ -34,11 +35,13 @@ struct TechEdge {
     int from = 0;
     int to = 0;
     bool inCycle = false;        // the game cannot resolve it; drawn in red
+    friend bool operator==(const TechEdge&, const TechEdge&) = default;
 };
 
 struct TechTree {
     std::vector<TechNode> nodes;   // node i is advance record i + 1
     std::vector<TechEdge> edges;
+    friend bool operator==(const TechTree&, const TechTree&) = default;
 };
 
 struct TreeOptions {

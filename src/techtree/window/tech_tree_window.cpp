@@ -25,7 +25,9 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtMath>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 
@@ -184,6 +186,10 @@ void TechTreeWindow::tableChanged()
 void TechTreeWindow::refresh()
 {
     m_refreshTimer->stop();
+    TechTree tree = buildTechTree(m_source());
+    // Most edits (a value, a category) leave the tree as it is: no new layout then.
+    if (tree == m_scene->tree() && m_problem.isEmpty() && !m_scene->sceneRect().isEmpty())
+        return;
     const int selected = m_scene->highlighted();
     // Keep the selected advance (or else the middle of the view) where it is on the screen.
     const QRectF before = m_scene->boxOf(selected);
@@ -191,7 +197,7 @@ void TechTreeWindow::refresh()
 
     m_problem.clear();
     try {
-        m_scene->showTree(buildTechTree(m_source()));
+        m_scene->showTree(std::move(tree));
     } catch (const std::exception& e) {
         m_problem = QStringLiteral("The tree cannot be drawn: %1").arg(QString::fromLocal8Bit(e.what()));
     }
