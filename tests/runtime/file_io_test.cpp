@@ -487,8 +487,21 @@ TEST(SaveTargets, InterruptRemovesTheTemporaryFile)
 
 TEST(ReadSources, RegularFilesAreReadEverythingElseIsRefusedAtOnce)
 {
+    // Both readers, into a string and into a block, which must agree, errors included.
     const auto readAll = [](std::uint64_t limit) {
-        return [limit](const std::string& path) { return runtime::readWholeFile(path, limit); };
+        return [limit](const std::string& path) {
+            const auto outcome = [](const std::function<std::string()>& read) {
+                try {
+                    return read();
+                } catch (const std::exception& e) {
+                    return std::string("error: ") + e.what();
+                }
+            };
+            const std::string intoString = outcome([&] { return runtime::readWholeFile(path, limit); });
+            const std::string intoBlock =
+                outcome([&] { return std::string(runtime::readWholeFileBlock(path, limit).view()); });
+            return intoString == intoBlock ? intoString : "the readers disagree: " + intoString + " / " + intoBlock;
+        };
     };
     const auto loadRules = [](const std::string& path) {
         rules::loadRulesFile(path, rules::RulesDocument{});
@@ -563,4 +576,15 @@ TEST(ReadSources, RegularFilesAreReadEverythingElseIsRefusedAtOnce)
         const fs::path source = c.prepare(folder.path());
         EXPECT_EQ(inChild(c.asUser, [&] { return c.read(source.string()); }), c.result);
     }
+}
+
+TEST(ReadSources, AByteBlockKeepsItsBytesAsItGrowsAndShrinks)
+{
+    runtime::ByteBlock block;
+    block.resize(3);
+    std::memcpy(block.data(), "abc", 3);
+    block.resize(1 << 20); // a new, larger allocation
+    EXPECT_EQ(block.view().substr(0, 3), "abc");
+    block.resize(2);
+    EXPECT_EQ(block.view(), "ab");
 }
