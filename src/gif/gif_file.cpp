@@ -255,8 +255,8 @@ TGifFile& TGifFile::operator=(TGifFile&& other) noexcept
 
 void TGifFile::LoadFromFile(const std::string& fileName)
 {
-    const std::string bytes = runtime::readWholeFile(fileName);
-    LoadFromMemory(bytes);
+    const runtime::ByteBlock bytes = runtime::readWholeFileBlock(fileName);
+    LoadFromMemory(bytes.view());
 }
 
 void TGifFile::LoadFromMemory(std::string_view bytes)

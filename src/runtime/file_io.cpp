@@ -38,6 +38,18 @@ private:
 
 } // namespace
 
+void ByteBlock::resize(std::size_t count)
+{
+    if (count > capacity_) {
+        std::unique_ptr<char[]> larger(new char[count]); // deliberately not value-initialised
+        if (size_ > 0)
+            std::memcpy(larger.get(), bytes_.get(), size_);
+        bytes_ = std::move(larger);
+        capacity_ = count;
+    }
+    size_ = count;
+}
+
 std::string ioErrorText(int errnoValue)
 {
     switch (errnoValue) {

@@ -2,6 +2,7 @@
 // whole file, and saving that never destroys the previous file.
 #include "rules/rules_writer.h"
 #include "writer_layout.h"
+#include "support/temp_folder.h"
 #include "runtime/exceptions.h"
 #include "runtime/file_io.h"
 
@@ -491,22 +492,6 @@ TEST(WriterFile, StreamFailureIsReported)
 // Saving
 
 namespace {
-
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "tre-writer-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
-    }
-    ~TempFolder() { fs::remove_all(m_path); }
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
 
 void writeText(const fs::path& path, const std::string& text)
 {

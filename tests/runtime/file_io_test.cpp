@@ -7,6 +7,7 @@
 #include "rules/rules_writer.h"
 #include "runtime/exceptions.h"
 #include "runtime/file_io.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,8 @@
 #include <string>
 
 namespace fs = std::filesystem;
+using testsupport::readFile;
+using testsupport::writeFile;
 
 namespace {
 
@@ -39,32 +42,10 @@ constexpr uid_t kOtherUser = 1234;
 constexpr gid_t kOtherGroup = 2345;
 const std::string kOld = "old content\r\n";
 
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeFile(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-class TempFolder {
+// Open to the ordinary user too, who must reach the cases inside.
+class TempFolder : public testsupport::TempFolder {
 public:
-    TempFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "tre-files-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
-        ::chmod(m_path.c_str(), 0755); // the ordinary user must reach the cases inside
-    }
-    ~TempFolder() { fs::remove_all(m_path); }
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
+    TempFolder() : testsupport::TempFolder("tre-files") { ::chmod(path().c_str(), 0755); }
 };
 
 // Runs `body` in a child process, as the ordinary user when `asUser`, and
@@ -487,8 +468,21 @@ TEST(SaveTargets, InterruptRemovesTheTemporaryFile)
 
 TEST(ReadSources, RegularFilesAreReadEverythingElseIsRefusedAtOnce)
 {
+    // Both readers, into a string and into a block, which must agree, errors included.
     const auto readAll = [](std::uint64_t limit) {
-        return [limit](const std::string& path) { return runtime::readWholeFile(path, limit); };
+        return [limit](const std::string& path) {
+            const auto outcome = [](const std::function<std::string()>& read) {
+                try {
+                    return read();
+                } catch (const std::exception& e) {
+                    return std::string("error: ") + e.what();
+                }
+            };
+            const std::string intoString = outcome([&] { return runtime::readWholeFile(path, limit); });
+            const std::string intoBlock =
+                outcome([&] { return std::string(runtime::readWholeFileBlock(path, limit).view()); });
+            return intoString == intoBlock ? intoString : "the readers disagree: " + intoString + " / " + intoBlock;
+        };
     };
     const auto loadRules = [](const std::string& path) {
         rules::loadRulesFile(path, rules::RulesDocument{});
@@ -563,4 +557,15 @@ TEST(ReadSources, RegularFilesAreReadEverythingElseIsRefusedAtOnce)
         const fs::path source = c.prepare(folder.path());
         EXPECT_EQ(inChild(c.asUser, [&] { return c.read(source.string()); }), c.result);
     }
+}
+
+TEST(ReadSources, AByteBlockKeepsItsBytesAsItGrowsAndShrinks)
+{
+    runtime::ByteBlock block;
+    block.resize(3);
+    std::memcpy(block.data(), "abc", 3);
+    block.resize(1 << 20); // a new, larger allocation
+    EXPECT_EQ(block.view().substr(0, 3), "abc");
+    block.resize(2);
+    EXPECT_EQ(block.view(), "ab");
 }
