@@ -12,6 +12,7 @@
 #include "techtree/window/tree_view.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QImage>
 #include <QScrollBar>
@@ -495,4 +496,36 @@ TEST(TechTreeWindow, SavesSvgAndPng)
     answer.clear();
     save->click();   // the file dialog cancelled
     EXPECT_EQ(errors.messages.size(), 3);
+}
+
+TEST(TechTreeWindow, ListsUnitsAndImprovementsWhenAsked)
+{
+    TreeFixture f;
+    TechTreeWindow* w = f.openTree();
+    // The first unit that needs an advance, and that advance.
+    size_t unit = 0;
+    while (unit < f.doc.units.names.size() &&
+           (f.doc.units.records[unit].preq < 1 || f.doc.units.records[unit].preq > 93))
+        ++unit;
+    ASSERT_LT(unit, f.doc.units.names.size());
+    const int advance = f.doc.units.records[unit].preq;
+    const std::string line = f.doc.units.names[unit] + " (unit)";
+    const double plainHeight = f.scene().boxOf(advance).height();
+    EXPECT_TRUE(f.scene().tree().nodes[static_cast<size_t>(advance - 1)].allows.empty());
+
+    w->allowsBox()->click();
+    const auto& allows = f.scene().tree().nodes[static_cast<size_t>(advance - 1)].allows;
+    EXPECT_NE(std::find(allows.begin(), allows.end(), line), allows.end());
+    EXPECT_GT(f.scene().boxOf(advance).height(), plainHeight) << "the box makes room for the list";
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(w->exportTo(dir.filePath(QStringLiteral("tree.svg"))));
+    QFile svg(dir.filePath(QStringLiteral("tree.svg")));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    const auto texts = xmlTexts(svg.readAll());
+    ASSERT_TRUE(texts.has_value());
+    EXPECT_TRUE(contains(*texts, QString::fromLatin1(line.c_str()).toStdString())) << "the picture lists them too";
+
+    w->allowsBox()->click();
+    EXPECT_DOUBLE_EQ(f.scene().boxOf(advance).height(), plainHeight);
 }

@@ -9,6 +9,7 @@
 #include "feedback/error_handler.h"
 #include "runtime/file_io.h"
 
+#include <QCheckBox>
 #include <QCompleter>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -113,7 +114,7 @@ QString defaultChooser(QWidget* parent)
 TechTreeWindow::TechTreeWindow(TableSource source, QWidget* parent)
     : QWidget(parent, Qt::Window), m_source(std::move(source)), m_chooseFile(defaultChooser),
       m_scene(new TreeScene(this)), m_view(new TreeView(this)), m_search(new QLineEdit(this)),
-      m_status(new QLabel(this)), m_refreshTimer(new QTimer(this))
+      m_allows(new QCheckBox(QStringLiteral("Units and improvements"), this)), m_status(new QLabel(this)), m_refreshTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("TechTreeWindow"));
     setWindowTitle(QStringLiteral("Tech Tree"));
@@ -138,6 +139,9 @@ TechTreeWindow::TechTreeWindow(TableSource source, QWidget* parent)
         connect(b, &QToolButton::clicked, m_view, action);
         return b;
     };
+    m_allows->setObjectName(QStringLiteral("Allows"));
+    m_allows->setToolTip(QStringLiteral("List under each advance the units and improvements it allows"));
+    connect(m_allows, &QCheckBox::toggled, this, &TechTreeWindow::refresh);
     auto* save = new QPushButton(QStringLiteral("Save as SVG/PNG..."), this);
     save->setObjectName(QStringLiteral("SaveAs"));
     connect(save, &QPushButton::clicked, this, &TechTreeWindow::exportClicked);
@@ -149,6 +153,8 @@ TechTreeWindow::TechTreeWindow(TableSource source, QWidget* parent)
     tools->addWidget(toolButton(QStringLiteral("\u2212"), QStringLiteral("Zoom out (-, the wheel)"), &TreeView::zoomOut));
     tools->addWidget(toolButton(QStringLiteral("+"), QStringLiteral("Zoom in (+, the wheel)"), &TreeView::zoomIn));
     tools->addWidget(toolButton(QStringLiteral("Fit"), QStringLiteral("The whole tree (0)"), &TreeView::fitAll));
+    tools->addSpacing(12);
+    tools->addWidget(m_allows);
     tools->addStretch(2);
     tools->addWidget(save);
 
@@ -186,7 +192,7 @@ void TechTreeWindow::tableChanged()
 void TechTreeWindow::refresh()
 {
     m_refreshTimer->stop();
-    TechTree tree = buildTechTree(m_source());
+    TechTree tree = buildTechTree(m_source(), TreeOptions{m_allows->isChecked()});
     // Most edits (a value, a category) leave the tree as it is: no new layout then.
     if (tree == m_scene->tree() && m_problem.isEmpty() && !m_scene->sceneRect().isEmpty())
         return;

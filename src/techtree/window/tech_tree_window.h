@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QTimer;
@@ -56,6 +57,8 @@ public:
     TreeScene* scene() const { return m_scene; }
     TreeView* view() const { return m_view; }
     QLineEdit* searchField() const { return m_search; }
+    // "Units and improvements": each box lists what its advance allows, as `--with-units` does.
+    QCheckBox* allowsBox() const { return m_allows; }
 
 signals:
     // The user selected an advance in the window (a click or the search).
@@ -76,6 +79,7 @@ private:
     TreeScene* m_scene;
     TreeView* m_view;
     QLineEdit* m_search;
+    QCheckBox* m_allows;
     QLabel* m_status;
     QTimer* m_refreshTimer;
     QString m_problem;      // why the tree cannot be drawn
