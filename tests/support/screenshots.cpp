@@ -23,7 +23,7 @@ namespace {
 class SampleChooser : public mainwin::FileChooser {
 public:
     std::deque<QString> answers;
-    QString openFile(QWidget*, const QString&, const QString&) override { return next(); }
+    QString openFile(QWidget*, const QString&, const QString&, const QStringList&) override { return next(); }
     QString saveFile(QWidget*, const QString&, const QString&) override { return next(); }
 
 private:
