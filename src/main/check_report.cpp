@@ -64,7 +64,7 @@ CheckReport::CheckReport(const rules::RulesDocument& doc, OpenFinding open, QWid
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
     m_list->setHeaderLabels({QStringLiteral("Severity"), QStringLiteral("Section"), QStringLiteral("Record"),
-                             QStringLiteral("Finding")});
+                             QStringLiteral("Problem")});
     m_list->header()->setStretchLastSection(true);
     connect(m_list, &QTreeWidget::itemActivated, this,
             [this](QTreeWidgetItem* item) { openRow(m_list->indexOfTopLevelItem(item)); });
@@ -76,7 +76,7 @@ CheckReport::CheckReport(const rules::RulesDocument& doc, OpenFinding open, QWid
     layout->addWidget(m_summary);
     layout->addWidget(m_list);
     layout->addWidget(buttons);
-    resize(640, 360);
+    resize(720, 360);
     refresh();
 }
 
@@ -93,8 +93,8 @@ void CheckReport::refresh()
                                                                   : QStyle::SP_MessageBoxWarning));
         item->setText(SectionColumn, QString::fromLatin1(rules::sectionKeyword(f.section)));
         item->setText(RecordColumn, recordText(f));
-        item->setText(MessageColumn, QString::fromLatin1(f.message));
-        item->setToolTip(MessageColumn, item->text(MessageColumn));
+        item->setText(MessageColumn, QString::fromLatin1(f.problem));
+        item->setToolTip(MessageColumn, QString::fromLatin1(f.message));
     }
     for (int c = SeverityColumn; c < MessageColumn; ++c)
         m_list->resizeColumnToContents(c);

@@ -1,44 +1,12 @@
 #include "file_chooser.h"
 
-#include <QAbstractItemView>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMouseEvent>
 #include <QUrl>
 
 namespace mainwin {
 
 namespace {
-
-// The side bar of Qt's own dialog treats every entry as a folder: clicking a
-// file there would accept whatever else is selected. This takes such a click
-// as choosing the file.
-class SidebarFileClicks : public QObject {
-public:
-    SidebarFileClicks(QFileDialog& dialog, QAbstractItemView& sidebar)
-        : QObject(&dialog), m_dialog(dialog), m_sidebar(sidebar)
-    {
-        sidebar.viewport()->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() != QEvent::MouseButtonRelease && event->type() != QEvent::MouseButtonDblClick)
-            return false;
-        const QModelIndex index = m_sidebar.indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
-        const QString path = index.data(Qt::UserRole + 1).toUrl().toLocalFile();
-        if (path.isEmpty() || !QFileInfo(path).isFile())
-            return false;
-        m_dialog.selectFile(path);
-        QMetaObject::invokeMethod(&m_dialog, "accept"); // protected in QFileDialog, a slot of QDialog
-        return true;
-    }
-
-private:
-    QFileDialog& m_dialog;
-    QAbstractItemView& m_sidebar;
-};
 
 QStringList existingFiles(const QStringList& files)
 {
@@ -58,20 +26,21 @@ QString DialogFileChooser::openFile(QWidget* parent, const QString& filter, cons
     QFileDialog dialog(parent, QString(), initialFolder, filter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    const QStringList recent = existingFiles(recentFiles);
-    if (!recent.isEmpty()) {
-        QStringList folders;
+    // Qt's own dialog takes only folders in its side bar and history.
+    QStringList folders;
+    for (const QString& file : existingFiles(recentFiles)) {
+        const QString folder = QFileInfo(file).absolutePath();
+        if (!folders.contains(folder))
+            folders << folder;
+    }
+    if (!folders.isEmpty()) {
         QList<QUrl> sidebar = dialog.sidebarUrls();
-        for (const QString& file : recent) {
-            const QString folder = QFileInfo(file).absolutePath();
-            if (!folders.contains(folder))
-                folders << folder;
-            sidebar << QUrl::fromLocalFile(file);
+        for (const QString& folder : folders) {
+            if (!sidebar.contains(QUrl::fromLocalFile(folder)))
+                sidebar << QUrl::fromLocalFile(folder);
         }
         dialog.setHistory(folders);
         dialog.setSidebarUrls(sidebar);
-        if (auto* view = dialog.findChild<QAbstractItemView*>(QStringLiteral("sidebar")))
-            new SidebarFileClicks(dialog, *view);
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};

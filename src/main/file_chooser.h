@@ -13,7 +13,7 @@ class FileChooser {
 public:
     virtual ~FileChooser() = default;
     // Returns the chosen full path, or an empty string when the user cancelled.
-    // `recentFiles` (the latest first) are offered besides the folder's files.
+    // `recentFiles` (the latest first) are offered as places to look in.
     virtual QString openFile(QWidget* parent, const QString& filter, const QString& initialFolder,
                              const QStringList& recentFiles) = 0;
     // Asks before replacing an existing file.
@@ -21,8 +21,9 @@ public:
 };
 
 // The platform's file dialogs. Where Qt draws the open dialog itself (no
-// desktop's own dialog is in use), the recent files stand in its side bar,
-// below the usual places, and their folders in its history ("Look in").
+// desktop's own dialog is in use), the folders of the recent files that still
+// exist stand in its side bar, below the usual places, and in its history
+// ("Look in"); Qt's dialog takes no files there.
 class DialogFileChooser : public FileChooser {
 public:
     QString openFile(QWidget* parent, const QString& filter, const QString& initialFolder,

@@ -34,6 +34,7 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QLabel>
+#include <QMenu>
 #include <QScopeGuard>
 #include <QStandardPaths>
 
@@ -190,6 +191,17 @@ void TFormMain::FormCreate()
     }
     for (Button& button : m_buttons)
         connect(button.widget, &QPushButton::clicked, this, [this, &button] { press(button); });
+    // The load buttons offer the recent files in their context menus.
+    for (Button& button : m_buttons) {
+        const auto action = button.row->action;
+        if (action != &TFormMain::LoadRules && action != &TFormMain::LoadUnitsGIF)
+            continue;
+        const Document document = action == &TFormMain::LoadRules ? Document::Rules : Document::Picture;
+        button.widget->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(button.widget, &QWidget::customContextMenuRequested, this, [this, document, &button](QPoint at) {
+            recentFilesMenu(document)->exec(button.widget->mapToGlobal(at));
+        });
+    }
 
     // The progress window belongs to no other window and stays hidden until a
     // picture is written.
@@ -431,6 +443,28 @@ bool TFormMain::settleChanges(Document document)
     feedback::ErrorHandler::run(this, [&] { saved = rules ? saveRules() : saveUnitsGIF(); });
     showFileLabels();
     return saved;
+}
+
+std::unique_ptr<QMenu> TFormMain::recentFilesMenu(Document document)
+{
+    auto menu = std::make_unique<QMenu>(); // owned by the caller alone
+    menu->setObjectName(QStringLiteral("RecentFiles"));
+    const bool rules = document == Document::Rules;
+    for (const QString& path : qtPaths(rules ? m_settings.recent.rules : m_settings.recent.pictures)) {
+        if (!QFileInfo(path).isFile())
+            continue;
+        connect(menu->addAction(path), &QAction::triggered, this, [this, rules, path] {
+            feedback::ErrorHandler::run(this, [&] {
+                if (!settleChanges(rules ? Document::Rules : Document::Picture))
+                    return;
+                rules ? loadRulesFrom(path) : loadPictureFrom(path);
+            });
+            showFileLabels();
+        });
+    }
+    if (menu->isEmpty())
+        menu->addAction(QStringLiteral("No recent files"))->setEnabled(false);
+    return menu;
 }
 
 void TFormMain::CheckRulesClick()

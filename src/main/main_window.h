@@ -25,6 +25,7 @@ class QDialog;
 class QDragEnterEvent;
 class QDropEvent;
 class QLabel;
+class QMenu;
 class QPushButton;
 
 namespace gif {
@@ -119,6 +120,12 @@ public:
     // The recent files as the settings file will keep them.
     const RecentFiles& recentFiles() const { return m_settings.recent; }
 
+    enum class Document { Rules, Picture };
+    // The context menu of "Load Rules" or "Load Units.GIF": the recent files
+    // of the kind that still exist, the latest first. Choosing one loads it as
+    // the button would, after the question about unsaved changes.
+    std::unique_ptr<QMenu> recentFilesMenu(Document document);
+
     // The loaded unit-icon picture (null before the first load) and its file name.
     const gif::TGifFile* picture() const { return m_picture.get(); }
     const QString& pictureFileName() const { return m_pictureFileName; }
@@ -155,7 +162,6 @@ private:
 
     // Unsaved changes: the labels' marks, and the question before a document
     // is closed or replaced. true when the caller may go on.
-    enum class Document { Rules, Picture };
     void showFileLabels();
     bool settleChanges(Document document);
     bool saveRules();

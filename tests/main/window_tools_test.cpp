@@ -12,12 +12,17 @@
 #include "rules/rules_check.h"
 #include "rules/rules_reader.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QDir>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -264,11 +269,23 @@ TEST(RecentFiles, TheLastFiveOfEachKindAreOfferedAndKept)
     f.button("BitBtn8")->click();
     EXPECT_EQ(f.dialogs.recent, QStringList{QString::fromStdString(gif)});
 
+    // The context menu of Load Rules offers the files themselves; one that is gone is left out.
+    std::filesystem::remove(rulesFiles[5]);
+    std::unique_ptr<QMenu> menu = f.window->recentFilesMenu(TFormMain::Document::Rules);
+    QStringList texts;
+    for (QAction* action : menu->actions())
+        texts << action->text();
+    EXPECT_EQ(texts, (QStringList{offered[0], offered[1], offered[3], offered[4]}));
+    menu->actions()[2]->trigger();
+    EXPECT_EQ(f.window->rulesFileName(), rulesFiles[4]);
+    EXPECT_EQ(f.window->recentFiles().rules.front(), rulesFiles[4]);
+    const std::vector<std::string> kept = f.window->recentFiles().rules;
+
     // Kept in [Recent] for the next run.
     EXPECT_TRUE(f.window->close());
-    EXPECT_EQ(readSettings(f.settingsPath()).recent.rules, expected);
+    EXPECT_EQ(readSettings(f.settingsPath()).recent.rules, kept);
     f.open();
-    EXPECT_EQ(f.window->recentFiles().rules, expected);
+    EXPECT_EQ(f.window->recentFiles().rules, kept);
     EXPECT_EQ(f.window->recentFiles().pictures, std::vector<std::string>{gif});
     EXPECT_TRUE(f.errors.messages.isEmpty()) << f.errors.messages.join(", ").toStdString();
 }
@@ -301,4 +318,36 @@ TEST(RecentFiles, TheSpecifiedSectionsStayAsTheyAre)
     EXPECT_EQ(list, (std::vector<std::string>{"/6", "/1", "/2", "/3", "/4"}));
     addRecentFile(list, "/3");
     EXPECT_EQ(list, (std::vector<std::string>{"/3", "/6", "/1", "/2", "/4"}));
+}
+
+// Qt's own open dialog (the offscreen platform has no other) offers the
+// folders of the recent files in its side bar and its history.
+TEST(RecentFiles, TheOpenDialogOffersTheirFolders)
+{
+    QTemporaryDir dir;
+    const QString start = dir.path() + "/start";
+    const QString elsewhere = dir.path() + "/elsewhere";
+    const QString gone = dir.path() + "/gone";
+    for (const QString& folder : {start, elsewhere, gone})
+        QDir().mkpath(folder);
+    writeFile((elsewhere + "/old-rules.txt").toStdString(), readFile(samplePath()));
+    writeFile((elsewhere + "/older-rules.txt").toStdString(), readFile(samplePath()));
+    const QStringList offered = {elsewhere + "/old-rules.txt", gone + "/rules.txt", elsewhere + "/older-rules.txt"};
+
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        seen = true;
+        const QList<QUrl> sidebar = dialog->sidebarUrls();
+        EXPECT_EQ(sidebar.count(QUrl::fromLocalFile(elsewhere)), 1) << "once for its two files";
+        EXPECT_FALSE(sidebar.contains(QUrl::fromLocalFile(gone))) << "the folder of a file that is gone";
+        EXPECT_EQ(dialog->directory().absolutePath(), start);
+        EXPECT_TRUE(dialog->history().contains(elsewhere));
+        EXPECT_FALSE(dialog->history().contains(gone));
+        dialog->reject();
+    });
+    DialogFileChooser chooser;
+    EXPECT_EQ(chooser.openFile(nullptr, kRulesFilter, start, offered), QString());
+    EXPECT_TRUE(seen);
 }
