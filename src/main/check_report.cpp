@@ -70,6 +70,8 @@ CheckReport::CheckReport(const rules::RulesDocument& doc, OpenFinding open, QWid
             [this](QTreeWidgetItem* item) { openRow(m_list->indexOfTopLevelItem(item)); });
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    // Enter on a finding opens it; it must not also press Close.
+    buttons->button(QDialogButtonBox::Close)->setAutoDefault(false);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);

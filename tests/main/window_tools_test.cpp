@@ -154,6 +154,19 @@ TEST(CheckReport, ListsTheTablesInMemoryErrorsFirstAndOpensTheRecord)
         });
         report->openRow(orders);
         EXPECT_TRUE(opened);
+
+        // Enter on a finding opens it too, and leaves the report open.
+        report->activateWindow();
+        list->setFocus();
+        list->setCurrentItem(list->topLevelItem(0));
+        opened = false;
+        whenModalOpens(report, [&](QDialog* editor) {
+            EXPECT_EQ(editor->windowTitle(), "Tarvenor Advances");
+            opened = true;
+        });
+        QTest::keyClick(list, Qt::Key_Return);
+        EXPECT_TRUE(opened);
+        EXPECT_TRUE(report->isVisible());
         checked = true;
     });
     f.button("CheckRules")->click();
