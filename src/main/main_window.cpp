@@ -2,6 +2,7 @@
 
 #include "check_report.h"
 #include "dropped_files.h"
+#include "file_label.h"
 #include "glyph_button.h"
 #include "picture_file.h"
 #include "progress_form.h"
@@ -50,15 +51,6 @@ template <class Editor>
 QDialog* makeEditor(rules::RulesDocument& doc, QWidget* parent)
 {
     return new Editor(doc, parent);
-}
-
-// A file label shows its caption and the full path, and " *" while the file
-// has unsaved changes; the tool tip shows the path alone, for when it is
-// longer than the window is wide.
-void showFileName(QLabel* label, const QString& caption, const QString& path, bool changed)
-{
-    label->setText(path.isEmpty() ? caption : caption + QLatin1Char(' ') + path + (changed ? " *" : ""));
-    label->setToolTip(path);
 }
 
 QStringList qtPaths(const std::vector<std::string>& paths)
@@ -153,10 +145,10 @@ void TFormMain::FormCreate()
     picture->setPixmap(programPicture());
     picture->setGeometry(16, 8, 33, 33);
 
-    m_rulesLabel = new QLabel(QStringLiteral("Rules:"), this);
+    m_rulesLabel = new FileLabel(QStringLiteral("Rules:"), this);
     m_rulesLabel->setObjectName(QStringLiteral("Label3"));
     m_rulesLabel->setGeometry(16, 48, 289 - 24, 16);
-    m_unitsLabel = new QLabel(QStringLiteral("Units:"), this);
+    m_unitsLabel = new FileLabel(QStringLiteral("Units:"), this);
     m_unitsLabel->setObjectName(QStringLiteral("Label4"));
     m_unitsLabel->setGeometry(16, 64, 289 - 24, 16);
 
@@ -420,8 +412,8 @@ bool TFormMain::pictureChanged() const
 
 void TFormMain::showFileLabels()
 {
-    showFileName(m_rulesLabel, QStringLiteral("Rules:"), QFile::decodeName(m_rulesFileName.c_str()), rulesChanged());
-    showFileName(m_unitsLabel, QStringLiteral("Units:"), m_pictureFileName, pictureChanged());
+    m_rulesLabel->showFile(QFile::decodeName(m_rulesFileName.c_str()), rulesChanged());
+    m_unitsLabel->showFile(m_pictureFileName, pictureChanged());
 }
 
 bool TFormMain::settleChanges(Document document)

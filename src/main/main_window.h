@@ -38,6 +38,7 @@ class TFormLstUnits;
 
 namespace mainwin {
 
+class FileLabel;
 class TFormMain;
 class TProgressForm;
 
@@ -176,8 +177,8 @@ private:
     SettingsValues m_settings; // as read at start: the places of editors not built yet
     QString m_initialFolder;   // the open dialog's initial folder ("LastDir")
     std::vector<Button> m_buttons;
-    QLabel* m_rulesLabel = nullptr;
-    QLabel* m_unitsLabel = nullptr;
+    FileLabel* m_rulesLabel = nullptr;
+    FileLabel* m_unitsLabel = nullptr;
     std::unique_ptr<gif::TGifFile> m_picture;
     QString m_pictureFileName;
     std::unique_ptr<TProgressForm> m_progress;

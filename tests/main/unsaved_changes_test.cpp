@@ -4,6 +4,7 @@
 #include "test_support.h"
 
 #include "editors/units_editor.h"
+#include "main/file_label.h"
 #include "main/save_question.h"
 #include "main/settings.h"
 
@@ -173,6 +174,20 @@ TEST(UnsavedChanges, TheMarkFollowsEditsLoadsAndSaves)
     f.question.answers = {Answer::Discard};
     f.load(file);
     EXPECT_EQ(f.rulesLabel(), plain) << "a load";
+
+    // A path longer than the label is wide loses its middle, not the mark.
+    const std::string deep = f.path("a-folder-with-a-rather-long-name-for-a-modder-to-keep-rules-in");
+    std::filesystem::create_directory(deep);
+    f.load(sampleCopy(f, "a-folder-with-a-rather-long-name-for-a-modder-to-keep-rules-in/rules.txt"));
+    withEditor(f, "BitBtn11", [](QDialog* e) { retitle(e, 1, "Chief"); pushButton(e, "Save All")->click(); });
+    auto* label = static_cast<FileLabel*>(f.window->findChild<QLabel*>("Label3"));
+    EXPECT_EQ(label->text(), QString::fromStdString("Rules: " + deep + "/rules.txt *")) << "the text is whole";
+    const QString shown = label->shownText();
+    EXPECT_TRUE(shown.startsWith("Rules: /")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("rules.txt *")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->width());
+    EXPECT_EQ(label->toolTip(), QString::fromStdString(deep + "/rules.txt"));
 }
 
 TEST(UnsavedChanges, PastedIconsMarkThePicture)
