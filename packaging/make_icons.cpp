@@ -25,7 +25,7 @@ int main(int argc, char** argv)
         }
         const QString folder = QStringLiteral("%1/%2x%2/apps").arg(root).arg(size);
         const QString file = folder + QStringLiteral("/tarvenor-rules-editor.png");
-        if (!QDir().mkpath(folder) || !mainwin::programPicture(size).save(file, "PNG")) {
+        if (!QDir().mkpath(folder) || !mainwindow::programPicture(size).save(file, "PNG")) {
             std::fprintf(stderr, "make-icons: cannot write %s\n", qPrintable(file));
             return 1;
         }

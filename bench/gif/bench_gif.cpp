@@ -1,6 +1,8 @@
 // Times our decoder and encoder against giflib (DGifSlurp, EGifSpew) on the
-// same images, all in memory, and prints our time divided by giflib's (the
-// best of several runs, in CPU time).
+// same images, all in memory, in paired runs whose order alternates, and prints
+// the medians of each side's CPU time and of the pairs' ratios (ours divided by
+// giflib's). Medians, not the best run: the best run hides the spread a user
+// meets.
 // With a folder argument it also writes the test images there as GIF files.
 #include "gif/gif_file.h"
 
@@ -170,10 +172,29 @@ double seconds(const std::function<void()>& action)
     return cpuSeconds() - start;
 }
 
-// The best of the runs: the least disturbed by anything else.
-double best(const std::vector<double>& times)
+double median(std::vector<double> values)
 {
-    return *std::min_element(times.begin(), times.end());
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Times both sides as a pair, the side that goes first taking turns with the
+// run number, so that a slow spell of a shared machine falls on both.
+void timePair(int run, const std::function<void()>& ours, const std::function<void()>& theirs,
+              std::vector<double>& oursTimes, std::vector<double>& theirTimes, std::vector<double>& ratios)
+{
+    double a = 0, b = 0;
+    if (run % 2 == 0) {
+        a = seconds(ours);
+        b = seconds(theirs);
+    } else {
+        b = seconds(theirs);
+        a = seconds(ours);
+    }
+    oursTimes.push_back(a);
+    theirTimes.push_back(b);
+    ratios.push_back(a / b);
 }
 
 } // namespace
@@ -189,32 +210,31 @@ int main(int argc, char** argv)
             out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         }
     }
+    std::printf("in memory, CPU time: medians of paired runs (21 a picture, 101 for the icons) whose order alternates\n");
     std::printf("%-10s %9s | %10s %10s %6s | %10s %10s %6s\n", "image", "size", "dec ours", "dec giflib", "ratio",
                 "enc ours", "enc giflib", "ratio");
     for (const auto& p : pictures) {
         const std::string bytes = ourFile(p);
-        const int runs = p.width * p.height > 1'000'000 ? 15 : 101;
-        std::vector<double> decOurs, decGiflib, encOurs, encGiflib;
+        const int runs = p.width * p.height > 1'000'000 ? 21 : 101;
+        std::vector<double> decOurs, decGiflib, decRatio, encOurs, encGiflib, encRatio;
+        gif::TGifFile file;
+        file.LoadFromMemory(bytes);
         for (int r = 0; r < runs; ++r) {
-            decOurs.push_back(seconds([&] { ourDecode(bytes); }));
-            decGiflib.push_back(seconds([&] { giflibDecode(bytes); }));
-
-            gif::TGifFile file;
-            file.LoadFromMemory(bytes);
-            encOurs.push_back(seconds([&] { file.SaveToMemory(); }));
+            timePair(r, [&] { ourDecode(bytes); }, [&] { giflibDecode(bytes); }, decOurs, decGiflib, decRatio);
 
             std::string out;
             GifFileType* gif = giflibPrepare(p, out);
-            int error = 0;
-            encGiflib.push_back(seconds([&] {
-                if (EGifSpew(gif) != GIF_OK)
-                    std::fprintf(stderr, "EGifSpew failed\n");
-            }));
-            (void)error;
+            timePair(
+                r, [&] { file.SaveToMemory(); },
+                [&] {
+                    if (EGifSpew(gif) != GIF_OK)
+                        std::fprintf(stderr, "EGifSpew failed\n");
+                },
+                encOurs, encGiflib, encRatio);
         }
-        const double d1 = best(decOurs), d2 = best(decGiflib), e1 = best(encOurs), e2 = best(encGiflib);
         std::printf("%-10s %4dx%-4d | %8.2fms %8.2fms %6.2f | %8.2fms %8.2fms %6.2f\n", p.name.c_str(), p.width,
-                    p.height, d1 * 1e3, d2 * 1e3, d1 / d2, e1 * 1e3, e2 * 1e3, e1 / e2);
+                    p.height, median(decOurs) * 1e3, median(decGiflib) * 1e3, median(decRatio),
+                    median(encOurs) * 1e3, median(encGiflib) * 1e3, median(encRatio));
     }
     return 0;
 }

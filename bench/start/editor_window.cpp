@@ -13,7 +13,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TARVENOR II Rules Editor"));
     const char* settings = std::getenv("TRE_BENCH_SETTINGS");
-    mainwin::TFormMain window(settings ? settings : "/dev/null");
+    mainwindow::TFormMain window(settings ? settings : "/dev/null");
     ExitAtFirstPaint exitAtFirstPaint(&window);
     window.show();
     return app.exec();

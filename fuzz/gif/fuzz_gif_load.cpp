@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     gif::TGifFile file;
     try {
         file.LoadFromMemory(std::string_view(reinterpret_cast<const char*>(data), size));
-    } catch (const tre::Exception&) {
+    } catch (const runtime::Exception&) {
     }
     return 0;
 }

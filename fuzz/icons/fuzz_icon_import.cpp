@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (bool nearest : {false, true}) {
             gif::TGifFile file;
             file.LoadFromMemory(*bytes);
-            gif::TIconSheet target(file);
+            gif::IconSheet target(file);
             const gif::TColorTable table = file.GlobalColorTable;
             const gif::TBigByteArray& cells = file.Images.front()->Pixels.Cells();
             const std::vector<std::uint8_t> before(cells.Memory(), cells.Memory() + cells.Count());
@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 // Written and read back, the grown table says the same.
                 gif::TGifFile reread;
                 reread.LoadFromMemory(file.SaveToMemory());
-                gif::TIconSheet back(reread);
+                gif::IconSheet back(reread);
                 check(back.icon(54) == target.icon(54));
                 check(back.icon(7) == target.icon(54));
                 check(back.icon(1) == target.icon(1));

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     static rules::RulesDocument sample;
     try {
-        rules::readRules(tre::readWholeFile(TRE_SAMPLE_RULES), sample);
+        rules::readRules(runtime::readWholeFile(TRE_SAMPLE_RULES), sample);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "cannot read the sample %s: %s\n", TRE_SAMPLE_RULES, e.what());
         std::abort();

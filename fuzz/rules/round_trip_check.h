@@ -119,7 +119,7 @@ inline Result checkRoundTrip(std::string_view input, const RulesDocument& base, 
     RulesDocument first = base;
     try {
         rules::readRules(input, first);
-    } catch (const tre::Exception&) {
+    } catch (const runtime::Exception&) {
         return {Outcome::Rejected, {}};
     } catch (const std::exception& e) {
         return {Outcome::Failed, std::string("the reader threw a foreign exception: ") + e.what()};

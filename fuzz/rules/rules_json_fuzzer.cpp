@@ -34,7 +34,7 @@ void checkAccepted(const rules::RulesDocument& doc)
     rules::RulesDocument reread;
     try {
         rules::readRules(text, reread);
-    } catch (const tre::Exception& e) {
+    } catch (const runtime::Exception& e) {
         fail("the written file does not read back", e.what());
     }
     const std::string resaved = rules::rulesText(reread);
@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     static cli::Json dump;
     try {
         rules::RulesDocument sample;
-        rules::readRules(tre::readWholeFile(TRE_SAMPLE_RULES), sample);
+        rules::readRules(runtime::readWholeFile(TRE_SAMPLE_RULES), sample);
         dump = cli::rulesToJsonValue(sample);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "cannot read the sample %s: %s\n", TRE_SAMPLE_RULES, e.what());

@@ -17,7 +17,7 @@
 
 namespace {
 
-const char* extensionName(gif::TExtensionKind kind)
+const char* extensionName(gif::ExtensionType kind)
 {
     switch (kind) {
     case gif::ekGraphicControl: return "graphicControl";
@@ -101,7 +101,7 @@ int cli::runGifCommand(const std::vector<std::string>& args, std::ostream& out, 
             gif::TGifFile file;
             file.LoadFromFile(args[1]);
             if (static_cast<std::size_t>(number) > file.Images.size())
-                throw tre::EListError(number - 1);
+                throw runtime::EListError(number - 1);
             const gif::TBigByteArray& cells = file.Images[static_cast<std::size_t>(number - 1)]->Pixels.Cells();
             out.write(reinterpret_cast<const char*>(cells.Memory()), static_cast<std::streamsize>(cells.Count()));
             return kExitOk;

@@ -82,18 +82,18 @@ int exportIcons(const std::string& sheetPath, const std::string& dir, const std:
     if (rulesPath) {
         names = rules::loadRulesFile(*rulesPath, rules::RulesDocument{}).units.names;
         if (names.size() < std::size_t(gif::kIconCount))
-            throw tre::Exception(*rulesPath + " names " + std::to_string(names.size()) + " unit types, not "
+            throw runtime::Exception(*rulesPath + " names " + std::to_string(names.size()) + " unit types, not "
                                  + std::to_string(gif::kIconCount));
     }
     gif::TGifFile file;
     file.LoadFromFile(sheetPath);
-    const gif::TIconSheet sheet(file);
+    const gif::IconSheet sheet(file);
     std::error_code error;
     fs::create_directories(dir, error);
     for (int number = 1; number <= gif::kIconCount; ++number) {
         const std::string png = gif::encodeIconPng(sheet.icon(number));
         const fs::path target = fs::path(dir) / iconFileName(number, rulesPath ? &names : nullptr);
-        tre::writeFileAtomically(target.string(), [&png](std::ostream& out) { out.write(png.data(), std::streamsize(png.size())); });
+        runtime::writeFileAtomically(target.string(), [&png](std::ostream& out) { out.write(png.data(), std::streamsize(png.size())); });
     }
     return cli::kExitOk;
 }
@@ -105,30 +105,30 @@ int importIcons(const std::string& sheetPath, const std::string& dir, const std:
     std::error_code error;
     fs::directory_iterator entries(dir, error);
     if (error)
-        throw tre::EInOutError("Cannot read the folder " + dir + ": " + error.message());
+        throw runtime::EInOutError("Cannot read the folder " + dir + ": " + error.message());
     for (const fs::directory_entry& entry : entries) {
         const std::optional<int> number = iconNumberOf(entry.path().filename().string());
         if (!number || !entry.is_regular_file(error))
             continue;
         auto [it, fresh] = found.emplace(*number, entry.path());
         if (!fresh)
-            throw tre::Exception("Two icons for unit " + std::to_string(*number) + ": " + it->second.string() + " and "
+            throw runtime::Exception("Two icons for unit " + std::to_string(*number) + ": " + it->second.string() + " and "
                                  + entry.path().string());
     }
     if (found.empty())
-        throw tre::Exception("No icons in " + dir + " (unit-01.png to unit-54.png, or 01-NAME.png to 54-NAME.png)");
+        throw runtime::Exception("No icons in " + dir + " (unit-01.png to unit-54.png, or 01-NAME.png to 54-NAME.png)");
 
     std::vector<std::pair<int, gif::IconPixels>> icons;
     for (const auto& [number, path] : found) {
         try {
-            icons.emplace_back(number, gif::decodeIconPng(tre::readWholeFile(path.string())));
-        } catch (const tre::Exception& e) {
-            throw tre::Exception(path.string() + ": " + e.what());
+            icons.emplace_back(number, gif::decodeIconPng(runtime::readWholeFile(path.string())));
+        } catch (const runtime::Exception& e) {
+            throw runtime::Exception(path.string() + ": " + e.what());
         }
     }
     gif::TGifFile file;
     file.LoadFromFile(sheetPath);
-    gif::TIconSheet sheet(file);
+    gif::IconSheet sheet(file);
     try {
         sheet.put(icons, nearest);
     } catch (const gif::EColoursDoNotFit& e) {

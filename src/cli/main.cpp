@@ -62,7 +62,7 @@ int run(std::vector<std::string> args)
 
 int main(int argc, char** argv)
 {
-    tre::removeTemporaryFileOnInterrupt();
+    runtime::removeTemporaryFileOnInterrupt();
     const int status = run(std::vector<std::string>(argv + 1, argv + argc));
     return cli::finishStandardOutput(status);
 }

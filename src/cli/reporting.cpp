@@ -49,7 +49,7 @@ int finishStandardOutput(int status)
     // left only the stream's error state.
     std::string message = "cannot write to standard output";
     if (!flushed && flushError != 0)
-        message += ": " + tre::ioErrorText(flushError);
+        message += ": " + runtime::ioErrorText(flushError);
     printError(std::cerr, message);
     return status == kExitOk ? kExitFailure : status;
 }

@@ -46,7 +46,7 @@ int runRulesCheck(const std::vector<std::string>& args, std::ostream& out, std::
     const std::string& file = files[0];
     std::vector<rules::Finding> findings;
     if (const int status = runReportingFailures(err, [&] {
-            findings = rules::checkRulesText(tre::readWholeFile(file));
+            findings = rules::checkRulesText(runtime::readWholeFile(file));
             return kExitOk;
         });
         status != kExitOk)

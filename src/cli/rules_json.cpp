@@ -303,7 +303,7 @@ Json readJsonFile(const std::string& path)
         if (std::cin.bad())
             throw std::runtime_error("cannot read standard input");
     } else {
-        text = tre::readWholeFile(path);
+        text = runtime::readWholeFile(path);
     }
     try {
         return Json::parse(text);

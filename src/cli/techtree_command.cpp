@@ -66,7 +66,7 @@ int runTechTreeCommand(const std::vector<std::string>& args, std::ostream& err)
             const techtree::TreeLayout layout = techtree::layoutTechTree(tree, techtree::estimatedNodeSizes(tree));
             text = techtree::techTreeSvg(tree, layout);
         }
-        tre::writeFileAtomically(files[1], [&text](std::ostream& out) {
+        runtime::writeFileAtomically(files[1], [&text](std::ostream& out) {
             out.write(text.data(), static_cast<std::streamsize>(text.size()));
         });
         return kExitOk;

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+namespace controls {
+
 namespace {
 
 constexpr int kColorRole = Qt::UserRole;
@@ -218,3 +220,5 @@ void TVelComboColor::paintEvent(QPaintEvent*)
               palette().color(focused ? QPalette::Highlight : QPalette::Base),
               palette().color(focused ? QPalette::HighlightedText : QPalette::Text));
 }
+
+} // namespace controls

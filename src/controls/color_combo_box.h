@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QtGlobal>
 
+namespace controls {
+
 // How the entries are ordered.
 enum class TSortBy { ccsUnsorted, ccsColor, ccsText };
 
@@ -70,3 +72,5 @@ private:
     int itemHeight_ = kDefaultItemHeight;
     TSortBy sortBy_ = TSortBy::ccsUnsorted;
 };
+
+} // namespace controls

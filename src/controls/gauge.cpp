@@ -13,6 +13,8 @@
 #include <numbers>
 #include <string>
 
+namespace controls {
+
 namespace {
 
 // A rectangle as the drawing below reasons about it: right and bottom edges
@@ -152,7 +154,7 @@ void TGauge::setShowText(bool on)
     assign(showText_, on);
 }
 
-void TGauge::setBorderStyle(TGaugeBorderStyle style)
+void TGauge::setBorderStyle(GaugeBorderStyle style)
 {
     assign(borderStyle_, style);
 }
@@ -182,7 +184,7 @@ void TGauge::setMinValue(int value)
     if (value == minValue_)
         return;
     if (value > maxValue_ && !isSettingUp())
-        throw tre::EInvalidOperation(boundsMessage(-2147483647LL, maxValue_ - 1LL));
+        throw runtime::EInvalidOperation(boundsMessage(-2147483647LL, maxValue_ - 1LL));
     minValue_ = value;
     if (progress_ < value)
         progress_ = value;
@@ -194,7 +196,7 @@ void TGauge::setMaxValue(int value)
     if (value == maxValue_)
         return;
     if (value < minValue_ && !isSettingUp())
-        throw tre::EInvalidOperation(boundsMessage(minValue_ + 1LL, 2147483647LL));
+        throw runtime::EInvalidOperation(boundsMessage(minValue_ + 1LL, 2147483647LL));
     maxValue_ = value;
     if (progress_ > value)
         progress_ = value;
@@ -234,7 +236,7 @@ QImage TGauge::renderImage() const
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::black);
 
-    const bool single = borderStyle_ == TGaugeBorderStyle::bsSingle;
+    const bool single = borderStyle_ == GaugeBorderStyle::bsSingle;
     const Box r = single ? Box{1, 1, width - 1, height - 1} : Box{0, 0, width, height};
     const int percent = percentage();
 
@@ -343,3 +345,5 @@ void TGauge::changeEvent(QEvent* e)
         update();
     QWidget::changeEvent(e);
 }
+
+} // namespace controls

@@ -9,9 +9,11 @@
 #include <QImage>
 #include <QWidget>
 
+namespace controls {
+
 enum class TGaugeKind { gkText = 0, gkHorizontalBar = 1, gkVerticalBar = 2, gkPie = 3, gkNeedle = 4 };
 
-enum class TGaugeBorderStyle { bsNone, bsSingle };
+enum class GaugeBorderStyle { bsNone, bsSingle };
 
 class TGauge : public QWidget {
     Q_OBJECT
@@ -25,8 +27,8 @@ public:
     void setKind(TGaugeKind kind);
     bool showText() const { return showText_; }
     void setShowText(bool on);
-    TGaugeBorderStyle borderStyle() const { return borderStyle_; }
-    void setBorderStyle(TGaugeBorderStyle style);
+    GaugeBorderStyle borderStyle() const { return borderStyle_; }
+    void setBorderStyle(GaugeBorderStyle style);
     // The filled part, the needle and the outlines (black unless set).
     QColor foreColor() const { return foreColor_; }
     void setForeColor(const QColor& color);
@@ -39,7 +41,7 @@ public:
     void setColor(const QColor& color);
 
     // The range. Setting one end beyond the other throws
-    // tre::EInvalidOperation "Value must be between %d and %d" except between
+    // runtime::EInvalidOperation "Value must be between %d and %d" except between
     // beginSetup() and endSetup(); Progress follows a moved end.
     int minValue() const { return minValue_; }
     void setMinValue(int value);
@@ -90,7 +92,7 @@ private:
 
     TGaugeKind kind_ = TGaugeKind::gkHorizontalBar;
     bool showText_ = true;
-    TGaugeBorderStyle borderStyle_ = TGaugeBorderStyle::bsSingle;
+    GaugeBorderStyle borderStyle_ = GaugeBorderStyle::bsSingle;
     QColor foreColor_ = Qt::black;
     QColor backColor_ = Qt::white;
     QColor color_; // invalid: follow the palette
@@ -100,3 +102,5 @@ private:
     int setupDepth_ = 0;
     int repaintCount_ = 0;
 };
+
+} // namespace controls

@@ -9,16 +9,18 @@
 #include <QMenu>
 #include <QTimer>
 
-TLimitedLineEdit::TLimitedLineEdit(QWidget* parent) : QLineEdit(parent) {}
+namespace controls {
 
-int TLimitedLineEdit::room() const
+LimitedLineEdit::LimitedLineEdit(QWidget* parent) : QLineEdit(parent) {}
+
+int LimitedLineEdit::room() const
 {
     if (m_limit <= 0)
         return 1 << 30;
     return m_limit - static_cast<int>(text().size() - selectedText().size());
 }
 
-void TLimitedLineEdit::insertLimited(const QString& text)
+void LimitedLineEdit::insertLimited(const QString& text)
 {
     QString piece = text;
     piece.remove(QLatin1Char('\n'));
@@ -30,14 +32,14 @@ void TLimitedLineEdit::insertLimited(const QString& text)
         insert(piece);
 }
 
-void TLimitedLineEdit::paste()
+void LimitedLineEdit::paste()
 {
     if (isReadOnly())
         return;
     insertLimited(QApplication::clipboard()->text());
 }
 
-void TLimitedLineEdit::keyPressEvent(QKeyEvent* event)
+void LimitedLineEdit::keyPressEvent(QKeyEvent* event)
 {
     if (event->matches(QKeySequence::Paste)) {
         paste();
@@ -55,7 +57,7 @@ void TLimitedLineEdit::keyPressEvent(QKeyEvent* event)
     QLineEdit::keyPressEvent(event);
 }
 
-void TLimitedLineEdit::inputMethodEvent(QInputMethodEvent* event)
+void LimitedLineEdit::inputMethodEvent(QInputMethodEvent* event)
 {
     if (!event->commitString().isEmpty() && !isReadOnly()) {
         insertLimited(event->commitString());
@@ -65,21 +67,21 @@ void TLimitedLineEdit::inputMethodEvent(QInputMethodEvent* event)
     QLineEdit::inputMethodEvent(event);
 }
 
-void TLimitedLineEdit::contextMenuEvent(QContextMenuEvent* event)
+void LimitedLineEdit::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu* menu = createStandardContextMenu();
     // The menu's Paste goes through the limit too.
     for (QAction* action : menu->actions()) {
         if (action->objectName() == QLatin1String("edit-paste")) {
             disconnect(action, &QAction::triggered, nullptr, nullptr);
-            connect(action, &QAction::triggered, this, &TLimitedLineEdit::paste);
+            connect(action, &QAction::triggered, this, &LimitedLineEdit::paste);
         }
     }
     menu->exec(event->globalPos());
     delete menu;
 }
 
-void TLimitedLineEdit::focusInEvent(QFocusEvent* event)
+void LimitedLineEdit::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
     // Entered from the keyboard, the whole text is selected so typing replaces it.
@@ -87,3 +89,5 @@ void TLimitedLineEdit::focusInEvent(QFocusEvent* event)
         || event->reason() == Qt::ShortcutFocusReason || event->reason() == Qt::OtherFocusReason)
         selectAll();
 }
+
+} // namespace controls

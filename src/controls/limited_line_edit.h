@@ -5,10 +5,12 @@
 
 #include <QLineEdit>
 
-class TLimitedLineEdit : public QLineEdit {
+namespace controls {
+
+class LimitedLineEdit : public QLineEdit {
     Q_OBJECT
 public:
-    explicit TLimitedLineEdit(QWidget* parent = nullptr);
+    explicit LimitedLineEdit(QWidget* parent = nullptr);
 
     // The most characters typing may produce (0: no limit). Hides
     // QLineEdit::setMaxLength on purpose, whose limit also cuts set text.
@@ -31,3 +33,5 @@ private:
 
     int m_limit = 0;
 };
+
+} // namespace controls

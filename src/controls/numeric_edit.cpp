@@ -15,6 +15,8 @@
 
 #include <algorithm>
 
+namespace controls {
+
 namespace {
 
 // The filter works on single-byte text; a character it cannot hold becomes
@@ -52,7 +54,7 @@ void TVelNumericEdit::setDecimals(int decimals)
 {
     decimals_ = std::clamp(decimals, 0, 9);
     // A text that is not a number is left as it is rather than lost.
-    if (const auto v = tre::parseNumber(text().toLatin1().toStdString(), separator_))
+    if (const auto v = controls::parseNumber(text().toLatin1().toStdString(), separator_))
         setValue(*v);
 }
 
@@ -74,9 +76,9 @@ void TVelNumericEdit::setMaxLength(int limit)
 double TVelNumericEdit::parsedValue() const
 {
     const std::string t = text().toLatin1().toStdString();
-    if (const auto v = tre::parseNumber(t, separator_))
+    if (const auto v = controls::parseNumber(t, separator_))
         return *v;
-    throw tre::invalidFloat(t);
+    throw runtime::invalidFloat(t);
 }
 
 double TVelNumericEdit::value() const
@@ -86,12 +88,12 @@ double TVelNumericEdit::value() const
 
 void TVelNumericEdit::setValue(double value)
 {
-    setText(QString::fromLatin1(tre::formatNumber(value, decimals_, separator_)));
+    setText(QString::fromLatin1(controls::formatNumber(value, decimals_, separator_)));
 }
 
 int TVelNumericEdit::asInteger() const
 {
-    return tre::truncateToInt(parsedValue());
+    return controls::truncateToInt(parsedValue());
 }
 
 void TVelNumericEdit::setAsInteger(int value)
@@ -99,14 +101,14 @@ void TVelNumericEdit::setAsInteger(int value)
     setValue(static_cast<double>(value));
 }
 
-tre::NumericKeyFilter TVelNumericEdit::filter() const
+controls::NumericKeyFilter TVelNumericEdit::filter() const
 {
-    return tre::NumericKeyFilter(decimals_, separator_, typingLimit_);
+    return controls::NumericKeyFilter(decimals_, separator_, typingLimit_);
 }
 
-tre::NumericEditState TVelNumericEdit::state() const
+controls::NumericEditState TVelNumericEdit::state() const
 {
-    tre::NumericEditState s;
+    controls::NumericEditState s;
     s.text = text().toLatin1().toStdString();
     if (hasSelectedText()) {
         s.selStart = selectionStart();
@@ -117,7 +119,7 @@ tre::NumericEditState TVelNumericEdit::state() const
     return s;
 }
 
-void TVelNumericEdit::apply(const tre::NumericEditState& s, bool byUser)
+void TVelNumericEdit::apply(const controls::NumericEditState& s, bool byUser)
 {
     const QString newText = QString::fromLatin1(s.text.data(), static_cast<qsizetype>(s.text.size()));
     const bool changed = newText != text();
@@ -210,7 +212,7 @@ void TVelNumericEdit::keyPressEvent(QKeyEvent* e)
         return;
 
     if (e->key() == Qt::Key_Backspace) {
-        typeText(QString(QChar(tre::NumericKeyFilter::kBackspace)));
+        typeText(QString(QChar(controls::NumericKeyFilter::kBackspace)));
         return;
     }
     if (e->key() == Qt::Key_Delete) {
@@ -269,7 +271,7 @@ void TVelNumericEdit::focusOutEvent(QFocusEvent* e)
     if (minValue_ != maxValue_) {
         // A text that is no number (set by the program) has no place in the
         // range; it is not reported, since a handler reading value() would throw.
-        const auto v = tre::parseNumber(text().toLatin1().toStdString(), separator_);
+        const auto v = controls::parseNumber(text().toLatin1().toStdString(), separator_);
         if (v && (*v < minValue_ || *v > maxValue_))
             emit invalidEntry(this);
     }
@@ -313,3 +315,5 @@ void TVelNumericEdit::mouseReleaseEvent(QMouseEvent* e)
     }
     QLineEdit::mouseReleaseEvent(e);
 }
+
+} // namespace controls

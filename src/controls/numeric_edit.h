@@ -9,6 +9,8 @@
 
 class QMenu;
 
+namespace controls {
+
 class TVelNumericEdit : public QLineEdit {
     Q_OBJECT
     Q_PROPERTY(int decimals READ decimals WRITE setDecimals)
@@ -37,7 +39,7 @@ public:
     void setMaxValue(double value);
 
     // The number shown. Reading a text that is not a number throws
-    // tre::EConvertError "'%s' is not a valid floating point value".
+    // runtime::EConvertError "'%s' is not a valid floating point value".
     double value() const;
     void setValue(double value);
     // value() truncated towards zero; writing shows the integer.
@@ -88,9 +90,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
-    tre::NumericKeyFilter filter() const;
-    tre::NumericEditState state() const;
-    void apply(const tre::NumericEditState& s, bool byUser);
+    controls::NumericKeyFilter filter() const;
+    controls::NumericEditState state() const;
+    void apply(const controls::NumericEditState& s, bool byUser);
     void typeText(const QString& text);
     void pasteText(const QString& text);
     double parsedValue() const;
@@ -102,3 +104,5 @@ private:
     bool autoSelect_ = true;
     char separator_ = '.';
 };
+
+} // namespace controls

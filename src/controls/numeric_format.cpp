@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <limits>
 
-namespace tre {
+namespace controls {
 
 std::string formatNumber(double value, int decimals, char separator)
 {
@@ -88,4 +88,4 @@ int truncateToInt(double value)
     return static_cast<int>(t);
 }
 
-} // namespace tre
+} // namespace controls

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace tre {
+namespace controls {
 
 // The number with at least one integer digit, a leading "-" for negatives and,
 // when decimals is above 0, the separator and exactly that many digits (the
@@ -20,4 +20,4 @@ std::optional<double> parseNumber(const std::string& text, char separator);
 // Truncates towards zero; values beyond the 32-bit range give its nearest end.
 int truncateToInt(double value);
 
-} // namespace tre
+} // namespace controls

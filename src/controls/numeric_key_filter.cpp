@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace tre {
+namespace controls {
 
 namespace {
 
@@ -207,4 +207,4 @@ void NumericKeyFilter::insertTyped(NumericEditState& s, char ch) const
     setCaret(s, s.selStart + 1);
 }
 
-} // namespace tre
+} // namespace controls

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace tre {
+namespace controls {
 
 // What the field shows and where the caret is. The selection runs from
 // selStart for selLength characters; with no selection selStart is the caret.
@@ -64,4 +64,4 @@ private:
     int typingLimit_;
 };
 
-} // namespace tre
+} // namespace controls

@@ -10,9 +10,11 @@
 
 #include <algorithm>
 
-class TSpinButton::FocusFrame : public QWidget {
+namespace controls {
+
+class SpinButton::FocusFrame : public QWidget {
 public:
-    explicit FocusFrame(TSpinButton* spin) : QWidget(spin), spin_(spin)
+    explicit FocusFrame(SpinButton* spin) : QWidget(spin), spin_(spin)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
@@ -36,10 +38,10 @@ protected:
 
 private:
     static constexpr int kLineWidth = 2;
-    TSpinButton* spin_;
+    SpinButton* spin_;
 };
 
-TSpinButton::TSpinButton(QWidget* parent)
+SpinButton::SpinButton(QWidget* parent)
     : QWidget(parent), up_(new QToolButton(this)), down_(new QToolButton(this)), focusFrame_(new FocusFrame(this))
 {
     up_->setArrowType(Qt::UpArrow);
@@ -54,8 +56,8 @@ TSpinButton::TSpinButton(QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(up_);
     layout->addWidget(down_);
-    connect(up_, &QToolButton::clicked, this, &TSpinButton::stepUp);
-    connect(down_, &QToolButton::clicked, this, &TSpinButton::stepDown);
+    connect(up_, &QToolButton::clicked, this, &SpinButton::stepUp);
+    connect(down_, &QToolButton::clicked, this, &SpinButton::stepDown);
     // Reached with Tab, not taken by a click, so clicking keeps the focus
     // in the field.
     setFocusPolicy(Qt::TabFocus);
@@ -63,30 +65,30 @@ TSpinButton::TSpinButton(QWidget* parent)
     focusFrame_->raise();
 }
 
-void TSpinButton::focusInEvent(QFocusEvent* e)
+void SpinButton::focusInEvent(QFocusEvent* e)
 {
     focusFrame_->update();
     QWidget::focusInEvent(e);
 }
 
-void TSpinButton::focusOutEvent(QFocusEvent* e)
+void SpinButton::focusOutEvent(QFocusEvent* e)
 {
     focusFrame_->update();
     QWidget::focusOutEvent(e);
 }
 
-void TSpinButton::resizeEvent(QResizeEvent* e)
+void SpinButton::resizeEvent(QResizeEvent* e)
 {
     focusFrame_->setGeometry(rect());
     QWidget::resizeEvent(e);
 }
 
-QSize TSpinButton::sizeHint() const
+QSize SpinButton::sizeHint() const
 {
     return QSize(kDefaultWidth, 21);
 }
 
-void TSpinButton::setAssociate(TVelNumericEdit* field)
+void SpinButton::setAssociate(TVelNumericEdit* field)
 {
     if (field_ == field)
         return;
@@ -97,7 +99,7 @@ void TSpinButton::setAssociate(TVelNumericEdit* field)
         field_->installEventFilter(this);
 }
 
-void TSpinButton::placeBesideAssociate()
+void SpinButton::placeBesideAssociate()
 {
     if (!field_ || field_->parentWidget() != parentWidget())
         return;
@@ -105,26 +107,26 @@ void TSpinButton::placeBesideAssociate()
     setGeometry(r.right() + 1, r.top(), sizeHint().width(), r.height());
 }
 
-void TSpinButton::stepUp()
+void SpinButton::stepUp()
 {
     step(+1);
 }
 
-void TSpinButton::stepDown()
+void SpinButton::stepDown()
 {
     step(-1);
 }
 
-void TSpinButton::step(int direction)
+void SpinButton::step(int direction)
 {
     if (!field_ || field_->isReadOnly() || !field_->isEnabled())
         return;
     const int low = std::min(min_, max_);
     const int high = std::max(min_, max_);
 
-    const auto read = tre::parseNumber(field_->text().toLatin1().toStdString(),
+    const auto read = controls::parseNumber(field_->text().toLatin1().toStdString(),
                                        field_->decimalSeparator());
-    const int current = read ? tre::truncateToInt(*read) : std::clamp(0, low, high);
+    const int current = read ? controls::truncateToInt(*read) : std::clamp(0, low, high);
 
     int next = current;
     if (direction > 0 && current < high)
@@ -139,7 +141,7 @@ void TSpinButton::step(int direction)
     emit stepped(next);
 }
 
-bool TSpinButton::eventFilter(QObject* watched, QEvent* e)
+bool SpinButton::eventFilter(QObject* watched, QEvent* e)
 {
     // The type first: while the field is being destroyed it is no longer a
     // TVelNumericEdit, and reading field_ then would be a bad downcast.
@@ -153,7 +155,7 @@ bool TSpinButton::eventFilter(QObject* watched, QEvent* e)
     return QWidget::eventFilter(watched, e);
 }
 
-void TSpinButton::keyPressEvent(QKeyEvent* e)
+void SpinButton::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Up || e->key() == Qt::Key_Down) {
         step(e->key() == Qt::Key_Up ? +1 : -1);
@@ -162,3 +164,5 @@ void TSpinButton::keyPressEvent(QKeyEvent* e)
     }
     QWidget::keyPressEvent(e);
 }
+
+} // namespace controls

@@ -8,9 +8,11 @@
 #include <QWidget>
 
 class QToolButton;
+
+namespace controls {
 class TVelNumericEdit;
 
-class TSpinButton : public QWidget {
+class SpinButton : public QWidget {
     Q_OBJECT
     Q_PROPERTY(int min READ min WRITE setMin)
     Q_PROPERTY(int max READ max WRITE setMax)
@@ -18,7 +20,7 @@ class TSpinButton : public QWidget {
 public:
     static constexpr int kDefaultWidth = 17;
 
-    explicit TSpinButton(QWidget* parent = nullptr);
+    explicit SpinButton(QWidget* parent = nullptr);
 
     // The field the arrows step; nullptr unbinds. The Up and Down keys in
     // the field step it too.
@@ -77,3 +79,5 @@ private:
     int min_ = 0;
     int max_ = 100;
 };
+
+} // namespace controls

@@ -13,7 +13,7 @@
 
 namespace editors {
 
-TFormCivilize::TFormCivilize(rules::RulesDocument& doc, QWidget* parent) : TListEditor(doc, parent)
+TFormCivilize::TFormCivilize(rules::RulesDocument& doc, QWidget* parent) : ListEditor(doc, parent)
 {
     FormBuilder::fixedWindow(this, "FormCivilize", QStringLiteral("Tarvenor Advances"), 433, 265);
     FormBuilder b(this);
@@ -26,7 +26,7 @@ TFormCivilize::TFormCivilize(rules::RulesDocument& doc, QWidget* parent) : TList
     constexpr int kFieldLeft = 296;
     constexpr int kFieldWidth = 129;
     b.label(QStringLiteral("Description"), kLabelLeft, 11);
-    TLimitedLineEdit* name = b.text("Edit1", kFieldLeft, 8, kFieldWidth, 19);
+    controls::LimitedLineEdit* name = b.text("Edit1", kFieldLeft, 8, kFieldWidth, 19);
     b.label(QStringLiteral("AI Value"), kLabelLeft, 39);
     NumberField aiValue = b.number("Edit2", kFieldLeft, 36, 36,
                                         {.typingLimit = 1, .minValue = 1, .maxValue = 8, .spin = SpinSettings{1, 8}});

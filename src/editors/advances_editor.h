@@ -7,7 +7,7 @@
 
 namespace editors {
 
-class TFormCivilize : public TListEditor {
+class TFormCivilize : public ListEditor {
     Q_OBJECT
 public:
     TFormCivilize(rules::RulesDocument& doc, QWidget* parent = nullptr);

@@ -92,10 +92,10 @@ TFormCosmic::TFormCosmic(rules::RulesDocument& doc, QWidget* parent) : QDialog(p
             label->setWordWrap(true);
             const QByteArray name = "Edit" + QByteArray::number(f.value);
             const NumberSettings settings{.typingLimit = 2, .minValue = 0, .maxValue = 99, .spin = std::nullopt};
-            TVelNumericEdit* edit = b.number(name.constData(), 0, 0, kFieldWidth, settings).edit;
+            controls::TVelNumericEdit* edit = b.number(name.constData(), 0, 0, kFieldWidth, settings).edit;
             edit->setFixedWidth(kFieldWidth);
             label->setBuddy(edit);
-            connect(edit, &TVelNumericEdit::invalidEntry, this, &TFormCosmic::InValidEntry);
+            connect(edit, &controls::TVelNumericEdit::invalidEntry, this, &TFormCosmic::InValidEntry);
             m_fields[static_cast<size_t>(f.value - 1)] = edit;
             grid->addWidget(label, row, 0);
             grid->addWidget(edit, row, 1, Qt::AlignTop);
@@ -151,7 +151,7 @@ int TFormCosmic::execOnDocument()
     return result;
 }
 
-void TFormCosmic::InValidEntry(TVelNumericEdit* sender)
+void TFormCosmic::InValidEntry(controls::TVelNumericEdit* sender)
 {
     if (!(sender->value() >= sender->minValue()))
         sender->setValue(sender->minValue());
@@ -164,7 +164,7 @@ void TFormCosmic::OkClick()
     // Every field is read before the dialog may end with OK, so that the
     // copy-back afterwards cannot stop half-way through the table.
     for (int k = 1; k <= rules::kCosmicCount; ++k) {
-        TVelNumericEdit* edit = field(k);
+        controls::TVelNumericEdit* edit = field(k);
         if (!feedback::ErrorHandler::run(this, [edit] { (void)edit->asInteger(); })) {
             m_pages->setCurrentWidget(edit->parentWidget());
             edit->setFocus(Qt::OtherFocusReason);

@@ -12,7 +12,7 @@
 
 class QPushButton;
 class QTabWidget;
-class TVelNumericEdit;
+namespace controls { class TVelNumericEdit; }
 
 namespace editors {
 
@@ -23,7 +23,7 @@ public:
 
     // Field k (`Edit1`..`Edit22`) shows value k of the table.
     void setValues(const rules::CosmicTable& values);
-    // The fields' numbers, truncated towards zero. Throws tre::EConvertError
+    // The fields' numbers, truncated towards zero. Throws runtime::EConvertError
     // when a field holds no number.
     rules::CosmicTable values() const;
 
@@ -33,12 +33,12 @@ public:
     int execOnDocument();
 
     // Field k, from 1 to 22.
-    TVelNumericEdit* field(int k) const { return m_fields[static_cast<size_t>(k - 1)]; }
+    controls::TVelNumericEdit* field(int k) const { return m_fields[static_cast<size_t>(k - 1)]; }
     QTabWidget* pages() const { return m_pages; }
 
     // Brings a value that left its field outside the field's range back to
     // the nearer end of the range.
-    void InValidEntry(TVelNumericEdit* sender);
+    void InValidEntry(controls::TVelNumericEdit* sender);
 
     // OK: ends the dialog with OK once every field holds a number; otherwise
     // the message is shown, the dialog stays open and nothing is read.
@@ -50,7 +50,7 @@ protected:
 
 private:
     rules::RulesDocument& m_doc;
-    std::array<TVelNumericEdit*, rules::kCosmicCount> m_fields{};
+    std::array<controls::TVelNumericEdit*, rules::kCosmicCount> m_fields{};
     QTabWidget* m_pages = nullptr;
 };
 

@@ -26,13 +26,13 @@ namespace {
 
 class NumberBinding : public FieldBinding {
 public:
-    NumberBinding(TVelNumericEdit* edit, IntField field) : m_edit(edit), m_field(std::move(field)) {}
+    NumberBinding(controls::TVelNumericEdit* edit, IntField field) : m_edit(edit), m_field(std::move(field)) {}
     void show(int index) override { m_edit->setAsInteger(m_field(index)); }
     void check() const override { (void)m_edit->asInteger(); }
     void store(int index) override { m_field(index) = m_edit->asInteger(); }
 
 private:
-    TVelNumericEdit* m_edit;
+    controls::TVelNumericEdit* m_edit;
     IntField m_field;
 };
 
@@ -147,7 +147,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<FieldBinding> numberBinding(TVelNumericEdit* edit, IntField field)
+std::unique_ptr<FieldBinding> numberBinding(controls::TVelNumericEdit* edit, IntField field)
 {
     return std::make_unique<NumberBinding>(edit, std::move(field));
 }

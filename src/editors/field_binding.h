@@ -19,7 +19,7 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QSlider;
-class TVelNumericEdit;
+namespace controls { class TVelNumericEdit; }
 class QWidget;
 
 namespace editors {
@@ -58,9 +58,9 @@ IntField entryOf(Values& values)
 }
 
 // A numeric field showing an integer; the write-back takes its value truncated towards zero.
-std::unique_ptr<FieldBinding> numberBinding(TVelNumericEdit* edit, IntField field);
+std::unique_ptr<FieldBinding> numberBinding(controls::TVelNumericEdit* edit, IntField field);
 template <class Records, class Record>
-std::unique_ptr<FieldBinding> numberBinding(TVelNumericEdit* edit, Records& records, std::int32_t Record::*member)
+std::unique_ptr<FieldBinding> numberBinding(controls::TVelNumericEdit* edit, Records& records, std::int32_t Record::*member)
 {
     return numberBinding(edit, fieldOf(records, member));
 }

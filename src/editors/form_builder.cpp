@@ -36,9 +36,9 @@ QListWidget* FormBuilder::list(const char* name, int left, int top, int width, i
     return l;
 }
 
-TLimitedLineEdit* FormBuilder::text(const char* name, int left, int top, int width, int typingLimit)
+controls::LimitedLineEdit* FormBuilder::text(const char* name, int left, int top, int width, int typingLimit)
 {
-    auto* e = new TLimitedLineEdit(m_form);
+    auto* e = new controls::LimitedLineEdit(m_form);
     e->setObjectName(QString::fromLatin1(name));
     e->setGeometry(left, top, width, 21);
     e->setTypingLimit(typingLimit);
@@ -49,7 +49,7 @@ TLimitedLineEdit* FormBuilder::text(const char* name, int left, int top, int wid
 
 NumberField FormBuilder::number(const char* name, int left, int top, int width, const NumberSettings& settings)
 {
-    auto* e = new TVelNumericEdit(m_form);
+    auto* e = new controls::TVelNumericEdit(m_form);
     e->setObjectName(QString::fromLatin1(name));
     e->setDecimals(0);
     e->setMaxLength(settings.typingLimit);
@@ -57,13 +57,13 @@ NumberField FormBuilder::number(const char* name, int left, int top, int width, 
     e->setMaxValue(settings.maxValue);
     e->setGeometry(left, top, width, 21);
     e->setAsInteger(0);
-    TSpinButton* spin = nullptr;
+    controls::SpinButton* spin = nullptr;
     if (settings.spin) {
-        spin = new TSpinButton(m_form);
+        spin = new controls::SpinButton(m_form);
         spin->setObjectName(QString::fromLatin1(name) + QStringLiteral("Spin"));
         spin->setRange(settings.spin->min, settings.spin->max);
         spin->setAssociate(e);
-        spin->setGeometry(left + width, top, TSpinButton::kDefaultWidth, 21);
+        spin->setGeometry(left + width, top, controls::SpinButton::kDefaultWidth, 21);
         if (!settings.spin->tabStop)
             spin->setFocusPolicy(Qt::NoFocus);
     }

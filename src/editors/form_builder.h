@@ -16,15 +16,15 @@ class QPushButton;
 class QRadioButton;
 class QSlider;
 class QWidget;
-class TLimitedLineEdit;
-class TSpinButton;
-class TVelNumericEdit;
+namespace controls { class LimitedLineEdit; }
+namespace controls { class SpinButton; }
+namespace controls { class TVelNumericEdit; }
 
 namespace editors {
 
 struct NumberField {
-    TVelNumericEdit* edit;
-    TSpinButton* spin; // null when the field has none
+    controls::TVelNumericEdit* edit;
+    controls::SpinButton* spin; // null when the field has none
 };
 
 // The arrows beside a number field and the range they step in.
@@ -49,7 +49,7 @@ public:
 
     QLabel* label(const QString& text, int left, int top, int width = -1);
     QListWidget* list(const char* name, int left, int top, int width, int height);
-    TLimitedLineEdit* text(const char* name, int left, int top, int width, int typingLimit);
+    controls::LimitedLineEdit* text(const char* name, int left, int top, int width, int typingLimit);
     // A whole-number field showing 0, with its spin button right beside it if it has one.
     NumberField number(const char* name, int left, int top, int width, const NumberSettings& settings);
     QComboBox* choice(const char* name, int left, int top, int width);

@@ -9,7 +9,7 @@
 
 namespace editors {
 
-TFormGovernment::TFormGovernment(rules::RulesDocument& doc, QWidget* parent) : TListEditor(doc, parent)
+TFormGovernment::TFormGovernment(rules::RulesDocument& doc, QWidget* parent) : ListEditor(doc, parent)
 {
     FormBuilder::fixedWindow(this, "FormGovernment", QStringLiteral("Goverment Titles"), 329, 129);
     FormBuilder b(this);
@@ -17,11 +17,11 @@ TFormGovernment::TFormGovernment(rules::RulesDocument& doc, QWidget* parent) : T
     rules::GovernmentTable& table = document().governments;
     QListWidget* list = b.list("ListBox1", 8, 8, 137, 113);
     b.label(QStringLiteral("Government"), 152, 11);
-    TLimitedLineEdit* name = b.text("Edit3", 224, 8, 97, rules::kTitleWidth);
+    controls::LimitedLineEdit* name = b.text("Edit3", 224, 8, 97, rules::kTitleWidth);
     b.label(QStringLiteral("Male"), 152, 38);
-    TLimitedLineEdit* male = b.text("Edit1", 224, 35, 97, rules::kTitleWidth);
+    controls::LimitedLineEdit* male = b.text("Edit1", 224, 35, 97, rules::kTitleWidth);
     b.label(QStringLiteral("Female"), 152, 65);
-    TLimitedLineEdit* female = b.text("Edit2", 224, 62, 97, rules::kTitleWidth);
+    controls::LimitedLineEdit* female = b.text("Edit2", 224, 62, 97, rules::kTitleWidth);
     QPushButton* saveAll = b.button("BitBtn1", QStringLiteral("Save All"), 176, 96, 70);
     QPushButton* cancel = b.button("BitBtn2", QStringLiteral("Cancel"), 251, 96, 70);
 

@@ -7,7 +7,7 @@
 
 namespace editors {
 
-class TFormGovernment : public TListEditor {
+class TFormGovernment : public ListEditor {
     Q_OBJECT
 public:
     TFormGovernment(rules::RulesDocument& doc, QWidget* parent = nullptr);

@@ -12,7 +12,7 @@
 
 namespace editors {
 
-TFormImprove::TFormImprove(rules::RulesDocument& doc, QWidget* parent) : TListEditor(doc, parent)
+TFormImprove::TFormImprove(rules::RulesDocument& doc, QWidget* parent) : ListEditor(doc, parent)
 {
     FormBuilder::fixedWindow(this, "FormImprove", QStringLiteral("Improvements"), 385, 186);
     FormBuilder b(this);

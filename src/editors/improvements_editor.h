@@ -6,7 +6,7 @@
 
 namespace editors {
 
-class TFormImprove : public TListEditor {
+class TFormImprove : public ListEditor {
     Q_OBJECT
 public:
     TFormImprove(rules::RulesDocument& doc, QWidget* parent = nullptr);

@@ -60,7 +60,7 @@ public:
     {
         const rules::TitlePair typed = typedPair();
         if (isBlank(typed.male) && !isBlank(typed.female))
-            throw tre::Exception(governmentName() + ": a female title needs a male title");
+            throw runtime::Exception(governmentName() + ": a female title needs a male title");
     }
     void store(int index) override { pair(index) = typedPair(); }
 
@@ -112,7 +112,7 @@ private:
     QRadioButton* m_female;
 };
 
-TFormLeaders::TFormLeaders(rules::RulesDocument& doc, QWidget* parent) : TListEditor(doc, parent)
+TFormLeaders::TFormLeaders(rules::RulesDocument& doc, QWidget* parent) : ListEditor(doc, parent)
 {
     FormBuilder::fixedWindow(this, "FormLeaders", QStringLiteral("Leaders"), 649, 283);
     FormBuilder b(this);
@@ -139,7 +139,7 @@ TFormLeaders::TFormLeaders(rules::RulesDocument& doc, QWidget* parent) : TListEd
     int top = 8;
     for (const Name& n : names) {
         b.label(QString::fromLatin1(n.caption), 136, top + 3);
-        TLimitedLineEdit* edit = b.text(n.name, 186, top, 140, rules::kTitleWidth);
+        controls::LimitedLineEdit* edit = b.text(n.name, 186, top, 140, rules::kTitleWidth);
         if (n.field == nullptr) {
             records.add(nameBinding(edit, table.names));
         } else {
@@ -186,16 +186,16 @@ TFormLeaders::TFormLeaders(rules::RulesDocument& doc, QWidget* parent) : TListEd
         QLabel* label = b.label(QStringLiteral("Government%1").arg(g), 334, rowTop + 3, 93);
         label->setObjectName(QStringLiteral("LabelGv%1").arg(g));
         m_rowLabels[static_cast<size_t>(g - 1)] = label;
-        TLimitedLineEdit* maleTitle = b.text(QStringLiteral("EditGv%1M").arg(g).toLatin1().constData(), 429, rowTop,
+        controls::LimitedLineEdit* maleTitle = b.text(QStringLiteral("EditGv%1M").arg(g).toLatin1().constData(), 429, rowTop,
                                              104, rules::kTitleWidth);
-        TLimitedLineEdit* femaleTitle = b.text(QStringLiteral("EditGv%1F").arg(g).toLatin1().constData(), 537, rowTop,
+        controls::LimitedLineEdit* femaleTitle = b.text(QStringLiteral("EditGv%1F").arg(g).toLatin1().constData(), 537, rowTop,
                                                104, rules::kTitleWidth);
         records.add(std::make_unique<TitleRowBinding>(document(), static_cast<size_t>(g - 1), maleTitle, femaleTitle));
         order.insert(order.end(), {maleTitle, femaleTitle});
     }
 
     b.label(QStringLiteral("Color"), 334, 210);
-    auto* color = new TVelComboColor(this);
+    auto* color = new controls::TVelComboColor(this);
     color->setObjectName(QStringLiteral("ComboBox1"));
     color->setGeometry(429, 207, 104, 21);
     color->setItemHeight(16);

@@ -14,7 +14,7 @@ class QLabel;
 
 namespace editors {
 
-class TFormLeaders : public TListEditor {
+class TFormLeaders : public ListEditor {
     Q_OBJECT
 public:
     TFormLeaders(rules::RulesDocument& doc, QWidget* parent = nullptr);

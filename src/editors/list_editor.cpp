@@ -14,15 +14,15 @@
 
 namespace editors {
 
-TListEditor::TListEditor(rules::RulesDocument& doc, QWidget* parent) : QDialog(parent), m_doc(doc)
+ListEditor::ListEditor(rules::RulesDocument& doc, QWidget* parent) : QDialog(parent), m_doc(doc)
 {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     FormBuilder::useWindowFont(this);
 }
 
-TListEditor::~TListEditor() = default;
+ListEditor::~ListEditor() = default;
 
-RecordList& TListEditor::addList(QListWidget* widget, RecordList::Count count, RecordList::Name name, bool followsLoads)
+RecordList& ListEditor::addList(QListWidget* widget, RecordList::Count count, RecordList::Name name, bool followsLoads)
 {
     m_lists.push_back(std::make_unique<RecordList>(widget, std::move(count), std::move(name)));
     m_followsLoads.push_back(followsLoads);
@@ -41,14 +41,14 @@ RecordList& TListEditor::addList(QListWidget* widget, RecordList::Count count, R
     return *list;
 }
 
-RecordList& TListEditor::addList(QListWidget* widget, std::vector<std::string>& names)
+RecordList& ListEditor::addList(QListWidget* widget, std::vector<std::string>& names)
 {
     return addList(
         widget, [&names] { return static_cast<int>(names.size()); },
         [&names](int i) { return names[static_cast<size_t>(i)]; });
 }
 
-void TListEditor::setButtons(QPushButton* saveAll, QPushButton* cancel, bool enterSavesAll)
+void ListEditor::setButtons(QPushButton* saveAll, QPushButton* cancel, bool enterSavesAll)
 {
     m_enterSavesAll = enterSavesAll;
     if (enterSavesAll) {
@@ -61,11 +61,11 @@ void TListEditor::setButtons(QPushButton* saveAll, QPushButton* cancel, bool ent
         for (QPushButton* button : {saveAll, cancel})
             button->setAutoDefault(false);
     }
-    connect(saveAll, &QPushButton::clicked, this, &TListEditor::SaveAllClick);
-    connect(cancel, &QPushButton::clicked, this, &TListEditor::CancelClick);
+    connect(saveAll, &QPushButton::clicked, this, &ListEditor::SaveAllClick);
+    connect(cancel, &QPushButton::clicked, this, &ListEditor::CancelClick);
 }
 
-bool TListEditor::eventFilter(QObject* watched, QEvent* event)
+bool ListEditor::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonPress) {
         for (auto& list : m_lists) {
@@ -76,7 +76,7 @@ bool TListEditor::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TListEditor::documentReloaded()
+void ListEditor::documentReloaded()
 {
     for (size_t i = 0; i < m_lists.size(); ++i) {
         if (m_followsLoads[i])
@@ -84,7 +84,7 @@ void TListEditor::documentReloaded()
     }
 }
 
-void TListEditor::selectForOpening(int number, int listIndex)
+void ListEditor::selectForOpening(int number, int listIndex)
 {
     if (listIndex < 0 || static_cast<size_t>(listIndex) >= m_lists.size())
         return;
@@ -97,12 +97,12 @@ void TListEditor::selectForOpening(int number, int listIndex)
     records.select(number);
 }
 
-int TListEditor::currentRecord() const
+int ListEditor::currentRecord() const
 {
     return m_lists.empty() ? 0 : m_lists.front()->current();
 }
 
-bool TListEditor::UpdateItem()
+bool ListEditor::UpdateItem()
 {
     try {
         for (auto& list : m_lists) {
@@ -122,7 +122,7 @@ bool TListEditor::UpdateItem()
     return true;
 }
 
-bool TListEditor::DisplayLine(RecordList* used)
+bool ListEditor::DisplayLine(RecordList* used)
 {
     if (!UpdateItem())
         return false;
@@ -135,7 +135,7 @@ bool TListEditor::DisplayLine(RecordList* used)
     return true;
 }
 
-void TListEditor::onSelectionChanged(RecordList* list, int previousRow)
+void ListEditor::onSelectionChanged(RecordList* list, int previousRow)
 {
     if (m_reverting)
         return;
@@ -147,7 +147,7 @@ void TListEditor::onSelectionChanged(RecordList* list, int previousRow)
     }
 }
 
-void TListEditor::FormShow()
+void ListEditor::FormShow()
 {
     beforeShow();
     for (auto& part : m_snapshot)
@@ -164,7 +164,7 @@ void TListEditor::FormShow()
         m_lists.front()->widget()->setFocus(Qt::OtherFocusReason);
 }
 
-void TListEditor::showEvent(QShowEvent* event)
+void ListEditor::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     // Only an opening takes the snapshot, not a window brought back from the task bar.
@@ -172,13 +172,13 @@ void TListEditor::showEvent(QShowEvent* event)
         FormShow();
 }
 
-void TListEditor::SaveAllClick()
+void ListEditor::SaveAllClick()
 {
     if (UpdateItem())
         accept();
 }
 
-void TListEditor::CancelClick()
+void ListEditor::CancelClick()
 {
     for (auto& part : m_snapshot)
         part.restore();
@@ -188,7 +188,7 @@ void TListEditor::CancelClick()
     reject();
 }
 
-void TListEditor::keyPressEvent(QKeyEvent* event)
+void ListEditor::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         CancelClick();

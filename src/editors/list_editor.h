@@ -27,11 +27,11 @@ class QPushButton;
 
 namespace editors {
 
-class TListEditor : public QDialog {
+class ListEditor : public QDialog {
     Q_OBJECT
 public:
-    TListEditor(rules::RulesDocument& doc, QWidget* parent);
-    ~TListEditor() override;
+    ListEditor(rules::RulesDocument& doc, QWidget* parent);
+    ~ListEditor() override;
 
     rules::RulesDocument& document() const { return m_doc; }
 

@@ -36,7 +36,7 @@ private:
     QLineEdit* m_edit;
 };
 
-TFormOther::TFormOther(rules::RulesDocument& doc, QWidget* parent) : TListEditor(doc, parent)
+TFormOther::TFormOther(rules::RulesDocument& doc, QWidget* parent) : ListEditor(doc, parent)
 {
     FormBuilder::fixedWindow(this, "FormOther", QStringLiteral("Other Settings"), 562, 281);
     FormBuilder b(this);
@@ -59,21 +59,21 @@ TFormOther::TFormOther(rules::RulesDocument& doc, QWidget* parent) : TListEditor
     constexpr int kColumnStep = 138;
     std::vector<QWidget*> order;
     std::vector<RecordList*> lists;
-    std::vector<TLimitedLineEdit*> fields;
+    std::vector<controls::LimitedLineEdit*> fields;
     for (size_t k = 0; k < std::size(columns); ++k) {
         const Column& c = columns[k];
         const int left = 8 + static_cast<int>(k) * kColumnStep;
         const bool orders = c.names == &d.orders.names;
         b.label(QString::fromLatin1(c.heading), left, 8);
         QListWidget* list = b.list(c.list, left, 24, kColumnWidth, 190);
-        TLimitedLineEdit* field = b.text(c.field, left, 220, orders ? kColumnWidth - 24 : kColumnWidth, c.typingLimit);
+        controls::LimitedLineEdit* field = b.text(c.field, left, 220, orders ? kColumnWidth - 24 : kColumnWidth, c.typingLimit);
         RecordList& records = addList(list, *c.names);
         records.add(nameBinding(field, *c.names));
         order.insert(order.end(), {list, field});
         lists.push_back(&records);
         fields.push_back(field);
         if (orders) {
-            TLimitedLineEdit* key = b.text("Edit3", left + kColumnWidth - 20, 220, 20, 1);
+            controls::LimitedLineEdit* key = b.text("Edit3", left + kColumnWidth - 20, 220, 20, 1);
             records.add(std::make_unique<KeyLetterBinding>(d.orders, key));
             order.push_back(key);
             fields.push_back(key);
@@ -131,7 +131,7 @@ bool TFormOther::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    return TListEditor::eventFilter(watched, event);
+    return ListEditor::eventFilter(watched, event);
 }
 
 void TFormOther::showNext(RecordList& list)

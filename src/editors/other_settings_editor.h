@@ -16,7 +16,7 @@ class QLineEdit;
 
 namespace editors {
 
-class TFormOther : public TListEditor {
+class TFormOther : public ListEditor {
     Q_OBJECT
 public:
     TFormOther(rules::RulesDocument& doc, QWidget* parent = nullptr);

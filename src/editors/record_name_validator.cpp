@@ -4,7 +4,7 @@
 
 namespace editors {
 
-QValidator::State TRecordNameValidator::validate(QString& input, int&) const
+QValidator::State RecordNameValidator::validate(QString& input, int&) const
 {
     if (input.contains(QLatin1Char(',')))
         return Invalid;
@@ -21,7 +21,7 @@ QValidator::State TRecordNameValidator::validate(QString& input, int&) const
 
 void keepRecordLineWhole(QLineEdit* edit)
 {
-    edit->setValidator(new TRecordNameValidator(edit));
+    edit->setValidator(new RecordNameValidator(edit));
 }
 
 } // namespace editors

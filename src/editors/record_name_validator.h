@@ -14,10 +14,10 @@ class QLineEdit;
 
 namespace editors {
 
-class TRecordNameValidator : public QValidator {
+class RecordNameValidator : public QValidator {
     Q_OBJECT
 public:
-    explicit TRecordNameValidator(QObject* parent = nullptr) : QValidator(parent) {}
+    explicit RecordNameValidator(QObject* parent = nullptr) : QValidator(parent) {}
     State validate(QString& input, int& pos) const override;
 };
 

@@ -53,11 +53,11 @@ constexpr int kGroupLeft = 276;
 constexpr int kGroupWidth = 271;
 constexpr int kGroupChoiceLeft = 132;
 constexpr int kGroupChoiceWidth = kGroupWidth - kGroupChoiceLeft - 8;
-constexpr int kGroupNumberLeft = kGroupWidth - 6 - TSpinButton::kDefaultWidth - kNumberWidth;
+constexpr int kGroupNumberLeft = kGroupWidth - 6 - controls::SpinButton::kDefaultWidth - kNumberWidth;
 
 } // namespace
 
-TFormTerrain::TFormTerrain(rules::RulesDocument& doc, QWidget* parent) : TListEditor(doc, parent)
+TFormTerrain::TFormTerrain(rules::RulesDocument& doc, QWidget* parent) : ListEditor(doc, parent)
 {
     FormBuilder::fixedWindow(this, "FormTerrain", QStringLiteral("Terrain"), 553, 297);
     FormBuilder b(this);
@@ -114,7 +114,7 @@ TFormTerrain::TFormTerrain(rules::RulesDocument& doc, QWidget* parent) : TListEd
                             [box] { box->setCurrentIndex(0); }));
     };
     auto changeNumber = [&](NumberField field, std::int32_t rules::Terrain::*member) {
-        TVelNumericEdit* edit = field.edit;
+        controls::TVelNumericEdit* edit = field.edit;
         records.add(onlyFor(baseType, numberBinding(edit, table.records, member), {edit, field.spin},
                             [edit] { edit->setAsInteger(0); }));
     };

@@ -7,7 +7,7 @@
 
 namespace editors {
 
-class TFormTerrain : public TListEditor {
+class TFormTerrain : public ListEditor {
     Q_OBJECT
 public:
     TFormTerrain(rules::RulesDocument& doc, QWidget* parent = nullptr);

@@ -88,7 +88,7 @@ private:
     TFormLstUnits* m_form;
 };
 
-TFormLstUnits::TFormLstUnits(rules::RulesDocument& doc, QWidget* parent) : TListEditor(doc, parent)
+TFormLstUnits::TFormLstUnits(rules::RulesDocument& doc, QWidget* parent) : ListEditor(doc, parent)
 {
     FormBuilder::fixedWindow(this, "FormLstUnits", QStringLiteral("Units"), 577, 306);
     m_placeholder = makePlaceholder();
@@ -120,7 +120,7 @@ TFormLstUnits::TFormLstUnits(rules::RulesDocument& doc, QWidget* parent) : TList
     connect(paste, &QPushButton::clicked, this, [this] { feedback::ErrorHandler::run(this, [this] { SpeedButton2Click(); }); });
 
     b.label(QStringLiteral("Unit"), 152, 66);
-    TLimitedLineEdit* name = b.text("Edit1", 196, 63, 126, 13);
+    controls::LimitedLineEdit* name = b.text("Edit1", 196, 63, 126, 13);
     b.label(QStringLiteral("Until"), 152, 92);
     QComboBox* until = b.choice("ComboBox1", 196, 89, 126);
     fillAdvanceChoices(until, QStringLiteral("Does Not Expire"), false);
@@ -319,7 +319,7 @@ bool TFormLstUnits::eventFilter(QObject* watched, QEvent* event)
             }
         }
     }
-    return TListEditor::eventFilter(watched, event);
+    return ListEditor::eventFilter(watched, event);
 }
 
 } // namespace editors

@@ -13,11 +13,11 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class TVelNumericEdit;
+namespace controls { class TVelNumericEdit; }
 
 namespace editors {
 
-class TFormLstUnits : public TListEditor {
+class TFormLstUnits : public ListEditor {
     Q_OBJECT
 public:
     TFormLstUnits(rules::RulesDocument& doc, QWidget* parent = nullptr);

@@ -9,7 +9,7 @@
 
 namespace editors {
 
-TFormEndWonder::TFormEndWonder(rules::RulesDocument& doc, QWidget* parent) : TListEditor(doc, parent)
+TFormEndWonder::TFormEndWonder(rules::RulesDocument& doc, QWidget* parent) : ListEditor(doc, parent)
 {
     FormBuilder::fixedWindow(this, "FormEndWonder", QStringLiteral("Wonder Expiration"), 211, 276);
     FormBuilder b(this);

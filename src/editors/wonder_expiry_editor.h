@@ -6,7 +6,7 @@
 
 namespace editors {
 
-class TFormEndWonder : public TListEditor {
+class TFormEndWonder : public ListEditor {
     Q_OBJECT
 public:
     TFormEndWonder(rules::RulesDocument& doc, QWidget* parent = nullptr);

@@ -33,7 +33,7 @@ void TByteBuffer::AddSubBlocks(std::string_view chain)
     CloseBlock();
     std::size_t at = bytes_.size();
     bytes_.resize(at + chain.size()); // at most this much: the length bytes are dropped
-    tre::prefaultForWriting(bytes_.data() + at, chain.size());
+    runtime::prefaultForWriting(bytes_.data() + at, chain.size());
     blockEnds_.reserve(blockEnds_.size() + chain.size() / (kMaxBlock + 1) + 1);
     const auto* in = reinterpret_cast<const std::uint8_t*>(chain.data());
     std::uint8_t* const out = bytes_.data();
@@ -60,7 +60,7 @@ void TByteBuffer::AddSubBlocks(std::string_view chain)
 std::string_view TByteBuffer::BlockView(int n) const
 {
     if (n < 1 || n > BlockCount())
-        throw tre::EListError(n - 1);
+        throw runtime::EListError(n - 1);
     std::size_t begin = n == 1 ? 0 : blockEnds_[n - 2];
     return std::string_view(reinterpret_cast<const char*>(bytes_.data()) + begin, blockEnds_[n - 1] - begin);
 }
@@ -73,7 +73,7 @@ std::string TByteBuffer::GetBlock(int n) const
 void TByteBuffer::Rewind()
 {
     if (blockEnds_.empty())
-        throw tre::EListError(0);
+        throw runtime::EListError(0);
     readBlock_ = 0;
     readPos_ = 0;
 }
@@ -83,7 +83,7 @@ std::uint8_t TByteBuffer::ReadByte()
     while (readBlock_ < blockEnds_.size() && readPos_ >= blockEnds_[readBlock_])
         ++readBlock_;
     if (readBlock_ >= blockEnds_.size())
-        throw tre::EListError(static_cast<long long>(readBlock_));
+        throw runtime::EListError(static_cast<long long>(readBlock_));
     return bytes_[readPos_++];
 }
 

@@ -6,7 +6,7 @@ namespace gif {
 
 namespace {
 
-constexpr std::array<TRGB, 16> kSixteenColours{{
+constexpr std::array<ColorEntry, 16> kSixteenColours{{
     {0, 0, 0}, {128, 0, 0}, {0, 128, 0}, {128, 128, 0},
     {0, 0, 128}, {128, 0, 128}, {0, 128, 128}, {128, 128, 128},
     {192, 192, 192}, {255, 0, 0}, {0, 255, 0}, {255, 255, 0},
@@ -62,7 +62,7 @@ std::uint8_t ColorTableBits(std::int32_t count)
 
 int FindColor(const TColorTable& table, std::uint32_t colour)
 {
-    const TRGB wanted{static_cast<std::uint8_t>(colour & 0xFF), static_cast<std::uint8_t>((colour >> 8) & 0xFF),
+    const ColorEntry wanted{static_cast<std::uint8_t>(colour & 0xFF), static_cast<std::uint8_t>((colour >> 8) & 0xFF),
                       static_cast<std::uint8_t>((colour >> 16) & 0xFF)};
     const int count = std::clamp<std::int32_t>(table.Count, 0, 256);
     for (int i = 0; i < count; ++i) {

@@ -7,17 +7,17 @@
 
 namespace gif {
 
-struct TRGB {
+struct ColorEntry {
     std::uint8_t Red = 0;
     std::uint8_t Green = 0;
     std::uint8_t Blue = 0;
-    friend bool operator==(const TRGB&, const TRGB&) = default;
+    friend bool operator==(const ColorEntry&, const ColorEntry&) = default;
 };
 
 // Always room for 256 entries; entries at and beyond Count keep whatever they
 // held. Copied by value as a whole.
 struct TColorTable {
-    std::array<TRGB, 256> Entries{};
+    std::array<ColorEntry, 256> Entries{};
     std::int32_t Count = 0;
     friend bool operator==(const TColorTable&, const TColorTable&) = default;
 };
@@ -25,22 +25,22 @@ struct TColorTable {
 // A colour table kept on the heap, or none: an image's own table, which most
 // images do not have, so that an image without one costs a pointer, not 772
 // bytes. Copied as a whole, like the table itself.
-class TOptionalColorTable {
+class OptionalColorTable {
 public:
-    TOptionalColorTable() = default;
-    TOptionalColorTable(const TColorTable& table) : table_(std::make_unique<TColorTable>(table)) {}
-    TOptionalColorTable(const TOptionalColorTable& other)
+    OptionalColorTable() = default;
+    OptionalColorTable(const TColorTable& table) : table_(std::make_unique<TColorTable>(table)) {}
+    OptionalColorTable(const OptionalColorTable& other)
         : table_(other.table_ ? std::make_unique<TColorTable>(*other.table_) : nullptr)
     {
     }
-    TOptionalColorTable& operator=(const TOptionalColorTable& other)
+    OptionalColorTable& operator=(const OptionalColorTable& other)
     {
-        TOptionalColorTable copy(other);
+        OptionalColorTable copy(other);
         table_.swap(copy.table_);
         return *this;
     }
-    TOptionalColorTable(TOptionalColorTable&&) noexcept = default;
-    TOptionalColorTable& operator=(TOptionalColorTable&&) noexcept = default;
+    OptionalColorTable(OptionalColorTable&&) noexcept = default;
+    OptionalColorTable& operator=(OptionalColorTable&&) noexcept = default;
 
     explicit operator bool() const { return table_ != nullptr; }
     TColorTable& operator*() { return *table_; }
@@ -48,7 +48,7 @@ public:
     TColorTable* operator->() { return table_.get(); }
     const TColorTable* operator->() const { return table_.get(); }
 
-    friend bool operator==(const TOptionalColorTable& a, const TOptionalColorTable& b)
+    friend bool operator==(const OptionalColorTable& a, const OptionalColorTable& b)
     {
         return a.table_ && b.table_ ? *a.table_ == *b.table_ : a.table_ == b.table_;
     }

@@ -8,7 +8,7 @@
 
 namespace gif {
 
-enum TExtensionKind : std::uint8_t {
+enum ExtensionType : std::uint8_t {
     ekGraphicControl = 0, // label 0xF9: 6 raw bytes, no sub-blocks
     ekPlainText = 1,      // label 0x01: 13 raw bytes, then sub-blocks
     ekApplication = 2,    // label 0xFF: 12 raw bytes, then sub-blocks
@@ -16,7 +16,7 @@ enum TExtensionKind : std::uint8_t {
 };
 
 struct TExtension {
-    TExtensionKind ExtensionKind = ekComment;
+    ExtensionType ExtensionKind = ekComment;
     // The kind's fixed bytes after the label, as they stand in the file.
     std::string RawBytes;
     // The data sub-blocks as they stand in the file, each a length byte and

@@ -10,9 +10,9 @@
 
 namespace gif {
 
-class EGifException : public tre::Exception {
+class EGifException : public runtime::Exception {
 public:
-    using tre::Exception::Exception;
+    using runtime::Exception::Exception;
 };
 
 namespace messages {

@@ -90,7 +90,7 @@ private:
     void need(std::size_t n)
     {
         if (bytes_.size() - pos_ < n)
-            throw tre::EInOutError("Read beyond end of file");
+            throw runtime::EInOutError("Read beyond end of file");
     }
     std::string_view bytes_;
     std::size_t pos_ = 0;
@@ -255,8 +255,8 @@ TGifFile& TGifFile::operator=(TGifFile&& other) noexcept
 
 void TGifFile::LoadFromFile(const std::string& fileName)
 {
-    const std::string bytes = tre::readWholeFile(fileName);
-    LoadFromMemory(bytes);
+    const runtime::ByteBlock bytes = runtime::readWholeFileBlock(fileName);
+    LoadFromMemory(bytes.view());
 }
 
 void TGifFile::LoadFromMemory(std::string_view bytes)
@@ -401,7 +401,7 @@ std::string TGifFile::SaveToMemory()
 
 void TGifFile::SaveToFile(const std::string& fileName)
 {
-    tre::writeFileAtomically(fileName, [this](std::ostream& out) { SaveToStream(out); });
+    runtime::writeFileAtomically(fileName, [this](std::ostream& out) { SaveToStream(out); });
 }
 
 void TGifFile::ReplaceFirstImage(const TColorTable& table, TByteArray2D pixels)
@@ -417,7 +417,7 @@ void TGifFile::ReplaceFirstImage(const TColorTable& table, TByteArray2D pixels)
     image->Height = static_cast<std::uint16_t>(pixels.Rows());
     image->Pixels = std::move(pixels);
     if (Images.empty())
-        throw tre::EListError(0);
+        throw runtime::EListError(0);
     image->LocalColorTable = table;
     Images[0] = std::move(image);
     if (ScreenWidth < Images[0]->Width)

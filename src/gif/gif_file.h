@@ -42,7 +42,7 @@ public:
     TByteArray2D Pixels;
     // Held where the image has a table of its own (and after ReplaceFirstImage,
     // which keeps the table it was given); none otherwise.
-    TOptionalColorTable LocalColorTable;
+    OptionalColorTable LocalColorTable;
 
     // The table the image is shown and written with: its own, or the file's.
     const TColorTable& ColorTable() const;

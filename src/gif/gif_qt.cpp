@@ -16,7 +16,7 @@ namespace {
 // How many distinct colours of `rgb` a full `table` lacks.
 int coloursBeyond(const TColorTable& table, const QImage& rgb)
 {
-    const TColourRoom room(table);
+    const ColourRoom room(table);
     std::unordered_set<Rgb> lacking;
     for (int y = 0; y < rgb.height(); ++y) {
         const QRgb* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
@@ -34,7 +34,7 @@ int coloursBeyond(const TColorTable& table, const QImage& rgb)
 QImage AsBitmap(const TGifFile& file)
 {
     if (file.Images.empty())
-        throw tre::EListError(0);
+        throw runtime::EListError(0);
     const TGifSubImage& image = *file.Images.front();
     const TColorTable& table = image.ColorTable();
 

@@ -13,7 +13,7 @@ namespace gif {
 
 // The file's first image as QImage::Format_Indexed8, its palette all 256
 // entries of the image's local colour table when it has one and of the file's
-// global table otherwise. tre::EListError(0) when the file has no image.
+// global table otherwise. runtime::EListError(0) when the file has no image.
 QImage AsBitmap(const TGifFile& file);
 
 // Looks every pixel's colour up in `table` (red, green and blue compared

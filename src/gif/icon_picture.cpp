@@ -62,7 +62,7 @@ IconFit fitIcon(const QImage& picture, const TColorTable& table, int number, con
     }
 
     // The colours saving adds for the rest of the picture come first.
-    TColourRoom room(table);
+    ColourRoom room(table);
     const QImage rgbPicture = picture.convertToFormat(QImage::Format_RGB32);
     const QRect cell = cellRect(number);
     std::vector<Rgb> others;

@@ -12,18 +12,18 @@ namespace gif {
 IconCell iconCell(int number)
 {
     if (number < 1 || number > kIconCount)
-        throw tre::EListError(number);
+        throw runtime::EListError(number);
     const int column = (number - 1) % kIconColumns;
     const int row = (number - 1) / kIconColumns;
     return {kIconPitchX * column + 1, kIconPitchY * row + 1};
 }
 
-Rgb rgbOf(const TRGB& entry)
+Rgb rgbOf(const ColorEntry& entry)
 {
     return (Rgb(entry.Red) << 16) | (Rgb(entry.Green) << 8) | Rgb(entry.Blue);
 }
 
-TRGB entryOf(Rgb colour)
+ColorEntry entryOf(Rgb colour)
 {
     return {static_cast<std::uint8_t>(colour >> 16), static_cast<std::uint8_t>(colour >> 8),
             static_cast<std::uint8_t>(colour)};
@@ -37,7 +37,7 @@ std::string wrongIconSizeMessage(long long width, long long height)
 
 // ---------------------------------------------------------------------------
 
-TColourRoom::TColourRoom(const TColorTable& table)
+ColourRoom::ColourRoom(const TColorTable& table)
 {
     const int count = std::clamp<std::int32_t>(table.Count, 0, kCapacity);
     m_held.reserve(kCapacity);
@@ -47,7 +47,7 @@ TColourRoom::TColourRoom(const TColorTable& table)
     }
 }
 
-std::vector<Rgb> TColourRoom::take(std::span<const Rgb> pixels)
+std::vector<Rgb> ColourRoom::take(std::span<const Rgb> pixels)
 {
     std::vector<Rgb> left;
     std::unordered_set<Rgb> leftSeen;
@@ -64,13 +64,13 @@ std::vector<Rgb> TColourRoom::take(std::span<const Rgb> pixels)
     return left;
 }
 
-Rgb TColourRoom::nearest(Rgb colour) const
+Rgb ColourRoom::nearest(Rgb colour) const
 {
-    const TRGB wanted = entryOf(colour);
+    const ColorEntry wanted = entryOf(colour);
     Rgb best = colour;
     long bestDistance = std::numeric_limits<long>::max();
     for (Rgb candidate : m_held) {
-        const TRGB c = entryOf(candidate);
+        const ColorEntry c = entryOf(candidate);
         const long dr = long(c.Red) - wanted.Red;
         const long dg = long(c.Green) - wanted.Green;
         const long db = long(c.Blue) - wanted.Blue;
@@ -83,7 +83,7 @@ Rgb TColourRoom::nearest(Rgb colour) const
     return best;
 }
 
-void TColourRoom::useNearest(std::span<Rgb> pixels) const
+void ColourRoom::useNearest(std::span<Rgb> pixels) const
 {
     // Icons repeat their few colours many times: look each one up once.
     std::unordered_map<Rgb, Rgb> chosen;
@@ -107,7 +107,7 @@ EColoursDoNotFit::EColoursDoNotFit(int count)
 // ---------------------------------------------------------------------------
 
 
-TIconSheet::TIconSheet(TGifFile& file) : m_file(file)
+IconSheet::IconSheet(TGifFile& file) : m_file(file)
 {
     if (file.Images.empty())
         throw EGifException("The picture has no image");
@@ -118,13 +118,13 @@ TIconSheet::TIconSheet(TGifFile& file) : m_file(file)
                             + std::to_string(kSheetWidth) + " x " + std::to_string(kSheetHeight) + ".");
 }
 
-TColorTable& TIconSheet::table() const
+TColorTable& IconSheet::table() const
 {
     TGifSubImage& image = *m_file.Images.front();
     return image.HasLocalColorTable && image.LocalColorTable ? *image.LocalColorTable : m_file.GlobalColorTable;
 }
 
-IconPixels TIconSheet::icon(int number) const
+IconPixels IconSheet::icon(int number) const
 {
     const IconCell cell = iconCell(number);
     const TByteArray2D& pixels = m_file.Images.front()->Pixels;
@@ -140,7 +140,7 @@ IconPixels TIconSheet::icon(int number) const
     return icon;
 }
 
-void TIconSheet::put(const std::vector<std::pair<int, IconPixels>>& icons, bool nearest)
+void IconSheet::put(const std::vector<std::pair<int, IconPixels>>& icons, bool nearest)
 {
     constexpr std::size_t kIconPixels = std::size_t(kIconWidth) * kIconHeight;
     for (const auto& [number, pixels] : icons) {
@@ -157,7 +157,7 @@ void TIconSheet::put(const std::vector<std::pair<int, IconPixels>>& icons, bool 
     auto cellRow = [&](const IconCell& cell, int y) { return cells + std::size_t(cell.y + y) * width + std::size_t(cell.x); };
 
     // First every colour that is new to its place, so that a failure changes nothing.
-    TColourRoom room(colours);
+    ColourRoom room(colours);
     std::unordered_set<Rgb> left;
     std::vector<std::vector<bool>> keepIndex; // per icon and pixel: its colour is already there
     for (const auto& [number, pixels] : icons) {
@@ -181,7 +181,7 @@ void TIconSheet::put(const std::vector<std::pair<int, IconPixels>>& icons, bool 
 
     // The table grows by the colours added; its entries below Count stay.
     const std::vector<Rgb>& held = room.held();
-    const std::int32_t loaded = std::clamp<std::int32_t>(colours.Count, 0, TColourRoom::kCapacity);
+    const std::int32_t loaded = std::clamp<std::int32_t>(colours.Count, 0, ColourRoom::kCapacity);
     if (static_cast<std::int32_t>(held.size()) > loaded) {
         for (std::size_t i = std::size_t(loaded); i < held.size(); ++i)
             colours.Entries[i] = entryOf(held[i]);

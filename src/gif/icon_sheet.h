@@ -37,13 +37,13 @@ struct IconCell {
     friend bool operator==(const IconCell&, const IconCell&) = default;
 };
 
-// Unit `number` counts from 1; a number outside 1 to 54 throws tre::EListError.
+// Unit `number` counts from 1; a number outside 1 to 54 throws runtime::EListError.
 IconCell iconCell(int number);
 
 // A colour as 0xRRGGBB.
 using Rgb = std::uint32_t;
-Rgb rgbOf(const TRGB& entry);
-TRGB entryOf(Rgb colour);
+Rgb rgbOf(const ColorEntry& entry);
+ColorEntry entryOf(Rgb colour);
 
 // An icon's colours, row by row, kIconWidth x kIconHeight of them.
 using IconPixels = std::vector<Rgb>;
@@ -51,11 +51,11 @@ using IconPixels = std::vector<Rgb>;
 // The colours a colour table holds and the room it has left: its entries below
 // Count in table order, then the colours added here, 256 at most. Existing
 // entries never change, so that indices the game relies on stay.
-class TColourRoom {
+class ColourRoom {
 public:
     static constexpr int kCapacity = 256;
 
-    explicit TColourRoom(const TColorTable& table);
+    explicit ColourRoom(const TColorTable& table);
 
     bool holds(Rgb colour) const { return m_first.contains(colour); }
     int free() const { return kCapacity - static_cast<int>(m_held.size()); }
@@ -89,11 +89,11 @@ private:
 };
 
 // The icons of the first image of a picture file.
-class TIconSheet {
+class IconSheet {
 public:
     // Throws EGifException when the file has no image or its first image is
     // too small for the grid (the message names both sizes).
-    explicit TIconSheet(TGifFile& file);
+    explicit IconSheet(TGifFile& file);
 
     // Unit `number`'s icon in the colours of the image's colour table.
     IconPixels icon(int number) const;

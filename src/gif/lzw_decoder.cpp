@@ -79,7 +79,7 @@ inline Entry packEntry(std::ptrdiff_t at, std::size_t length)
                                                     std::size_t height, Output& o)
 {
     if (data.BlockCount() == 0)
-        throw tre::EListError(0);
+        throw runtime::EListError(0);
     // The bit reader.
     const std::uint8_t* const in = data.Bytes();       // the data sub-blocks, end to end
     const std::size_t inSize = data.CompletedBytes();  // their bytes
@@ -141,7 +141,7 @@ inline Entry packEntry(std::ptrdiff_t at, std::size_t length)
                     o.pos = pos;                                                                                       \
                     if (pos >= total)                                                                                  \
                         return;                                                                                        \
-                    throw tre::EListError(data.BlockCount()); /* asked for the block after the last */                 \
+                    throw runtime::EListError(data.BlockCount()); /* asked for the block after the last */                 \
                 }                                                                                                      \
             }                                                                                                          \
         }                                                                                                              \

@@ -23,7 +23,7 @@ namespace gif {
 // code size outside 2..9 ("Bad code Size"), the end code right after a clear
 // code or a code above the next free code ("Bad code"), a code other than
 // clear or end after a full table ("Code size overflow"), data running out
-// before the end code (tre::EListError), more rows than the matrix holds
+// before the end code (runtime::EListError), more rows than the matrix holds
 // (EIndexOutOfBounds).
 // A failed decode leaves the rows completed so far in `pixels`, the others 0.
 // ProcessEventsHook is called once for each completed row.

@@ -3,6 +3,7 @@
 #include "cpu_dispatch.h"
 #include "gif_exception.h"
 #include "progress.h"
+#include "runtime/prefault.h"
 
 #include <algorithm>
 #include <bit>
@@ -66,6 +67,7 @@ namespace {
 
 constexpr std::size_t kPairs = std::size_t(kMaxCodes) * 256;
 constexpr std::uint32_t kSweepAfter = 1024;
+constexpr std::size_t kHugePageBytes = std::size_t(2) << 20;
 
 inline std::uint32_t pairKey(std::uint32_t prefix, std::uint32_t suffix)
 {
@@ -93,7 +95,10 @@ std::size_t runLength(const std::uint8_t* q, std::size_t limit)
 } // namespace
 
 // All arrays in one block, reached from one register in the encoder's loop.
-struct TCodeTable::Index {
+// Aligned to a huge page, so that the block can lie on huge pages: its large
+// arrays are written at scattered places, each a page fault of its own on
+// small pages.
+struct alignas(kHugePageBytes) TCodeTable::Index {
     // Read only where `present` has a bit, so never cleared.
     std::uint16_t codes[kPairs];
     std::uint64_t present[kPairs / 64];
@@ -150,6 +155,7 @@ std::unique_ptr<TCodeTable::Index> newIndex()
     // Left uninitialised apart from what is read before it is written: the
     // untouched pages of the large arrays cost nothing.
     auto index = std::unique_ptr<TCodeTable::Index>(new TCodeTable::Index);
+    runtime::adviseHugePages(index.get(), sizeof(TCodeTable::Index));
     std::fill_n(index->present, kPairs / 64, std::uint64_t(0));
     for (std::uint32_t b = 0; b < 256; ++b)
         index->runCodes[b][1] = static_cast<std::uint16_t>(b);

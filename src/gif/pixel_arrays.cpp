@@ -23,10 +23,10 @@ constexpr std::int64_t kLargestBlock = std::int64_t(1) << 40;
 
 } // namespace
 
-EIndexOutOfBounds::EIndexOutOfBounds() : tre::Exception("Dynamic array index out of bounds") {}
+EIndexOutOfBounds::EIndexOutOfBounds() : runtime::Exception("Dynamic array index out of bounds") {}
 
 ENotEnoughMemory::ENotEnoughMemory(std::int64_t requested)
-    : tre::Exception("error in TBigByteArray.create: Not enough contiguous memory available\r\n"
+    : runtime::Exception("error in TBigByteArray.create: Not enough contiguous memory available\r\n"
                      " requested memory block: "
                      + std::to_string(requested) + " bytes")
 {
@@ -58,7 +58,7 @@ TBigByteArray::TBigByteArray(std::int64_t count, bool front, bool zeroed)
     count_ = count;
     front_ = static_cast<std::uint32_t>(frontBytes);
     // Arrays hold images, which are written in full soon after.
-    tre::prefaultForWriting(memory_.get(), frontBytes + static_cast<std::size_t>(count) + kSlack);
+    runtime::prefaultForWriting(memory_.get(), frontBytes + static_cast<std::size_t>(count) + kSlack);
 }
 
 TBigByteArray::TBigByteArray(TBigByteArray&& other) noexcept
@@ -147,7 +147,7 @@ void TByteArray2D::SetRow(std::int32_t row, const TBigByteArray& values)
     if (row < 1 || row > rows_)
         throw EIndexOutOfBounds();
     if (values.Count() != columns_)
-        throw tre::Exception("Row doesn't have equal number of elements as Matrix row");
+        throw runtime::Exception("Row doesn't have equal number of elements as Matrix row");
     if (columns_ > 0)
         std::memcpy(cells_.Memory() + (cellIndex(1, row) - 1), values.Memory(), static_cast<std::size_t>(columns_));
 }

@@ -12,13 +12,13 @@
 namespace gif {
 
 // An index outside an array: "Dynamic array index out of bounds".
-class EIndexOutOfBounds : public tre::Exception {
+class EIndexOutOfBounds : public runtime::Exception {
 public:
     EIndexOutOfBounds();
 };
 
 // The allocation of an array's block failed.
-class ENotEnoughMemory : public tre::Exception {
+class ENotEnoughMemory : public runtime::Exception {
 public:
     explicit ENotEnoughMemory(std::int64_t requested);
 };
@@ -102,7 +102,7 @@ public:
     // A new array holding cells 1 to Columns of `row`.
     TBigByteArray GetRow(std::int32_t row) const;
     // Copies `values` into `row`: EIndexOutOfBounds for a row outside 1 to Rows,
-    // then tre::Exception when the array's length is not Columns.
+    // then runtime::Exception when the array's length is not Columns.
     void SetRow(std::int32_t row, const TBigByteArray& values);
 
 private:

@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-namespace mainwin {
+namespace mainwindow {
 
 namespace {
 
@@ -117,4 +117,4 @@ void CheckReport::openRow(int row)
         m_list->setCurrentItem(m_list->topLevelItem(again));
 }
 
-} // namespace mainwin
+} // namespace mainwindow

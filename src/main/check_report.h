@@ -13,7 +13,7 @@
 class QLabel;
 class QTreeWidget;
 
-namespace mainwin {
+namespace mainwindow {
 
 // The findings as the window lists them: errors first, each group in the order
 // the check gives.
@@ -41,4 +41,4 @@ private:
     QTreeWidget* m_list = nullptr;
 };
 
-} // namespace mainwin
+} // namespace mainwindow

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace mainwin {
+namespace mainwindow {
 
 namespace {
 
@@ -27,7 +27,7 @@ bool hasGifSignature(const std::string& path)
 bool isRulesFile(const std::string& path)
 {
     try {
-        const std::string text = tre::readWholeFile(path, rules::kLargestRulesFile);
+        const std::string text = runtime::readWholeFile(path, rules::kLargestRulesFile);
         if (text.find('\0') != std::string::npos)
             return false; // not a text file
         rules::RulesDocument doc;
@@ -84,4 +84,4 @@ QString refusedFilesMessage(const QStringList& refused)
     return QStringLiteral("Neither a rules file nor a GIF picture:\n") + refused.join(QLatin1Char('\n'));
 }
 
-} // namespace mainwin
+} // namespace mainwindow

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <QUrl>
 
-namespace mainwin {
+namespace mainwindow {
 
 enum class FileKind { Rules, Picture, Neither };
 
@@ -27,4 +27,4 @@ DroppedFiles sortDroppedFiles(const QList<QUrl>& urls);
 // The message for files that were dropped and are neither kind.
 QString refusedFilesMessage(const QStringList& refused);
 
-} // namespace mainwin
+} // namespace mainwindow

@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
-namespace mainwin {
+namespace mainwindow {
 
 namespace {
 
@@ -53,4 +53,4 @@ QString DialogFileChooser::saveFile(QWidget* parent, const QString& filter, cons
     return QFileDialog::getSaveFileName(parent, QString(), initialFile, filter);
 }
 
-} // namespace mainwin
+} // namespace mainwindow

@@ -7,7 +7,7 @@
 
 class QWidget;
 
-namespace mainwin {
+namespace mainwindow {
 
 class FileChooser {
 public:
@@ -35,4 +35,4 @@ public:
 inline const QString kRulesFilter = QStringLiteral("Text files (*.txt *.TXT)");
 inline const QString kPictureFilter = QStringLiteral("GIF files (*.gif *.GIF)");
 
-} // namespace mainwin
+} // namespace mainwindow

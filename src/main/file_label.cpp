@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-namespace mainwin {
+namespace mainwindow {
 
 namespace {
 const QString kMark = QStringLiteral(" *");
@@ -35,4 +35,4 @@ void FileLabel::paintEvent(QPaintEvent*)
     painter.drawText(contentsRect(), static_cast<int>(alignment()), shownText());
 }
 
-} // namespace mainwin
+} // namespace mainwindow

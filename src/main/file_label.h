@@ -6,7 +6,7 @@
 
 #include <QLabel>
 
-namespace mainwin {
+namespace mainwindow {
 
 class FileLabel : public QLabel {
 public:
@@ -27,4 +27,4 @@ private:
     bool m_changed = false;
 };
 
-} // namespace mainwin
+} // namespace mainwindow

@@ -3,7 +3,7 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
-namespace mainwin {
+namespace mainwindow {
 
 namespace {
 constexpr int kGlyphSize = 16;
@@ -58,4 +58,4 @@ void GlyphButton::paintEvent(QPaintEvent*)
                          caption, QPalette::ButtonText);
 }
 
-} // namespace mainwin
+} // namespace mainwindow

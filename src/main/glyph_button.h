@@ -5,7 +5,7 @@
 
 #include <QPushButton>
 
-namespace mainwin {
+namespace mainwindow {
 
 class GlyphButton : public QPushButton {
     Q_OBJECT
@@ -26,4 +26,4 @@ private:
     int m_glyphLeft = 4;
 };
 
-} // namespace mainwin
+} // namespace mainwindow

@@ -4,7 +4,7 @@
 #include <QPainterPath>
 #include <QPolygon>
 
-namespace mainwin {
+namespace mainwindow {
 
 QImage programPicture(int size)
 {
@@ -106,4 +106,4 @@ QIcon buttonGlyph(Glyph glyph)
     return QIcon(pixmap);
 }
 
-} // namespace mainwin
+} // namespace mainwindow

@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QPixmap>
 
-namespace mainwin {
+namespace mainwindow {
 
 enum class Glyph { None, Cosmic, Advances, Improvements, Wonders, Units, Terrain, Government, Leaders, Other };
 
@@ -14,4 +14,4 @@ QPixmap programPicture();   // 33 x 33
 QImage programPicture(int size); // the same at SIZE x SIZE: the desktop icon of the installed program
 QIcon buttonGlyph(Glyph glyph); // 16 x 16; empty for Glyph::None
 
-} // namespace mainwin
+} // namespace mainwindow

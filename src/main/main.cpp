@@ -12,7 +12,7 @@ namespace {
 
 // Every button action reports its own failures; this catches whatever else
 // escapes an event handler, so that no failure ends the program unreported.
-class TApplication : public QApplication {
+class EditorApplication : public QApplication {
 public:
     using QApplication::QApplication;
     bool notify(QObject* receiver, QEvent* event) override
@@ -32,10 +32,10 @@ public:
 
 int main(int argc, char** argv)
 {
-    TApplication app(argc, argv);
+    EditorApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TARVENOR II Rules Editor"));
-    QApplication::setWindowIcon(QPixmap::fromImage(mainwin::programPicture(256))); // for the task bar
-    mainwin::TFormMain window;
+    QApplication::setWindowIcon(QPixmap::fromImage(mainwindow::programPicture(256))); // for the task bar
+    mainwindow::TFormMain window;
     window.show();
     return app.exec();
 }

@@ -40,7 +40,7 @@
 #include <QStandardPaths>
 
 
-namespace mainwin {
+namespace mainwindow {
 
 namespace {
 
@@ -280,7 +280,7 @@ void TFormMain::loadRulesFrom(const QString& path)
     }
     m_doc = std::move(loaded);
     for (Button& button : m_buttons) {
-        if (auto* listEditor = qobject_cast<editors::TListEditor*>(button.editor))
+        if (auto* listEditor = qobject_cast<editors::ListEditor*>(button.editor))
             listEditor->documentReloaded();
     }
     m_rulesFileName = fileName;
@@ -474,7 +474,7 @@ void TFormMain::openRecord(rules::Section section, int record)
         if (!row.open || index < first || index >= first + row.sectionCount)
             continue;
         QDialog& editor = editorOf(button);
-        if (auto* listEditor = qobject_cast<editors::TListEditor*>(&editor); listEditor && record > 0)
+        if (auto* listEditor = qobject_cast<editors::ListEditor*>(&editor); listEditor && record > 0)
             listEditor->selectForOpening(record, index - first);
         feedback::ErrorHandler::run(this, [&] { (this->*row.open)(editor); });
         showFileLabels();
@@ -542,4 +542,4 @@ void TFormMain::FormClose()
     feedback::ErrorHandler::run(this, [&] { writeSettings(m_settingsPath, values); });
 }
 
-} // namespace mainwin
+} // namespace mainwindow

@@ -36,7 +36,7 @@ namespace editors {
 class TFormLstUnits;
 }
 
-namespace mainwin {
+namespace mainwindow {
 
 class FileLabel;
 class TFormMain;
@@ -188,4 +188,4 @@ private:
     SaveQuestion m_saveQuestion = askToSaveChanges;
 };
 
-} // namespace mainwin
+} // namespace mainwindow

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace mainwin {
+namespace mainwindow {
 
 LoadedPicture loadPicture(const std::string& path)
 {
@@ -39,4 +39,4 @@ std::unique_ptr<gif::TGifFile> pictureWithBitmap(const gif::TGifFile& picture, c
     return result;
 }
 
-} // namespace mainwin
+} // namespace mainwindow

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-namespace mainwin {
+namespace mainwindow {
 
 // Reads a picture file; throws when it cannot be read or holds no image.
 // Returns the file object and the bitmap of its first image.
@@ -26,4 +26,4 @@ LoadedPicture loadPicture(const std::string& path);
 // the written file shows those colours; otherwise the tables stay as loaded.
 std::unique_ptr<gif::TGifFile> pictureWithBitmap(const gif::TGifFile& picture, const QImage& bitmap);
 
-} // namespace mainwin
+} // namespace mainwindow

@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-namespace mainwin {
+namespace mainwindow {
 
 TProgressForm::TProgressForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowTitleHint)
 {
@@ -20,10 +20,10 @@ TProgressForm::TProgressForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt:
     setFont(font);
     setFixedSize(267, 130);
     move(11, 8);
-    m_gauge = new TGauge(this);
+    m_gauge = new controls::TGauge(this);
     m_gauge->setObjectName(QStringLiteral("Gauge1"));
     m_gauge->setGeometry(0, 0, 267, 130);
-    m_gauge->setKind(TGaugeKind::gkNeedle);
+    m_gauge->setKind(controls::TGaugeKind::gkNeedle);
     m_gauge->setForeColor(Qt::blue);
     m_gauge->setProgress(0);
 }
@@ -54,4 +54,4 @@ void unbindProgressHooks()
     gif::ProcessEventsHook = nullptr;
 }
 
-} // namespace mainwin
+} // namespace mainwindow

@@ -5,9 +5,9 @@
 
 #include <QWidget>
 
-class TGauge;
+namespace controls { class TGauge; }
 
-namespace mainwin {
+namespace mainwindow {
 
 class TProgressForm : public QWidget {
     Q_OBJECT
@@ -18,10 +18,10 @@ public:
     // at the nearest whole percent; anything above hides it.
     void UpdateProgress(float fraction);
 
-    TGauge* gauge() const { return m_gauge; }
+    controls::TGauge* gauge() const { return m_gauge; }
 
 private:
-    TGauge* m_gauge;
+    controls::TGauge* m_gauge;
 };
 
 // Binds the picture code's hooks to `form`: each progress report updates it
@@ -31,4 +31,4 @@ private:
 void bindProgressHooks(TProgressForm* form);
 void unbindProgressHooks();
 
-} // namespace mainwin
+} // namespace mainwindow

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
-namespace mainwin {
+namespace mainwindow {
 
 SaveAnswer askToSaveChanges(QWidget* parent, const QString& fileName)
 {
@@ -23,4 +23,4 @@ SaveAnswer askToSaveChanges(QWidget* parent, const QString& fileName)
     }
 }
 
-} // namespace mainwin
+} // namespace mainwindow

@@ -8,7 +8,7 @@
 
 class QWidget;
 
-namespace mainwin {
+namespace mainwindow {
 
 enum class SaveAnswer { Save, Discard, Cancel };
 
@@ -20,4 +20,4 @@ using SaveQuestion = std::function<SaveAnswer(QWidget* parent, const QString& fi
 // The question as a message box; Escape and the close box answer Cancel.
 SaveAnswer askToSaveChanges(QWidget* parent, const QString& fileName);
 
-} // namespace mainwin
+} // namespace mainwindow

@@ -17,7 +17,7 @@
 
 #include <unistd.h>
 
-namespace mainwin {
+namespace mainwindow {
 
 namespace {
 
@@ -80,8 +80,8 @@ bool load(CSimpleIniA& ini, const std::string& path)
 {
     std::string text;
     try {
-        text = tre::readWholeFile(path);
-    } catch (const tre::EInOutError&) {
+        text = runtime::readWholeFile(path);
+    } catch (const runtime::EInOutError&) {
         return false;
     }
     std::replace(text.begin(), text.end(), '\0', ' ');
@@ -184,12 +184,12 @@ void writeSettings(const std::string& path, const SettingsValues& values)
     }
     std::string text;
     if (ini.Save(text) < 0)
-        throw tre::Exception("Unable to write to " + path);
+        throw runtime::Exception("Unable to write to " + path);
     try {
-        tre::writeFileAtomically(path, [&](std::ostream& out) { out << text; });
-    } catch (const tre::EInOutError&) {
-        throw tre::Exception("Unable to write to " + path);
+        runtime::writeFileAtomically(path, [&](std::ostream& out) { out << text; });
+    } catch (const runtime::EInOutError&) {
+        throw runtime::Exception("Unable to write to " + path);
     }
 }
 
-} // namespace mainwin
+} // namespace mainwindow

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace mainwin {
+namespace mainwindow {
 
 constexpr int kWindowCount = 10;
 constexpr int kDefaultPosition = 50;
@@ -56,7 +56,7 @@ int parsePosition(const std::string& text, int fallback = kDefaultPosition);
 SettingsValues readSettings(const std::string& path);
 
 // Writes the settings file, keeping any other sections and keys it holds.
-// Throws tre::Exception "Unable to write to %s" when the file cannot be written.
+// Throws runtime::Exception "Unable to write to %s" when the file cannot be written.
 void writeSettings(const std::string& path, const SettingsValues& values);
 
-} // namespace mainwin
+} // namespace mainwindow

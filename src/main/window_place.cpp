@@ -3,7 +3,7 @@
 #include <QLayout>
 #include <QWidget>
 
-namespace mainwin {
+namespace mainwindow {
 
 void placeWindow(QWidget& window, const WindowPlace& place)
 {
@@ -23,4 +23,4 @@ WindowPlace placeOf(const QWidget& window)
     return WindowPlace{frame.y(), frame.x()};
 }
 
-} // namespace mainwin
+} // namespace mainwindow

@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace mainwin {
+namespace mainwindow {
 
 // Puts the top-left corner of the window's frame at `place`. Call it before
 // the window is first shown.
@@ -15,4 +15,4 @@ void placeWindow(QWidget& window, const WindowPlace& place);
 // Where the top-left corner of the window's frame is.
 WindowPlace placeOf(const QWidget& window);
 
-} // namespace mainwin
+} // namespace mainwindow

@@ -356,7 +356,7 @@ std::vector<Finding> checkRulesText(std::string_view text)
     SourceLines lines;
     try {
         readRules(text, doc, &lines);
-    } catch (const tre::Exception& e) {
+    } catch (const runtime::Exception& e) {
         Finding f;
         f.line = lines.failedLine;
         f.severity = Finding::Severity::Error;

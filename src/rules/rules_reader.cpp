@@ -68,7 +68,7 @@ public:
     const std::string& operator[](size_t index) const
     {
         if (index >= m_fields.size())
-            throw tre::EListError(static_cast<long long>(index));
+            throw runtime::EListError(static_cast<long long>(index));
         return m_fields[index];
     }
     size_t size() const { return m_fields.size(); }
@@ -261,7 +261,7 @@ private:
         for (size_t k = 0; !startsWith(line, "@") && !startsWith(line, ";"); ++k) {
             noteListRecord();
             if (k >= kAdvanceCapacity)
-                throw tre::Exception("The section @CIVILIZE holds more than 100 advances");
+                throw runtime::Exception("The section @CIVILIZE holds more than 100 advances");
             const Fields f(ParseString(line));
             Advance& a = m_doc.advances.records[k];
             m_doc.advances.names.push_back(f[0]);
@@ -284,7 +284,7 @@ private:
         for (size_t k = 0; !line.empty() && line[0] != '@' && line[0] != ';' && line[0] != ' '; ++k) {
             noteListRecord();
             if (k >= kImprovementCapacity)
-                throw tre::Exception("The section @IMPROVE holds more than 75 improvements");
+                throw runtime::Exception("The section @IMPROVE holds more than 75 improvements");
             const Fields f(ParseString(line));
             Improvement& im = m_doc.improvements.records[k];
             m_doc.improvements.names.push_back(f[0]);
@@ -529,7 +529,7 @@ std::int32_t strictNumber(std::string_view text)
 {
     const ParsedNumber n = parseNumber(text);
     if (!n.hasDigits || n.consumed != text.size() || n.overflow)
-        throw tre::invalidInteger(std::string(text));
+        throw runtime::invalidInteger(std::string(text));
     return n.value;
 }
 
@@ -540,7 +540,7 @@ void readRules(std::string_view text, RulesDocument& doc, SourceLines* sourceLin
 
 RulesDocument loadRulesFile(const std::string& path, const RulesDocument& current)
 {
-    const std::string text = tre::readWholeFile(path, kLargestRulesFile);
+    const std::string text = runtime::readWholeFile(path, kLargestRulesFile);
     RulesDocument doc = current;
     readRules(text, doc);
     return doc;

@@ -627,12 +627,12 @@ void writeRules(std::ostream& out, const RulesDocument& doc)
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     out.flush();
     if (!out)
-        throw tre::EInOutError(tre::ioErrorText(EIO));
+        throw runtime::EInOutError(runtime::ioErrorText(EIO));
 }
 
 void saveRulesFile(const std::string& path, const RulesDocument& doc)
 {
-    tre::writeFileAtomically(path, [&doc](std::ostream& out) { writeRules(out, doc); });
+    runtime::writeFileAtomically(path, [&doc](std::ostream& out) { writeRules(out, doc); });
 }
 
 } // namespace rules

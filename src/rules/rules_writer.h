@@ -13,7 +13,7 @@
 
 namespace rules {
 
-// Writes the whole file to `out`. Throws tre::EInOutError when the stream
+// Writes the whole file to `out`. Throws runtime::EInOutError when the stream
 // reports a failure after writing.
 void writeRules(std::ostream& out, const RulesDocument& doc);
 
@@ -22,7 +22,7 @@ std::string rulesText(const RulesDocument& doc);
 
 // Saves to `path` through a temporary file beside it that replaces `path` only
 // once every byte is written, so a failed save leaves the previous file as it
-// was. Throws tre::EInOutError with the system's message on failure.
+// was. Throws runtime::EInOutError with the system's message on failure.
 void saveRulesFile(const std::string& path, const RulesDocument& doc);
 
 // The single record lines, without their line end. `n` is the record number

@@ -1,6 +1,6 @@
 #include "exceptions.h"
 
-namespace tre {
+namespace runtime {
 
 EListError::EListError(long long index)
     : Exception("List index out of bounds (" + std::to_string(index) + ")")
@@ -17,4 +17,4 @@ EConvertError invalidFloat(const std::string& text)
     return EConvertError("'" + text + "' is not a valid floating point value");
 }
 
-} // namespace tre
+} // namespace runtime

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace tre {
+namespace runtime {
 
 // The general exception class: all others derive directly from it.
 class Exception : public std::runtime_error {
@@ -42,4 +42,4 @@ EConvertError invalidInteger(const std::string& text);
 // "'%s' is not a valid floating point value"
 EConvertError invalidFloat(const std::string& text);
 
-} // namespace tre
+} // namespace runtime

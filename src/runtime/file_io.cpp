@@ -9,7 +9,7 @@
 #include <cstring>
 #include <streambuf>
 
-namespace tre {
+namespace runtime {
 
 namespace {
 
@@ -37,6 +37,18 @@ private:
 };
 
 } // namespace
+
+void ByteBlock::resize(std::size_t count)
+{
+    if (count > capacity_) {
+        std::unique_ptr<char[]> larger(new char[count]); // deliberately not value-initialised
+        if (size_ > 0)
+            std::memcpy(larger.get(), bytes_.get(), size_);
+        bytes_ = std::move(larger);
+        capacity_ = count;
+    }
+    size_ = count;
+}
 
 std::string ioErrorText(int errnoValue)
 {
@@ -93,4 +105,4 @@ std::string produceInMemory(const std::function<void(std::ostream&)>& produce)
     return buffer.take();
 }
 
-} // namespace tre
+} // namespace runtime

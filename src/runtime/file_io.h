@@ -6,13 +6,16 @@
 // of its own (file_io_posix.cpp).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 
-namespace tre {
+namespace runtime {
 
 // The message a failed file operation shows for an errno value
 // ("File not found", "File access denied", "Disk full", ...).
@@ -34,6 +37,26 @@ constexpr std::uint64_t kNoSizeLimit = std::numeric_limits<std::uint64_t>::max()
 // when the path is not a regular file (checked before anything is opened that
 // could block, such as a named pipe), or when it holds more than `maxBytes`.
 std::string readWholeFile(const std::string& path, std::uint64_t maxBytes = kNoSizeLimit);
+
+// A block of bytes that grows without filling its new room with zeros first,
+// as a std::string would: for a large file that a read fills at once (a
+// picture of several megabytes), the zeros cost as much as the read itself.
+class ByteBlock {
+public:
+    char* data() { return bytes_.get(); }
+    std::size_t size() const { return size_; }
+    std::string_view view() const { return {bytes_.get(), size_}; }
+    // Keeps the first min(size, count) bytes; the rest is left undefined.
+    void resize(std::size_t count);
+
+private:
+    std::unique_ptr<char[]> bytes_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
+// readWholeFile() into a ByteBlock, for large files parsed in place.
+ByteBlock readWholeFileBlock(const std::string& path, std::uint64_t maxBytes = kNoSizeLimit);
 
 // Saves what `produce` writes as the file at `path`, so that a failure at any
 // point leaves the file that was there as it was, and throws (EInOutError for
@@ -62,4 +85,4 @@ void writeFileAtomically(const std::string& path, const std::function<void(std::
 // ends as the signal asks. Call once at start.
 void removeTemporaryFileOnInterrupt();
 
-} // namespace tre
+} // namespace runtime

@@ -15,7 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace tre {
+namespace runtime {
 
 namespace {
 
@@ -375,7 +375,11 @@ bool folderRefuses(int errnoValue)
 
 // ---------------------------------------------------------------------------
 
-std::string readWholeFile(const std::string& path, std::uint64_t maxBytes)
+namespace {
+
+// Reads the whole file at `path` into `data` (a std::string or a ByteBlock).
+template <class Buffer>
+void readWholeFileInto(const std::string& path, std::uint64_t maxBytes, Buffer& data)
 {
     // Looked at before it is opened: opening a named pipe waits for a writer,
     // and a device may do anything.
@@ -394,12 +398,11 @@ std::string readWholeFile(const std::string& path, std::uint64_t maxBytes)
         throwIoError(errno);
     requireRegularFile(st);
 
-    // Straight into the string, sized for the file; a file that grows while
-    // it is read is read to its end all the same, up to the limit.
-    std::string data;
-    data.reserve(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 65536);
-    prefaultForWriting(data.data(), data.capacity());
-    data.resize(data.capacity());
+    // Straight into the buffer, sized for the file (one byte more, to see the
+    // end without a second growth); a file that grows while it is read is
+    // read to its end all the same, up to the limit.
+    data.resize(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 65536);
+    prefaultForWriting(data.data(), data.size());
     std::size_t used = 0;
     for (;;) {
         if (used == data.size())
@@ -417,6 +420,21 @@ std::string readWholeFile(const std::string& path, std::uint64_t maxBytes)
             throw EInOutError(fileTooLargeText(maxBytes));
     }
     data.resize(used);
+}
+
+} // namespace
+
+std::string readWholeFile(const std::string& path, std::uint64_t maxBytes)
+{
+    std::string data;
+    readWholeFileInto(path, maxBytes, data);
+    return data;
+}
+
+ByteBlock readWholeFileBlock(const std::string& path, std::uint64_t maxBytes)
+{
+    ByteBlock data;
+    readWholeFileInto(path, maxBytes, data);
     return data;
 }
 
@@ -483,4 +501,4 @@ void removeTemporaryFileOnInterrupt()
     }
 }
 
-} // namespace tre
+} // namespace runtime

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace tre {
+namespace runtime {
 
 // The end of a temporary file's name: six characters the system replaces to
 // make the name unique, and an extension that says what the file is.
@@ -21,4 +21,4 @@ std::string temporaryFilePattern(const std::string& fileName);
 // rather than replaced; throws as `produce` does, or EInOutError.
 std::string produceInMemory(const std::function<void(std::ostream&)>& produce);
 
-} // namespace tre
+} // namespace runtime

@@ -18,7 +18,7 @@
 #include <memory>
 #include <random>
 
-namespace tre {
+namespace runtime {
 
 namespace {
 
@@ -161,7 +161,11 @@ private:
 
 } // namespace
 
-std::string readWholeFile(const std::string& path, std::uint64_t maxBytes)
+namespace {
+
+// Reads the whole file at `path` into `data` (a std::string or a ByteBlock).
+template <class Buffer>
+void readWholeFileInto(const std::string& path, std::uint64_t maxBytes, Buffer& data)
 {
     requireNoFolder(path);
     UniqueHandle file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -175,7 +179,6 @@ std::string readWholeFile(const std::string& path, std::uint64_t maxBytes)
     if (static_cast<std::uint64_t>(size.QuadPart) > maxBytes)
         throw EInOutError(fileTooLargeText(maxBytes));
 
-    std::string data;
     data.resize(size.QuadPart > 0 ? static_cast<std::size_t>(size.QuadPart) + 1 : 65536);
     std::size_t used = 0;
     for (;;) {
@@ -193,6 +196,21 @@ std::string readWholeFile(const std::string& path, std::uint64_t maxBytes)
             throw EInOutError(fileTooLargeText(maxBytes));
     }
     data.resize(used);
+}
+
+} // namespace
+
+std::string readWholeFile(const std::string& path, std::uint64_t maxBytes)
+{
+    std::string data;
+    readWholeFileInto(path, maxBytes, data);
+    return data;
+}
+
+ByteBlock readWholeFileBlock(const std::string& path, std::uint64_t maxBytes)
+{
+    ByteBlock data;
+    readWholeFileInto(path, maxBytes, data);
     return data;
 }
 
@@ -224,4 +242,4 @@ void removeTemporaryFileOnInterrupt()
     ::SetConsoleCtrlHandler(removePendingOnInterrupt, TRUE);
 }
 
-} // namespace tre
+} // namespace runtime

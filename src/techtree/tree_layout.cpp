@@ -67,7 +67,7 @@ GVC_t* graphvizContext()
         void* library = plugin ? dlsym(plugin, "gvplugin_dot_layout_LTX_library") : nullptr;
         if (!library) {
             const char* why = dlerror();
-            throw tre::Exception(std::string("Graphviz's dot layout cannot be loaded") + (why ? ": " + std::string(why) : ""));
+            throw runtime::Exception(std::string("Graphviz's dot layout cannot be loaded") + (why ? ": " + std::string(why) : ""));
         }
         static lt_symlist_t builtins[] = {
             {"gvplugin_dot_layout_LTX_library", library},
@@ -219,7 +219,7 @@ std::string epochColor(std::int32_t epoch)
 TreeLayout layoutTechTree(const TechTree& tree, const std::vector<Size>& nodeSizes, const LayoutSpacing& spacing)
 {
     if (nodeSizes.size() != tree.nodes.size())
-        throw tre::Exception("The tech tree needs one size for each advance");
+        throw runtime::Exception("The tech tree needs one size for each advance");
     TreeLayout layout;
     if (tree.nodes.empty())
         return layout;
@@ -229,7 +229,7 @@ TreeLayout layoutTechTree(const TechTree& tree, const std::vector<Size>& nodeSiz
     GVC_t* gvc = graphvizContext();
     if (!gvc || gvLayout(gvc, built.graph.get(), "dot") != 0) {
         const std::string why = MessageCollector::text();
-        throw tre::Exception("Graphviz could not lay out the tech tree" + (why.empty() ? "" : ": " + why));
+        throw runtime::Exception("Graphviz could not lay out the tech tree" + (why.empty() ? "" : ": " + why));
     }
     Agraph_t* g = built.graph.get();
     const Flip flip{GD_bb(g)};
@@ -291,13 +291,13 @@ std::string techTreeDotSource(const TechTree& tree)
     size_t length = 0;
     FILE* stream = open_memstream(&buffer, &length);
     if (!stream)
-        throw tre::Exception("Out of memory");
+        throw runtime::Exception("Out of memory");
     const int status = agwrite(g, stream);
     std::fclose(stream);
     std::string source(buffer, length);
     std::free(buffer);
     if (status != 0)
-        throw tre::Exception("Graphviz could not write the tech tree" +
+        throw runtime::Exception("Graphviz could not write the tech tree" +
                              (MessageCollector::text().empty() ? "" : ": " + MessageCollector::text()));
     return source;
 }

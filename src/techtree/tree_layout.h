@@ -60,7 +60,7 @@ struct LayoutSpacing {
     double layerGap = 60;    // between layers
 };
 
-// Throws tre::Exception with Graphviz's message when it cannot lay the graph out.
+// Throws runtime::Exception with Graphviz's message when it cannot lay the graph out.
 TreeLayout layoutTechTree(const TechTree& tree, const std::vector<Size>& nodeSizes,
                           const LayoutSpacing& spacing = {});
 

@@ -1,13 +1,13 @@
 // tarvenor-tool's rules commands, run as the separate program that modders'
 // scripts call: what `rules dump` prints, that `rules resave` keeps the bytes,
 // and that every failure gives its message, its exit status and no output file.
+#include "support/temp_folder.h"
+#include "support/tool_run.h"
+
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,99 +20,37 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
+using namespace testsupport;
+
 namespace {
 
-const std::string kTool = std::string(TRE_BIN_DIR) + "/tarvenor-tool";
 const std::string kSample = std::string(TRE_SAMPLES_DIR) + "/rules.txt";
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeFile(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-struct ToolRun {
-    int status = -1;   // exit status, or -1 when the tool did not exit normally
-    std::string out;
-    std::string err;
-};
 
 // A folder of its own for each test, removed afterwards.
 class RulesCli : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "rules-cli-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(m_dir, ignored);
-    }
-
-    std::string path(const std::string& name) const { return (m_dir / name).string(); }
+    std::string path(const std::string& name) const { return (m_folder / name).string(); }
 
     // Runs the tool with `args`, its standard output and error going to files
     // (standard output to `outFile` when given).
     ToolRun run(const std::vector<std::string>& args, fs::path outFile = {}) const
     {
-        if (outFile.empty())
-            outFile = m_dir / ".stdout";
-        const fs::path errFile = m_dir / ".stderr";
-        std::vector<std::string> all{kTool};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& a : all)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outFile.string().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, errFile.string().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, kTool.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ToolRun result;
-        if (spawned != 0) {
-            ADD_FAILURE() << "cannot start " << kTool;
-            return result;
-        }
-        int wstatus = 0;
-        ::waitpid(pid, &wstatus, 0);
-        result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-        if (outFile.parent_path() == m_dir) {
-            result.out = readFile(outFile);
-            fs::remove(outFile);
-        }
-        result.err = readFile(errFile);
-        fs::remove(errFile);
-        return result;
+        return runTool(m_folder.path(), args, {}, outFile);
     }
 
     // The files in the test's folder, to see that a failure left nothing behind.
     std::set<std::string> filesInFolder() const
     {
         std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(m_dir))
+        for (const auto& entry : fs::directory_iterator(m_folder.path()))
             names.insert(entry.path().filename().string());
         return names;
     }
 
-    fs::path m_dir;
+    TempFolder m_folder{"rules-cli"};
 };
 
 std::vector<std::string> keysOf(const Json& object)

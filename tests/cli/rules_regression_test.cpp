@@ -35,7 +35,7 @@ const rules::RulesDocument& sampleDocument()
 {
     static const rules::RulesDocument sample = [] {
         rules::RulesDocument doc;
-        rules::readRules(tre::readWholeFile(std::string(TRE_SAMPLES_DIR) + "/rules.txt"), doc);
+        rules::readRules(runtime::readWholeFile(std::string(TRE_SAMPLES_DIR) + "/rules.txt"), doc);
         return doc;
     }();
     return sample;
@@ -52,7 +52,7 @@ TEST(RulesRegression, EveryKeptInputReadsSafelyAndRoundTrips)
     const std::vector<fs::path> files = inputs();
     ASSERT_FALSE(files.empty());
     for (const fs::path& file : files) {
-        const std::string input = tre::readWholeFile(file.string());
+        const std::string input = runtime::readWholeFile(file.string());
         const struct { const char* name; rules::RulesDocument base; } starts[] = {
             {"a fresh document", rules::RulesDocument{}},
             {"the sample document", sampleDocument()},

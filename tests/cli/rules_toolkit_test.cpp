@@ -2,14 +2,13 @@
 // and patch give back the writer's bytes, diff names what changed, bad input is
 // refused with its JSON path and writes nothing, and `rules check` reports in
 // the compilers' form with the exit statuses of a linter.
+#include "support/temp_folder.h"
+#include "support/tool_run.h"
+
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <functional>
 #include <filesystem>
 #include <fstream>
@@ -19,57 +18,21 @@
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
+using namespace testsupport;
 
 namespace {
 
-const std::string kTool = std::string(TRE_BIN_DIR) + "/tarvenor-tool";
 const fs::path kSample = fs::path(TRE_SAMPLES_DIR) / "rules.txt";
 const fs::path kMod = fs::path(TRE_SAMPLES_DIR) / "mod" / "stronger-bronze-age.json";
 
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeFile(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
 class Toolkit : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "rules-toolkit-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
+    fs::path path(const std::string& name) const { return m_folder / name; }
 
-    fs::path path(const std::string& name) const { return m_dir / name; }
-
-    // Runs the tool through the shell; `stdinFile` feeds standard input.
+    // Runs the tool; `stdinFile` feeds standard input.
     ToolRun run(const std::vector<std::string>& args, const fs::path& stdinFile = {}) const
     {
-        std::string command = "'" + kTool + "'";
-        for (const std::string& a : args)
-            command += " '" + a + "'";
-        if (!stdinFile.empty())
-            command += " < '" + stdinFile.string() + "'";
-        command += " > '" + path(".out").string() + "' 2> '" + path(".err").string() + "'";
-        const int raw = std::system(command.c_str());
-        ToolRun r;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = readFile(path(".out"));
-        r.err = readFile(path(".err"));
-        return r;
+        return runTool(m_folder.path(), args, stdinFile);
     }
 
     Json dump(const fs::path& file) const
@@ -87,7 +50,7 @@ protected:
         return readFile(out);
     }
 
-    fs::path m_dir;
+    TempFolder m_folder{"rules-toolkit"};
 };
 
 std::vector<fs::path> roundTripFiles()

@@ -17,7 +17,7 @@ constexpr qint32 kBlue = 16711680;  // 0x00FF0000: blue in the high colour byte
 constexpr qint32 kYellow = 65535;   // red and green
 
 // The entries as "text:colour", in list order.
-std::vector<std::string> entries(const TVelComboColor& c)
+std::vector<std::string> entries(const controls::TVelComboColor& c)
 {
     std::vector<std::string> out;
     for (int i = 0; i < c.count(); ++i)
@@ -27,15 +27,15 @@ std::vector<std::string> entries(const TVelComboColor& c)
 
 struct OrderCase {
     const char* name;
-    TSortBy addWith;
+    controls::TSortBy addWith;
     std::vector<std::pair<const char*, qint32>> adds;
-    std::vector<TSortBy> thenSortBy;
+    std::vector<controls::TSortBy> thenSortBy;
     std::vector<std::string> expected;
 };
 
 TEST(VelComboColor, Ordering)
 {
-    using enum TSortBy;
+    using enum controls::TSortBy;
     const std::vector<OrderCase> cases = {
         {"unsorted keeps the order of adding", ccsUnsorted, {{"Blue", kBlue}, {"Yellow", kYellow}}, {},
          {"Blue:16711680", "Yellow:65535"}},
@@ -61,11 +61,11 @@ TEST(VelComboColor, Ordering)
          {ccsText, ccsColor, ccsUnsorted}, {"c:1", "b:2", "a:3"}},
     };
     for (const OrderCase& c : cases) {
-        TVelComboColor combo;
+        controls::TVelComboColor combo;
         combo.setSortBy(c.addWith);
         for (const auto& [text, color] : c.adds)
             combo.addColor(text, color);
-        for (TSortBy s : c.thenSortBy)
+        for (controls::TSortBy s : c.thenSortBy)
             combo.setSortBy(s);
         EXPECT_EQ(entries(combo), c.expected) << c.name;
     }
@@ -73,18 +73,18 @@ TEST(VelComboColor, Ordering)
 
 TEST(VelComboColor, AddingAfterSwitchingBackToUnsortedAppends)
 {
-    TVelComboColor combo;
-    combo.setSortBy(TSortBy::ccsColor);
+    controls::TVelComboColor combo;
+    combo.setSortBy(controls::TSortBy::ccsColor);
     combo.addColor("B", 2);
     combo.addColor("A", 1);
-    combo.setSortBy(TSortBy::ccsUnsorted);
+    combo.setSortBy(controls::TSortBy::ccsUnsorted);
     combo.addColor("C", 0);
     EXPECT_EQ(entries(combo), (std::vector<std::string>{"A:1", "B:2", "C:0"}));
 }
 
 TEST(VelComboColor, SelectionByColour)
 {
-    TVelComboColor combo;
+    controls::TVelComboColor combo;
     EXPECT_EQ(combo.selectedColor(), -1);
     QSignalSpy changed(&combo, &QComboBox::currentIndexChanged);
     combo.addColor("Blue", kBlue);
@@ -101,21 +101,21 @@ TEST(VelComboColor, SelectionByColour)
 
     combo.setCurrentIndex(0);
     EXPECT_EQ(combo.selectedColor(), kBlue);
-    combo.setSortBy(TSortBy::ccsColor);
+    combo.setSortBy(controls::TSortBy::ccsColor);
     EXPECT_EQ(combo.currentIndex(), 1) << "the selected colour follows the sort";
     EXPECT_EQ(combo.currentText(), "Blue");
 
     combo.setCurrentIndex(-1);
     EXPECT_EQ(combo.selectedColor(), -1);
-    combo.setSortBy(TSortBy::ccsText);
+    combo.setSortBy(controls::TSortBy::ccsText);
     EXPECT_EQ(combo.currentIndex(), -1);
 }
 
 TEST(VelComboColor, DefaultsAndColorWidthLimit)
 {
-    TVelComboColor combo;
+    controls::TVelComboColor combo;
     EXPECT_EQ(combo.version(), "1.00.00");
-    EXPECT_EQ(combo.sortBy(), TSortBy::ccsUnsorted);
+    EXPECT_EQ(combo.sortBy(), controls::TSortBy::ccsUnsorted);
     EXPECT_EQ(combo.colorWidth(), 18);
     EXPECT_FALSE(combo.isEditable());
     combo.setColorWidth(4);
@@ -128,15 +128,15 @@ TEST(VelComboColor, DefaultsAndColorWidthLimit)
 
 TEST(VelComboColor, ColourValuesHaveRedInTheLowByte)
 {
-    EXPECT_EQ(TVelComboColor::colorFromValue(0x000000ff), QColor(255, 0, 0));
-    EXPECT_EQ(TVelComboColor::colorFromValue(kBlue), QColor(0, 0, 255));
-    EXPECT_EQ(TVelComboColor::colorFromValue(kYellow), QColor(255, 255, 0));
-    EXPECT_EQ(TVelComboColor::colorFromValue(0x00123456), QColor(0x56, 0x34, 0x12));
+    EXPECT_EQ(controls::TVelComboColor::colorFromValue(0x000000ff), QColor(255, 0, 0));
+    EXPECT_EQ(controls::TVelComboColor::colorFromValue(kBlue), QColor(0, 0, 255));
+    EXPECT_EQ(controls::TVelComboColor::colorFromValue(kYellow), QColor(255, 255, 0));
+    EXPECT_EQ(controls::TVelComboColor::colorFromValue(0x00123456), QColor(0x56, 0x34, 0x12));
 }
 
 TEST(VelComboColor, DrawsAnEntry)
 {
-    TVelComboColor combo;
+    controls::TVelComboColor combo;
     combo.setItemHeight(16); // as the leaders editor sets it
     const QRgb background = 0xffffff;
     const QRgb swatch = 0xff0000;
@@ -196,7 +196,7 @@ TEST(VelComboColor, DrawsAnEntry)
 
 TEST(VelComboColor, ClosedBoxAndListUseTheEntryDrawing)
 {
-    TVelComboColor combo;
+    controls::TVelComboColor combo;
     combo.setItemHeight(16);
     combo.addColor("Green", 0x008000);
     combo.addColor("Orange", 255 | (128 << 8) | (64 << 16));

@@ -23,7 +23,7 @@ struct Step {
     int value = 0;
 };
 
-void run(TGauge& g, const Step& s)
+void run(controls::TGauge& g, const Step& s)
 {
     switch (s.op) {
     case Op::SetMin: g.setMinValue(s.value); break;
@@ -77,7 +77,7 @@ TEST(Gauge, SetterRules)
 {
     for (const SetterCase& c : setterCases()) {
         SCOPED_TRACE(c.name);
-        TGauge g;
+        controls::TGauge g;
         for (const Step& s : c.before)
             run(g, s);
         const int repaintsBefore = g.repaintCount();
@@ -85,7 +85,7 @@ TEST(Gauge, SetterRules)
             try {
                 run(g, c.action);
                 ADD_FAILURE() << "no exception";
-            } catch (const tre::EInvalidOperation& e) {
+            } catch (const runtime::EInvalidOperation& e) {
                 EXPECT_EQ(std::string(e.what()), c.error);
             }
         } else {
@@ -101,11 +101,11 @@ TEST(Gauge, SetterRules)
 
 TEST(Gauge, DefaultsAndVisiblePropertiesRepaintOnlyOnChange)
 {
-    TGauge g;
+    controls::TGauge g;
     EXPECT_EQ(g.size(), QSize(100, 100));
-    EXPECT_EQ(g.kind(), TGaugeKind::gkHorizontalBar);
+    EXPECT_EQ(g.kind(), controls::TGaugeKind::gkHorizontalBar);
     EXPECT_TRUE(g.showText());
-    EXPECT_EQ(g.borderStyle(), TGaugeBorderStyle::bsSingle);
+    EXPECT_EQ(g.borderStyle(), controls::GaugeBorderStyle::bsSingle);
     EXPECT_EQ(g.foreColor(), QColor(Qt::black));
     EXPECT_EQ(g.backColor(), QColor(Qt::white));
     EXPECT_EQ(g.minValue(), 0);
@@ -114,9 +114,9 @@ TEST(Gauge, DefaultsAndVisiblePropertiesRepaintOnlyOnChange)
     EXPECT_EQ(g.focusPolicy(), Qt::NoFocus);
 
     const std::vector<std::pair<const char*, std::function<void()>>> sameThenNew = {
-        {"kind", [&] { g.setKind(TGaugeKind::gkHorizontalBar); g.setKind(TGaugeKind::gkPie); }},
+        {"kind", [&] { g.setKind(controls::TGaugeKind::gkHorizontalBar); g.setKind(controls::TGaugeKind::gkPie); }},
         {"showText", [&] { g.setShowText(true); g.setShowText(false); }},
-        {"border", [&] { g.setBorderStyle(TGaugeBorderStyle::bsSingle); g.setBorderStyle(TGaugeBorderStyle::bsNone); }},
+        {"border", [&] { g.setBorderStyle(controls::GaugeBorderStyle::bsSingle); g.setBorderStyle(controls::GaugeBorderStyle::bsNone); }},
         {"foreColor", [&] { g.setForeColor(Qt::black); g.setForeColor(Qt::blue); }},
         {"backColor", [&] { g.setBackColor(Qt::white); g.setBackColor(Qt::yellow); }},
     };
@@ -135,9 +135,9 @@ const QRgb kBack = 0xffffff;
 const QRgb kDial = 0x0000ff;
 const QRgb kBlack = 0x000000;
 
-QImage render(TGaugeKind kind, TGaugeBorderStyle border, int percent, bool text = false, QSize size = {100, 100})
+QImage render(controls::TGaugeKind kind, controls::GaugeBorderStyle border, int percent, bool text = false, QSize size = {100, 100})
 {
-    TGauge g;
+    controls::TGauge g;
     g.resize(size);
     g.setKind(kind);
     g.setBorderStyle(border);
@@ -176,15 +176,15 @@ std::set<std::pair<int, int>> differences(const QImage& a, const QImage& b)
 
 TEST(GaugePixels, HorizontalBar)
 {
-    const auto none = TGaugeBorderStyle::bsNone;
-    EXPECT_TRUE(allPixels(render(TGaugeKind::gkHorizontalBar, none, 0), 0, 0, 100, 100, kBack))
+    const auto none = controls::GaugeBorderStyle::bsNone;
+    EXPECT_TRUE(allPixels(render(controls::TGaugeKind::gkHorizontalBar, none, 0), 0, 0, 100, 100, kBack))
         << "0 percent draws no filled part";
-    EXPECT_TRUE(allPixels(render(TGaugeKind::gkHorizontalBar, none, 100), 0, 0, 100, 100, kFore))
+    EXPECT_TRUE(allPixels(render(controls::TGaugeKind::gkHorizontalBar, none, 100), 0, 0, 100, 100, kFore))
         << "100 percent fills the whole width";
 
     // With a border the frame stays black, and the fill length (98 * 0.5)
     // is an edge counted from 0, not from the inner rectangle's origin.
-    const QImage half = render(TGaugeKind::gkHorizontalBar, TGaugeBorderStyle::bsSingle, 50);
+    const QImage half = render(controls::TGaugeKind::gkHorizontalBar, controls::GaugeBorderStyle::bsSingle, 50);
     EXPECT_TRUE(allPixels(half, 0, 0, 100, 1, kBlack));
     EXPECT_TRUE(allPixels(half, 0, 99, 100, 100, kBlack));
     EXPECT_TRUE(allPixels(half, 0, 0, 1, 100, kBlack));
@@ -192,52 +192,52 @@ TEST(GaugePixels, HorizontalBar)
     EXPECT_TRUE(allPixels(half, 1, 1, 49, 99, kFore));
     EXPECT_TRUE(allPixels(half, 49, 1, 99, 99, kBack));
 
-    const QImage full = render(TGaugeKind::gkHorizontalBar, TGaugeBorderStyle::bsSingle, 100);
+    const QImage full = render(controls::TGaugeKind::gkHorizontalBar, controls::GaugeBorderStyle::bsSingle, 100);
     EXPECT_TRUE(allPixels(full, 1, 1, 99, 99, kFore));
     EXPECT_TRUE(allPixels(full, 0, 0, 100, 1, kBlack));
 }
 
 TEST(GaugePixels, VerticalBarAtFullScale)
 {
-    const QImage plain = render(TGaugeKind::gkVerticalBar, TGaugeBorderStyle::bsNone, 100);
+    const QImage plain = render(controls::TGaugeKind::gkVerticalBar, controls::GaugeBorderStyle::bsNone, 100);
     EXPECT_TRUE(allPixels(plain, 0, 0, 100, 1, kBack)) << "the top row stays unfilled";
     EXPECT_TRUE(allPixels(plain, 0, 1, 100, 100, kFore));
 
-    const QImage framed = render(TGaugeKind::gkVerticalBar, TGaugeBorderStyle::bsSingle, 100);
+    const QImage framed = render(controls::TGaugeKind::gkVerticalBar, controls::GaugeBorderStyle::bsSingle, 100);
     EXPECT_TRUE(allPixels(framed, 1, 1, 99, 99, kFore)) << "the whole inner rectangle";
     EXPECT_TRUE(allPixels(framed, 0, 0, 100, 1, kBlack));
     EXPECT_TRUE(allPixels(framed, 0, 99, 100, 100, kBlack));
 
-    const QImage empty = render(TGaugeKind::gkVerticalBar, TGaugeBorderStyle::bsNone, 0);
+    const QImage empty = render(controls::TGaugeKind::gkVerticalBar, controls::GaugeBorderStyle::bsNone, 0);
     EXPECT_TRUE(allPixels(empty, 0, 0, 100, 100, kBack));
 }
 
 TEST(GaugePixels, TextKindFillsWithBackColour)
 {
-    const QImage img = render(TGaugeKind::gkText, TGaugeBorderStyle::bsSingle, 40);
+    const QImage img = render(controls::TGaugeKind::gkText, controls::GaugeBorderStyle::bsSingle, 40);
     EXPECT_TRUE(allPixels(img, 1, 1, 99, 99, kBack));
     EXPECT_TRUE(allPixels(img, 0, 0, 100, 1, kBlack));
 }
 
 TEST(GaugePixels, PieGrowsClockwiseFromTheTop)
 {
-    const auto none = TGaugeBorderStyle::bsNone;
-    const QImage zero = render(TGaugeKind::gkPie, none, 0);
+    const auto none = controls::GaugeBorderStyle::bsNone;
+    const QImage zero = render(controls::TGaugeKind::gkPie, none, 0);
     EXPECT_EQ(at(zero, 0, 0), kDial) << "outside the dial";
     EXPECT_EQ(at(zero, 50, 50), kBack);
     EXPECT_EQ(at(zero, 75, 25), kBack) << "0 percent draws only the dial";
     EXPECT_EQ(at(zero, 50, 0), kFore) << "outline";
 
-    const QImage quarter = render(TGaugeKind::gkPie, none, 25);
+    const QImage quarter = render(controls::TGaugeKind::gkPie, none, 25);
     EXPECT_EQ(at(quarter, 75, 25), kFore);
     EXPECT_EQ(at(quarter, 25, 25), kBack);
     EXPECT_EQ(at(quarter, 75, 75), kBack);
 
-    const QImage half = render(TGaugeKind::gkPie, none, 50);
+    const QImage half = render(controls::TGaugeKind::gkPie, none, 50);
     EXPECT_EQ(at(half, 75, 75), kFore);
     EXPECT_EQ(at(half, 25, 75), kBack);
 
-    const QImage full = render(TGaugeKind::gkPie, none, 100);
+    const QImage full = render(controls::TGaugeKind::gkPie, none, 100);
     EXPECT_EQ(at(full, 25, 25), kFore);
     EXPECT_EQ(at(full, 25, 75), kFore);
     EXPECT_EQ(at(full, 0, 0), kDial);
@@ -245,14 +245,14 @@ TEST(GaugePixels, PieGrowsClockwiseFromTheTop)
 
 TEST(GaugePixels, NeedleEnds)
 {
-    const auto none = TGaugeBorderStyle::bsNone;
-    const QImage zero = render(TGaugeKind::gkNeedle, none, 0);
+    const auto none = controls::GaugeBorderStyle::bsNone;
+    const QImage zero = render(controls::TGaugeKind::gkNeedle, none, 0);
     EXPECT_EQ(at(zero, 0, 0), kDial);
     EXPECT_EQ(at(zero, 50, 50), kBack) << "0 percent: only the dial";
     EXPECT_EQ(at(zero, 50, 0), kFore) << "the dial's outline";
 
     // 50 percent: straight up from (50, 99), ending just short of (50, 0).
-    const auto up = differences(zero, render(TGaugeKind::gkNeedle, none, 50));
+    const auto up = differences(zero, render(controls::TGaugeKind::gkNeedle, none, 50));
     ASSERT_FALSE(up.empty());
     for (const auto& [x, y] : up)
         EXPECT_EQ(x, 50) << "at " << x << "," << y;
@@ -261,7 +261,7 @@ TEST(GaugePixels, NeedleEnds)
 
     // 75 percent: towards (85, 29) on the dial's edge, which itself is not
     // drawn; the last pixels before it merge with the outline.
-    const auto slant = differences(zero, render(TGaugeKind::gkNeedle, none, 75));
+    const auto slant = differences(zero, render(controls::TGaugeKind::gkNeedle, none, 75));
     ASSERT_FALSE(slant.empty());
     bool nearEnd = false;
     for (const auto& [x, y] : slant) {
@@ -273,7 +273,7 @@ TEST(GaugePixels, NeedleEnds)
     EXPECT_TRUE(nearEnd);
 
     // 99 percent: almost flat to the right; 100 percent: flat on the base row.
-    const auto nearlyFlat = differences(zero, render(TGaugeKind::gkNeedle, none, 99));
+    const auto nearlyFlat = differences(zero, render(controls::TGaugeKind::gkNeedle, none, 99));
     ASSERT_FALSE(nearlyFlat.empty());
     for (const auto& [x, y] : nearlyFlat) {
         EXPECT_GE(x, 50);
@@ -281,7 +281,7 @@ TEST(GaugePixels, NeedleEnds)
     }
     EXPECT_TRUE(nearlyFlat.count({99, 97}) || nearlyFlat.count({99, 96}));
     // Flat, it lies on the dial's straight edge, from the centre to the right edge.
-    const QImage full = render(TGaugeKind::gkNeedle, none, 100);
+    const QImage full = render(controls::TGaugeKind::gkNeedle, none, 100);
     for (const auto& [x, y] : differences(zero, full)) {
         EXPECT_EQ(y, 99);
         EXPECT_GE(x, 50);
@@ -294,20 +294,20 @@ TEST(GaugePixels, NeedleDialStandsLevelOnTheRowAboveTheBottom)
     // The half dial's straight edge runs along row R.bottom - 1 from end to
     // end, so nothing of the surrounding colour shows between the dial and
     // the base line; the progress window's gauge is the first case.
-    struct Case { TGaugeBorderStyle border; QSize size; };
+    struct Case { controls::GaugeBorderStyle border; QSize size; };
     const Case cases[] = {
-        {TGaugeBorderStyle::bsSingle, {267, 130}},
-        {TGaugeBorderStyle::bsSingle, {100, 100}},
-        {TGaugeBorderStyle::bsNone, {100, 100}},
-        {TGaugeBorderStyle::bsNone, {161, 57}},
+        {controls::GaugeBorderStyle::bsSingle, {267, 130}},
+        {controls::GaugeBorderStyle::bsSingle, {100, 100}},
+        {controls::GaugeBorderStyle::bsNone, {100, 100}},
+        {controls::GaugeBorderStyle::bsNone, {161, 57}},
     };
     for (const Case& c : cases) {
-        const int frame = c.border == TGaugeBorderStyle::bsSingle ? 1 : 0;
+        const int frame = c.border == controls::GaugeBorderStyle::bsSingle ? 1 : 0;
         const int left = frame;
         const int right = c.size.width() - frame;    // exclusive
         const int bottom = c.size.height() - frame;  // exclusive
         for (int percent : {0, 42}) {
-            const QImage img = render(TGaugeKind::gkNeedle, c.border, percent, false, c.size);
+            const QImage img = render(controls::TGaugeKind::gkNeedle, c.border, percent, false, c.size);
             for (int x = left + 1; x < right - 1; ++x) {
                 EXPECT_EQ(at(img, x, bottom - 1), kFore) << c.size.width() << "x" << c.size.height() << " at " << x;
                 EXPECT_NE(at(img, x, bottom - 2), kDial) << c.size.width() << "x" << c.size.height() << " at " << x;
@@ -322,9 +322,9 @@ TEST(GaugePixels, NeedleDialStandsLevelOnTheRowAboveTheBottom)
 
 TEST(GaugePixels, PercentageTextInvertsWhatLiesBeneath)
 {
-    const auto none = TGaugeBorderStyle::bsNone;
-    const QImage plain = render(TGaugeKind::gkHorizontalBar, none, 50, false);
-    const QImage text = render(TGaugeKind::gkHorizontalBar, none, 50, true);
+    const auto none = controls::GaugeBorderStyle::bsNone;
+    const QImage plain = render(controls::TGaugeKind::gkHorizontalBar, none, 50, false);
+    const QImage text = render(controls::TGaugeKind::gkHorizontalBar, none, 50, true);
     int overFill = 0;
     int overBack = 0;
     int minX = 100, maxX = -1, minY = 100, maxY = -1;

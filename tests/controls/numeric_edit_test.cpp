@@ -18,7 +18,7 @@
 namespace {
 
 // A whole-number field as the section editors set it up.
-void makeWholeNumber(TVelNumericEdit& e, int typingLimit)
+void makeWholeNumber(controls::TVelNumericEdit& e, int typingLimit)
 {
     e.setDecimals(0);
     e.setMaxLength(typingLimit);
@@ -26,7 +26,7 @@ void makeWholeNumber(TVelNumericEdit& e, int typingLimit)
 
 TEST(VelNumericEdit, StartsWithItsDefaults)
 {
-    TVelNumericEdit e;
+    controls::TVelNumericEdit e;
     EXPECT_EQ(e.width(), 73);
     EXPECT_EQ(e.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
     EXPECT_EQ(e.decimals(), 2);
@@ -39,7 +39,7 @@ TEST(VelNumericEdit, StartsWithItsDefaults)
 
 TEST(VelNumericEdit, DecimalsAreClampedAndReformatTheText)
 {
-    TVelNumericEdit e;
+    controls::TVelNumericEdit e;
     const QString sep(QChar(e.decimalSeparator()));
     e.setText("3" + sep + "25");
     e.setDecimals(0);
@@ -57,7 +57,7 @@ TEST(VelNumericEdit, DecimalsAreClampedAndReformatTheText)
 
 TEST(VelNumericEdit, ValueAndAsIntegerReadTheText)
 {
-    TVelNumericEdit e;
+    controls::TVelNumericEdit e;
     const QString sep(QChar(e.decimalSeparator()));
     e.setText("7" + sep + "9");
     EXPECT_DOUBLE_EQ(e.value(), 7.9);
@@ -73,15 +73,15 @@ TEST(VelNumericEdit, ValueAndAsIntegerReadTheText)
     try {
         (void)e.value();
         FAIL() << "no exception";
-    } catch (const tre::EConvertError& ex) {
+    } catch (const runtime::EConvertError& ex) {
         EXPECT_STREQ(ex.what(), "'12a' is not a valid floating point value");
     }
-    EXPECT_THROW((void)e.asInteger(), tre::EConvertError);
+    EXPECT_THROW((void)e.asInteger(), runtime::EConvertError);
 }
 
 TEST(VelNumericEdit, ProgramSetTextIsNotCutByTheTypingLimit)
 {
-    TVelNumericEdit e;
+    controls::TVelNumericEdit e;
     makeWholeNumber(e, 1);
     e.setAsInteger(100);
     EXPECT_EQ(e.text(), "100");
@@ -95,7 +95,7 @@ TEST(VelNumericEdit, ProgramSetTextIsNotCutByTheTypingLimit)
 
 TEST(VelNumericEdit, TypingStopsAtTheTypingLimit)
 {
-    TVelNumericEdit e;
+    controls::TVelNumericEdit e;
     makeWholeNumber(e, 2);
     e.setText("0");
     e.selectAll();
@@ -105,7 +105,7 @@ TEST(VelNumericEdit, TypingStopsAtTheTypingLimit)
 
 TEST(VelNumericEdit, MinusTogglesBeyondTheTypingLimit)
 {
-    TVelNumericEdit e;
+    controls::TVelNumericEdit e;
     makeWholeNumber(e, 2);
     e.setText("99");
     e.end(false);
@@ -119,7 +119,7 @@ TEST(VelNumericEdit, MinusTogglesBeyondTheTypingLimit)
 
 TEST(VelNumericEdit, BackspaceAndDeleteKeysGoThroughTheFilter)
 {
-    TVelNumericEdit e;
+    controls::TVelNumericEdit e;
     makeWholeNumber(e, 0);
     e.setText("57");
     e.end(false);
@@ -143,7 +143,7 @@ TEST(VelNumericEdit, BackspaceAndDeleteKeysGoThroughTheFilter)
 TEST(VelNumericEdit, PasteFeedsTheClipboardThroughTheFilter)
 {
     for (int limit : {3, 2}) {
-        TVelNumericEdit e;
+        controls::TVelNumericEdit e;
         makeWholeNumber(e, limit);
         e.setText("0");
         e.selectAll();
@@ -155,7 +155,7 @@ TEST(VelNumericEdit, PasteFeedsTheClipboardThroughTheFilter)
 
 TEST(VelNumericEdit, CutCopiesThenDeletesThroughTheFilter)
 {
-    TVelNumericEdit e;
+    controls::TVelNumericEdit e;
     makeWholeNumber(e, 0);
     e.setText("123");
     e.setSelection(2, 1);
@@ -169,7 +169,7 @@ TEST(VelNumericEdit, CutCopiesThenDeletesThroughTheFilter)
 }
 
 // Opens the field's context menu and triggers the action with this text.
-void triggerContextMenuAction(TVelNumericEdit& e, const QString& actionText)
+void triggerContextMenuAction(controls::TVelNumericEdit& e, const QString& actionText)
 {
     bool triggered = false;
     QTimer::singleShot(0, [&] {
@@ -190,7 +190,7 @@ void triggerContextMenuAction(TVelNumericEdit& e, const QString& actionText)
 
 TEST(VelNumericEdit, ReadOnlyFieldIgnoresEditing)
 {
-    TVelNumericEdit e;
+    controls::TVelNumericEdit e;
     makeWholeNumber(e, 0);
     e.setText("12");
     e.setReadOnly(true);
@@ -209,8 +209,8 @@ protected:
     void SetUp() override
     {
         auto* layout = new QVBoxLayout(&dialog);
-        first = new TVelNumericEdit(&dialog);
-        second = new TVelNumericEdit(&dialog);
+        first = new controls::TVelNumericEdit(&dialog);
+        second = new controls::TVelNumericEdit(&dialog);
         okButton = new QPushButton("OK", &dialog);
         cancelButton = new QPushButton("Cancel", &dialog);
         layout->addWidget(first);
@@ -226,8 +226,8 @@ protected:
     }
 
     QDialog dialog;
-    TVelNumericEdit* first = nullptr;
-    TVelNumericEdit* second = nullptr;
+    controls::TVelNumericEdit* first = nullptr;
+    controls::TVelNumericEdit* second = nullptr;
     QPushButton* okButton = nullptr;
     QPushButton* cancelButton = nullptr;
 };
@@ -238,13 +238,13 @@ TEST_F(FieldDialog, LeavingWithAValueOutOfRangeRaisesInvalidEntryOnce)
     first->setMinValue(0);
     first->setMaxValue(99);
     first->setText("-5");
-    QSignalSpy invalid(first, &TVelNumericEdit::invalidEntry);
-    QSignalSpy exited(first, &TVelNumericEdit::exited);
+    QSignalSpy invalid(first, &controls::TVelNumericEdit::invalidEntry);
+    QSignalSpy exited(first, &controls::TVelNumericEdit::exited);
 
     first->setFocus(Qt::TabFocusReason);
     second->setFocus(Qt::TabFocusReason);
     ASSERT_EQ(invalid.count(), 1);
-    EXPECT_EQ(invalid.at(0).at(0).value<TVelNumericEdit*>(), first);
+    EXPECT_EQ(invalid.at(0).at(0).value<controls::TVelNumericEdit*>(), first);
     EXPECT_EQ(exited.count(), 1);
 
     first->setMaxValue(0); // MinValue = MaxValue: the range is not tested
@@ -259,7 +259,7 @@ TEST_F(FieldDialog, HandlerMayCorrectTheValue)
     makeWholeNumber(*first, 2);
     first->setMinValue(0);
     first->setMaxValue(99);
-    QObject::connect(first, &TVelNumericEdit::invalidEntry, [](TVelNumericEdit* sender) {
+    QObject::connect(first, &controls::TVelNumericEdit::invalidEntry, [](controls::TVelNumericEdit* sender) {
         if (sender->value() < sender->minValue())
             sender->setValue(sender->minValue());
     });
@@ -312,7 +312,7 @@ TEST_F(FieldDialog, EnterAndEscapeStayInTheField)
 
 TEST_F(FieldDialog, ContextMenuCommandsGoThroughTheFilter)
 {
-    TVelNumericEdit& e = *first;
+    controls::TVelNumericEdit& e = *first;
     makeWholeNumber(e, 3);
     e.setFocus(Qt::TabFocusReason);
     e.setText("0");

@@ -21,7 +21,7 @@ TEST(NumericFormat, FormatsWithFixedDecimals)
         {-0.4, 0, '.', "0"},       {1234567, 0, '.', "1234567"}, {5, 9, '.', "5.000000000"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(tre::formatNumber(c.value, c.decimals, c.separator), c.text)
+        EXPECT_EQ(controls::formatNumber(c.value, c.decimals, c.separator), c.text)
             << c.value << " with " << c.decimals;
 }
 
@@ -41,15 +41,15 @@ TEST(NumericFormat, ParsesNumbersAndRejectsTheRest)
         {"--5", '.', {}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(tre::parseNumber(c.text, c.separator), c.value) << "'" << c.text << "'";
+        EXPECT_EQ(controls::parseNumber(c.text, c.separator), c.value) << "'" << c.text << "'";
 }
 
 TEST(NumericFormat, TruncatesTowardsZeroWithinTheIntegerRange)
 {
-    EXPECT_EQ(tre::truncateToInt(7.9), 7);
-    EXPECT_EQ(tre::truncateToInt(-7.9), -7);
-    EXPECT_EQ(tre::truncateToInt(1e20), INT_MAX);
-    EXPECT_EQ(tre::truncateToInt(-1e20), INT_MIN);
+    EXPECT_EQ(controls::truncateToInt(7.9), 7);
+    EXPECT_EQ(controls::truncateToInt(-7.9), -7);
+    EXPECT_EQ(controls::truncateToInt(1e20), INT_MAX);
+    EXPECT_EQ(controls::truncateToInt(-1e20), INT_MIN);
 }
 
 } // namespace

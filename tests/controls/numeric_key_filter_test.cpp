@@ -9,8 +9,8 @@
 
 namespace {
 
-using tre::NumericEditState;
-using tre::NumericKeyFilter;
+using controls::NumericEditState;
+using controls::NumericKeyFilter;
 
 NumericEditState parseField(const std::string& drawn)
 {

@@ -19,8 +19,8 @@ namespace {
 
 QImage renderGauges()
 {
-    const TGaugeKind kinds[] = {TGaugeKind::gkText, TGaugeKind::gkHorizontalBar, TGaugeKind::gkVerticalBar,
-                                TGaugeKind::gkPie, TGaugeKind::gkNeedle};
+    const controls::TGaugeKind kinds[] = {controls::TGaugeKind::gkText, controls::TGaugeKind::gkHorizontalBar, controls::TGaugeKind::gkVerticalBar,
+                                controls::TGaugeKind::gkPie, controls::TGaugeKind::gkNeedle};
     const int percents[] = {42, 42, 70, 30, 75};
     const int cellW = 160, cellH = 110, gap = 10;
     QImage sheet(5 * (cellW + gap) + gap, 2 * (cellH + gap) + gap, QImage::Format_RGB32);
@@ -28,11 +28,11 @@ QImage renderGauges()
     QPainter p(&sheet);
     for (int row = 0; row < 2; ++row) {
         for (int i = 0; i < 5; ++i) {
-            TGauge g;
+            controls::TGauge g;
             g.resize(cellW, cellH);
             g.setKind(kinds[i]);
-            g.setBorderStyle(row == 0 ? TGaugeBorderStyle::bsSingle : TGaugeBorderStyle::bsNone);
-            if (kinds[i] == TGaugeKind::gkNeedle)
+            g.setBorderStyle(row == 0 ? controls::GaugeBorderStyle::bsSingle : controls::GaugeBorderStyle::bsNone);
+            if (kinds[i] == controls::TGaugeKind::gkNeedle)
                 g.setForeColor(Qt::blue);
             g.setProgress(percents[i]);
             p.drawImage(gap + i * (cellW + gap), gap + row * (cellH + gap), g.renderImage());
@@ -52,7 +52,7 @@ QImage renderComboColor()
     const Entry colours[] = {{"White", 255, 255, 255}, {"Green", 0, 128, 0},   {"Blue", 0, 0, 255},
                              {"Yellow", 255, 255, 0},  {"Cyan", 0, 255, 255},  {"Orange", 255, 128, 64},
                              {"Purple", 128, 0, 128}};
-    TVelComboColor combo;
+    controls::TVelComboColor combo;
     combo.setItemHeight(16);
     for (const Entry& e : colours)
         combo.addColor(e.text, e.r | (e.g << 8) | (e.b << 16));
@@ -83,12 +83,12 @@ QImage renderNumericFields()
     panel.resize(300, 40);
     const int values[] = {7, -12, 99};
     for (int i = 0; i < 3; ++i) {
-        auto* field = new TVelNumericEdit(&panel);
+        auto* field = new controls::TVelNumericEdit(&panel);
         field->setDecimals(0);
         field->setMaxLength(2);
         field->move(8 + i * 98, 8);
         field->setAsInteger(values[i]);
-        auto* spin = new TSpinButton(&panel);
+        auto* spin = new controls::SpinButton(&panel);
         spin->setAssociate(field);
         spin->setRange(0, 99);
         spin->placeBesideAssociate();

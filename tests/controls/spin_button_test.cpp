@@ -19,10 +19,10 @@ protected:
     void SetUp() override
     {
         auto* layout = new QHBoxLayout(&window);
-        field = new TVelNumericEdit(&window);
+        field = new controls::TVelNumericEdit(&window);
         field->setDecimals(0);
         field->setMaxLength(2);
-        spin = new TSpinButton(&window);
+        spin = new controls::SpinButton(&window);
         spin->setAssociate(field);
         spin->setRange(0, 99);
         layout->addWidget(field);
@@ -35,13 +35,13 @@ protected:
     void clickDown() { QTest::mouseClick(spin->downButton(), Qt::LeftButton); }
 
     QWidget window;
-    TVelNumericEdit* field = nullptr;
-    TSpinButton* spin = nullptr;
+    controls::TVelNumericEdit* field = nullptr;
+    controls::SpinButton* spin = nullptr;
 };
 
 TEST_F(SpinFixture, ClicksStepOnceAndStopAtTheEnds)
 {
-    QSignalSpy stepped(spin, &TSpinButton::stepped);
+    QSignalSpy stepped(spin, &controls::SpinButton::stepped);
     field->setAsInteger(98);
     clickUp();
     EXPECT_EQ(field->text(), "99");

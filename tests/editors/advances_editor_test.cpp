@@ -15,14 +15,14 @@
 #include <QTest>
 
 using namespace editors;
-using namespace edtest;
+using namespace testsupport;
 
 namespace {
 
 struct CivilizeFixture : EditorFixture<TFormCivilize> {
-    TLimitedLineEdit* name() { return child<TLimitedLineEdit>(&form, "Edit1"); }
-    TVelNumericEdit* aiValue() { return number("Edit2"); }
-    TVelNumericEdit* modifier() { return number("Edit3"); }
+    controls::LimitedLineEdit* name() { return child<controls::LimitedLineEdit>(&form, "Edit1"); }
+    controls::TVelNumericEdit* aiValue() { return number("Edit2"); }
+    controls::TVelNumericEdit* modifier() { return number("Edit3"); }
     rules::Advance& advance(int number) { return doc.advances.records[static_cast<size_t>(number - 1)]; }
 };
 
@@ -37,12 +37,12 @@ TEST(CivilizeEditor, Controls)
 
     struct Number { const char* name; int limit; double min; double max; };
     for (const Number& n : {Number{"Edit2", 1, 1, 8}, Number{"Edit3", 2, -2, 2}}) {
-        TVelNumericEdit* edit = child<TVelNumericEdit>(&f.form, n.name);
+        controls::TVelNumericEdit* edit = child<controls::TVelNumericEdit>(&f.form, n.name);
         EXPECT_EQ(edit->maxLength(), n.limit) << n.name;
         EXPECT_EQ(edit->minValue(), n.min) << n.name;
         EXPECT_EQ(edit->maxValue(), n.max) << n.name;
         EXPECT_EQ(edit->decimals(), 0) << n.name;
-        TSpinButton* spin = child<TSpinButton>(&f.form, (std::string(n.name) + "Spin").c_str());
+        controls::SpinButton* spin = child<controls::SpinButton>(&f.form, (std::string(n.name) + "Spin").c_str());
         ASSERT_NE(spin, nullptr);
         EXPECT_EQ(spin->associate(), edit);
         EXPECT_EQ(spin->min(), n.min) << n.name;
@@ -77,8 +77,8 @@ TEST(CivilizeEditor, Controls)
     const std::vector<QWidget*> order = {
         f.list(), f.name(), f.aiValue(), f.modifier(), f.choice("ComboBox1"), f.choice("ComboBox2"),
         f.choice("ComboBox3"), f.choice("ComboBox4"), child<QPushButton>(&f.form, "BitBtn3"),
-        child<QPushButton>(&f.form, "BitBtn1"), child<TSpinButton>(&f.form, "Edit2Spin"),
-        child<TSpinButton>(&f.form, "Edit3Spin")};
+        child<QPushButton>(&f.form, "BitBtn1"), child<controls::SpinButton>(&f.form, "Edit2Spin"),
+        child<controls::SpinButton>(&f.form, "Edit3Spin")};
     EXPECT_EQ(tabOrder(f.list()), order);
 }
 
@@ -89,7 +89,7 @@ TEST(CivilizeEditor, AiValueShowsOneBeforeAnyRecord)
     TFormCivilize form(empty);
     form.show();
     EXPECT_EQ(form.currentRecord(), 0);
-    EXPECT_EQ(child<TVelNumericEdit>(&form, "Edit2")->text(), "1");
+    EXPECT_EQ(child<controls::TVelNumericEdit>(&form, "Edit2")->text(), "1");
     form.SaveAllClick();
     EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(errors.messages.isEmpty());
@@ -216,7 +216,7 @@ TEST(CivilizeEditor, TypedNumbersAreStoredAsTyped)
         CivilizeFixture f;
         f.open();
         f.select(5);
-        TVelNumericEdit* edit = child<TVelNumericEdit>(&f.form, c.field);
+        controls::TVelNumericEdit* edit = child<controls::TVelNumericEdit>(&f.form, c.field);
         edit->setFocus();
         edit->selectAll();
         QTest::keyClicks(edit, c.typed);
@@ -230,8 +230,8 @@ TEST(CivilizeEditor, SpinButtonsKeepToTheirRanges)
 {
     CivilizeFixture f;
     f.open();
-    auto* aiSpin = child<TSpinButton>(&f.form, "Edit2Spin");
-    auto* modSpin = child<TSpinButton>(&f.form, "Edit3Spin");
+    auto* aiSpin = child<controls::SpinButton>(&f.form, "Edit2Spin");
+    auto* modSpin = child<controls::SpinButton>(&f.form, "Edit3Spin");
     f.aiValue()->setAsInteger(7);
     for (int i = 0; i < 3; ++i)
         aiSpin->stepUp();
@@ -288,9 +288,9 @@ TEST(CivilizeEditor, CancelRestoresTheRecordsOfTheFile)
     child<QLineEdit>(&form, "Edit1")->setText("First");
     child<QComboBox>(&form, "ComboBox3")->setCurrentIndex(3);
     list->setCurrentRow(4);
-    child<TVelNumericEdit>(&form, "Edit2")->setAsInteger(8);
+    child<controls::TVelNumericEdit>(&form, "Edit2")->setAsInteger(8);
     list->setCurrentRow(2);
-    child<TVelNumericEdit>(&form, "Edit3")->setAsInteger(2); // pending on the shown record
+    child<controls::TVelNumericEdit>(&form, "Edit3")->setAsInteger(2); // pending on the shown record
     ASSERT_NE(doc, original);
     QTest::keyClick(list, Qt::Key_Escape);
     EXPECT_FALSE(form.isVisible());

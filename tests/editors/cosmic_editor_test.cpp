@@ -19,7 +19,7 @@
 #include <set>
 
 using namespace editors;
-using namespace edtest;
+using namespace testsupport;
 
 namespace {
 
@@ -68,7 +68,7 @@ TEST(CosmicEditor, PagesLabelsAndFields)
     EXPECT_NE(f.form.minimumSize(), f.form.maximumSize()) << "the window can be resized";
     EXPECT_EQ(f.ok()->text(), "OK");
     EXPECT_EQ(f.cancel()->text(), "Cancel");
-    EXPECT_TRUE(f.form.findChildren<TSpinButton*>().isEmpty());
+    EXPECT_TRUE(f.form.findChildren<controls::SpinButton*>().isEmpty());
 
     struct Row { const char* label; int value; };
     struct Page { const char* caption; std::vector<Row> rows; };
@@ -107,7 +107,7 @@ TEST(CosmicEditor, PagesLabelsAndFields)
         EXPECT_EQ(tabs->tabText(p), pages[p].caption);
         QWidget* page = tabs->widget(p);
         for (const Row& r : pages[p].rows) {
-            TVelNumericEdit* edit = child<TVelNumericEdit>(page, ("Edit" + std::to_string(r.value)).c_str());
+            controls::TVelNumericEdit* edit = child<controls::TVelNumericEdit>(page, ("Edit" + std::to_string(r.value)).c_str());
             ASSERT_NE(edit, nullptr);
             EXPECT_EQ(edit, f.form.field(r.value));
             EXPECT_EQ(edit->decimals(), 0);
@@ -156,7 +156,7 @@ TEST(CosmicEditor, FieldKHoldsValueK)
     EXPECT_EQ(f.form.values()[8], 7) << "truncated towards zero";
     EXPECT_EQ(f.form.values()[9], -7);
     f.form.field(12)->setText("x");
-    EXPECT_THROW((void)f.form.values(), tre::EConvertError);
+    EXPECT_THROW((void)f.form.values(), runtime::EConvertError);
 }
 
 TEST(CosmicEditor, OpensOnCitiesWithFocusInItsFirstField)
@@ -183,7 +183,7 @@ TEST(CosmicEditor, LeavingAFieldOutsideItsRangeCorrectsIt)
     f.doc.cosmic[19] = 5;
     f.openActive();
     f.form.pages()->setCurrentIndex(3);
-    TVelNumericEdit* paradrop = f.form.field(20);
+    controls::TVelNumericEdit* paradrop = f.form.field(20);
     paradrop->setFocus(Qt::TabFocusReason);
     paradrop->setCursorPosition(1);
     QTest::keyClick(paradrop, Qt::Key_Minus);
@@ -193,7 +193,7 @@ TEST(CosmicEditor, LeavingAFieldOutsideItsRangeCorrectsIt)
     EXPECT_EQ(paradrop->text(), "0");
 
     // A value that never left its field is read back as it stands.
-    TVelNumericEdit* road = f.form.field(1);
+    controls::TVelNumericEdit* road = f.form.field(1);
     road->setCursorPosition(0);
     QTest::keyClick(road, Qt::Key_Minus);
     EXPECT_EQ(road->text(), "-" + QString::number(f.doc.cosmic[0]));

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-namespace edtest {
+namespace testsupport {
 
 inline rules::RulesDocument sampleDocument()
 {
@@ -84,7 +84,7 @@ struct EditorFixture {
     // Selects record `number` (from 1) in the first list.
     void select(int number) { list()->setCurrentRow(number - 1); }
     QLineEdit* edit(const char* name) { return child<QLineEdit>(&form, name); }
-    TVelNumericEdit* number(const char* name) { return child<TVelNumericEdit>(&form, name); }
+    controls::TVelNumericEdit* number(const char* name) { return child<controls::TVelNumericEdit>(&form, name); }
     QComboBox* choice(const char* name) { return child<QComboBox>(&form, name); }
     QPushButton* button(const char* name) { return child<QPushButton>(&form, name); }
 };
@@ -123,4 +123,4 @@ inline int lineOf(const rules::RulesDocument& doc, const std::string& start)
     return -1;
 }
 
-} // namespace edtest
+} // namespace testsupport

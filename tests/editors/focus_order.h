@@ -5,7 +5,7 @@
 
 #include <vector>
 
-namespace edtest {
+namespace testsupport {
 
 // The widgets that Tab reaches, in order, starting at `first` and ending
 // before the walk comes back to it.
@@ -19,4 +19,4 @@ inline std::vector<QWidget*> tabOrder(QWidget* first)
     return order;
 }
 
-} // namespace edtest
+} // namespace testsupport

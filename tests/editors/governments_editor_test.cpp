@@ -11,7 +11,7 @@
 #include <QTest>
 
 using namespace editors;
-using namespace edtest;
+using namespace testsupport;
 
 namespace {
 
@@ -31,7 +31,7 @@ TEST(GovernmentEditor, WindowAndFields)
     EXPECT_EQ(f.form.windowTitle(), "Goverment Titles");
     EXPECT_EQ(f.form.size(), QSize(329, 129));
     for (const char* name : {"Edit1", "Edit2", "Edit3"})
-        EXPECT_EQ(child<TLimitedLineEdit>(&f.form, name)->typingLimit(), 23) << name;
+        EXPECT_EQ(child<controls::LimitedLineEdit>(&f.form, name)->typingLimit(), 23) << name;
     EXPECT_EQ(f.list()->count(), 7);
     EXPECT_EQ(f.form.currentRecord(), 1);
     EXPECT_EQ(f.name()->text(), "Anarchy");

@@ -14,14 +14,14 @@
 #include <QTest>
 
 using namespace editors;
-using namespace edtest;
+using namespace testsupport;
 
 namespace {
 
 struct ImproveFixture : EditorFixture<TFormImprove> {
     QComboBox* preq() { return choice("ComboBox1"); }
-    TVelNumericEdit* cost() { return number("Edit1"); }
-    TVelNumericEdit* upkeep() { return number("Edit2"); }
+    controls::TVelNumericEdit* cost() { return number("Edit1"); }
+    controls::TVelNumericEdit* upkeep() { return number("Edit2"); }
     rules::Improvement& improvement(int number) { return doc.improvements.records[static_cast<size_t>(number - 1)]; }
 };
 
@@ -39,12 +39,12 @@ TEST(ImproveEditor, Controls)
     EXPECT_EQ(f.preq()->itemText(93), "User Def Tech C");
     EXPECT_FALSE(f.preq()->isEditable());
     for (const char* name : {"Edit1", "Edit2"}) {
-        TVelNumericEdit* edit = child<TVelNumericEdit>(&f.form, name);
+        controls::TVelNumericEdit* edit = child<controls::TVelNumericEdit>(&f.form, name);
         EXPECT_EQ(edit->maxLength(), 2) << name;
         EXPECT_EQ(edit->minValue(), 0) << name;
         EXPECT_EQ(edit->maxValue(), 99) << name;
         EXPECT_EQ(edit->decimals(), 0) << name;
-        TSpinButton* spin = child<TSpinButton>(&f.form, (std::string(name) + "Spin").c_str());
+        controls::SpinButton* spin = child<controls::SpinButton>(&f.form, (std::string(name) + "Spin").c_str());
         ASSERT_NE(spin, nullptr);
         EXPECT_EQ(spin->associate(), edit);
         EXPECT_EQ(spin->min(), 0);
@@ -61,8 +61,8 @@ TEST(ImproveEditor, Controls)
     EXPECT_EQ(saveAll->text(), "Save All");
     EXPECT_TRUE(saveAll->isDefault());
     EXPECT_EQ(cancel->text(), "Cancel");
-    const std::vector<QWidget*> order = {f.list(), f.preq(), f.cost(), child<TSpinButton>(&f.form, "Edit1Spin"),
-                                         f.upkeep(), child<TSpinButton>(&f.form, "Edit2Spin"), saveAll, cancel};
+    const std::vector<QWidget*> order = {f.list(), f.preq(), f.cost(), child<controls::SpinButton>(&f.form, "Edit1Spin"),
+                                         f.upkeep(), child<controls::SpinButton>(&f.form, "Edit2Spin"), saveAll, cancel};
     EXPECT_EQ(tabOrder(f.list()), order);
 }
 
@@ -155,11 +155,11 @@ TEST(ImproveEditor, CancelRestoresAllSeventyFiveRecords)
     auto* list = child<QListWidget>(&form, "ListBox1");
     ASSERT_EQ(list->count(), 10);
     list->setCurrentRow(1);
-    child<TVelNumericEdit>(&form, "Edit1")->setAsInteger(77);   // cost of record 2
+    child<controls::TVelNumericEdit>(&form, "Edit1")->setAsInteger(77);   // cost of record 2
     list->setCurrentRow(9);
     child<QComboBox>(&form, "ComboBox1")->setCurrentIndex(1);
     list->setCurrentRow(2);
-    child<TVelNumericEdit>(&form, "Edit2")->setAsInteger(9);    // pending on record 3
+    child<controls::TVelNumericEdit>(&form, "Edit2")->setAsInteger(9);    // pending on record 3
     ASSERT_EQ(doc.improvements.records[1].cost, 77);
     child<QPushButton>(&form, "BitBtn2")->click();
     EXPECT_EQ(form.result(), QDialog::Rejected);

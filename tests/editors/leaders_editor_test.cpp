@@ -17,7 +17,7 @@
 #include <optional>
 
 using namespace editors;
-using namespace edtest;
+using namespace testsupport;
 
 namespace {
 
@@ -45,7 +45,7 @@ TEST(LeadersEditor, WindowAndFields)
     EXPECT_EQ(f.edit("Edit3")->text(), "Aldric");
     EXPECT_EQ(f.edit("Edit4")->text(), "Brenna");
     for (const char* name : {"Edit1", "Edit2", "Edit3", "Edit4", "EditGv1M", "EditGv7F"})
-        EXPECT_EQ(child<TLimitedLineEdit>(&f.form, name)->typingLimit(), 23) << name;
+        EXPECT_EQ(child<controls::LimitedLineEdit>(&f.form, name)->typingLimit(), 23) << name;
     for (int k = 1; k <= 3; ++k) {
         EXPECT_EQ(f.slider(k)->minimum(), -1);
         EXPECT_EQ(f.slider(k)->maximum(), 1);
@@ -58,7 +58,7 @@ TEST(LeadersEditor, WindowAndFields)
     for (const char* end : {"Rational", "Aggressive", "Perfectionist", "Expansionist", "Militaristic", "Civilized"})
         EXPECT_TRUE(labels.contains(end)) << end;
 
-    auto* color = child<TVelComboColor>(&f.form, "ComboBox1");
+    auto* color = child<controls::TVelComboColor>(&f.form, "ComboBox1");
     const std::vector<std::pair<QString, qint32>> colors = {
         {"White", 0xFFFFFF}, {"Green", 0x008000}, {"Blue", 0xFF0000},  {"Yellow", 0x00FFFF},
         {"Cyan", 0xFFFF00},  {"Orange", 0x4080FF}, {"Purple", 0x800080},
@@ -69,7 +69,7 @@ TEST(LeadersEditor, WindowAndFields)
         EXPECT_EQ(color->colorAt(k), colors[static_cast<size_t>(k)].second) << k;
     }
     EXPECT_EQ(color->itemHeight(), 16);
-    EXPECT_EQ(color->colorWidth(), TVelComboColor::kDefaultColorWidth);
+    EXPECT_EQ(color->colorWidth(), controls::TVelComboColor::kDefaultColorWidth);
     EXPECT_EQ(color->currentIndex(), 0) << "file colour 1";
     auto* style = child<QComboBox>(&f.form, "ComboBox2");
     ASSERT_EQ(style->count(), 4);

@@ -16,7 +16,7 @@
 #include <array>
 
 using namespace editors;
-using namespace edtest;
+using namespace testsupport;
 
 namespace {
 
@@ -27,21 +27,21 @@ struct Animal {
 
 // Names and leg counts of three animals, with a name field and a number field.
 // A second list, of colours, does not follow loads.
-class TAnimalsEditor : public TListEditor {
+class TAnimalsEditor : public ListEditor {
 public:
     std::vector<std::string> names{"Cat", "Hen", "Ant"};
     std::array<Animal, 3> animals{{{4}, {2}, {6}}};
     std::vector<std::string> colours{"Red", "Blue"};
 
-    explicit TAnimalsEditor(rules::RulesDocument& doc) : TListEditor(doc, nullptr)
+    explicit TAnimalsEditor(rules::RulesDocument& doc) : ListEditor(doc, nullptr)
     {
         FormBuilder::fixedWindow(this, "FormAnimals", QStringLiteral("Animals"), 300, 160);
         FormBuilder b(this);
         QListWidget* list = b.list("ListBox1", 8, 8, 100, 110);
         QListWidget* colourList = b.list("ListBox2", 200, 8, 90, 110);
-        TLimitedLineEdit* name = b.text("Edit1", 116, 8, 76, 10);
+        controls::LimitedLineEdit* name = b.text("Edit1", 116, 8, 76, 10);
         const NumberSettings count{.typingLimit = 2, .minValue = 0, .maxValue = 99, .spin = std::nullopt};
-        TVelNumericEdit* legs = b.number("Edit2", 116, 36, 40, count).edit;
+        controls::TVelNumericEdit* legs = b.number("Edit2", 116, 36, 40, count).edit;
         QPushButton* saveAll = b.button("BitBtn1", QStringLiteral("Save All"), 8, 128);
         QPushButton* cancel = b.button("BitBtn2", QStringLiteral("Cancel"), 88, 128);
         RecordList& records = addList(list, names);
@@ -58,7 +58,7 @@ public:
 
 struct AnimalsFixture : EditorFixture<TAnimalsEditor> {
     QLineEdit* name() { return edit("Edit1"); }
-    TVelNumericEdit* legs() { return number("Edit2"); }
+    controls::TVelNumericEdit* legs() { return number("Edit2"); }
     std::int32_t legsOf(int number) { return form.animals[static_cast<size_t>(number - 1)].legs; }
     QStringList items()
     {

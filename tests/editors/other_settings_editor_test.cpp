@@ -11,7 +11,7 @@
 #include <QTest>
 
 using namespace editors;
-using namespace edtest;
+using namespace testsupport;
 
 namespace {
 
@@ -43,7 +43,7 @@ TEST(OtherEditor, WindowAndFields)
         EXPECT_EQ(f.list(k)->count(), counts[k - 1]) << k;
     const int limits[] = {10, 18, 1, 10, 15};
     for (int k = 1; k <= 5; ++k)
-        EXPECT_EQ(static_cast<TLimitedLineEdit*>(f.edit(k))->typingLimit(), limits[k - 1]) << k;
+        EXPECT_EQ(static_cast<controls::LimitedLineEdit*>(f.edit(k))->typingLimit(), limits[k - 1]) << k;
     EXPECT_EQ(f.edit(1)->text(), "Hides");
     EXPECT_EQ(f.edit(2)->text(), "Fortify");
     EXPECT_EQ(f.edit(3)->text(), "F");

@@ -18,7 +18,7 @@
 #include <algorithm>
 
 using namespace editors;
-using namespace edtest;
+using namespace testsupport;
 
 namespace {
 
@@ -46,12 +46,12 @@ TEST(TerrainEditor, WindowAndFields)
         {"Edit6", 1, 0, 9}, {"Edit7", 2, 0, 99}, {"Edit8", 1, 0, 9}, {"Edit9", 2, 0, 99},
     };
     for (const Field& c : fields) {
-        TVelNumericEdit* edit = f.number(c.name);
+        controls::TVelNumericEdit* edit = f.number(c.name);
         EXPECT_EQ(edit->decimals(), 0) << c.name;
         EXPECT_EQ(edit->maxLength(), c.typingLimit) << c.name;
         EXPECT_EQ(edit->minValue(), c.minValue) << c.name;
         EXPECT_EQ(edit->maxValue(), c.maxValue) << c.name;
-        auto* spin = f.form.findChild<TSpinButton*>(QString::fromLatin1(c.name) + "Spin");
+        auto* spin = f.form.findChild<controls::SpinButton*>(QString::fromLatin1(c.name) + "Spin");
         ASSERT_NE(spin, nullptr) << c.name;
         EXPECT_EQ(spin->associate(), edit);
         EXPECT_EQ(spin->min(), 0);
@@ -97,7 +97,7 @@ TEST(TerrainEditor, KeyboardOrderPassesTheArrowsBy)
                                "ComboBox5", "ComboBox1", "Edit6", "Edit7", "ComboBox3",
                                "ComboBox2", "Edit8", "Edit9", "ComboBox4", "BitBtn1", "BitBtn2"};
     EXPECT_EQ(chain, expected);
-    for (TSpinButton* spin : f.form.findChildren<TSpinButton*>())
+    for (controls::SpinButton* spin : f.form.findChildren<controls::SpinButton*>())
         EXPECT_EQ(spin->focusPolicy(), Qt::NoFocus) << spin->objectName().toStdString();
 }
 
@@ -106,7 +106,7 @@ TEST(TerrainEditor, CaptionsAndThreeDigitValuesFit)
     // The arrows step every field up to 100.
     TerrainFixture f;
     f.open();
-    for (TVelNumericEdit* edit : f.form.findChildren<TVelNumericEdit*>()) {
+    for (controls::TVelNumericEdit* edit : f.form.findChildren<controls::TVelNumericEdit*>()) {
         SCOPED_TRACE(edit->objectName().toStdString());
         // The room QLineEdit gives its text: inside the frame and the text
         // margins, two pixels free on either side; a text wider than that,
@@ -153,7 +153,7 @@ TEST(TerrainEditor, BaseTypesOnlyUseTheChangeControls)
         }
         for (const char* name : kChangeNumbers) {
             EXPECT_FALSE(f.number(name)->isEnabled()) << name;
-            EXPECT_FALSE(f.form.findChild<TSpinButton*>(QString::fromLatin1(name) + "Spin")->isEnabled()) << name;
+            EXPECT_FALSE(f.form.findChild<controls::SpinButton*>(QString::fromLatin1(name) + "Spin")->isEnabled()) << name;
             EXPECT_EQ(f.number(name)->text(), "0") << name;
         }
         EXPECT_EQ(f.choice("ComboBox1")->currentText(), "Yes");
@@ -256,12 +256,12 @@ TEST(TerrainEditor, ValuesOutsideTheRangesAreStoredAsTheyAre)
     f.number("Edit1")->setAsInteger(0);   // move cost below 1
     f.number("Edit2")->setAsInteger(1);   // defence below 2
     // A spin button steps a one-character field past 9, up to 100 and no further.
-    TSpinButton* spin = f.form.findChild<TSpinButton*>("Edit3Spin");
+    controls::SpinButton* spin = f.form.findChild<controls::SpinButton*>("Edit3Spin");
     f.number("Edit3")->setAsInteger(9);
     spin->stepUp();
     EXPECT_EQ(f.number("Edit3")->text(), "10");
     f.number("Edit4")->setAsInteger(99);
-    TSpinButton* shields = f.form.findChild<TSpinButton*>("Edit4Spin");
+    controls::SpinButton* shields = f.form.findChild<controls::SpinButton*>("Edit4Spin");
     shields->stepUp();
     shields->stepUp();
     EXPECT_EQ(f.number("Edit4")->text(), "100");

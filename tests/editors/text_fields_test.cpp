@@ -20,7 +20,7 @@
 #include <memory>
 
 using namespace editors;
-using namespace edtest;
+using namespace testsupport;
 
 namespace {
 
@@ -29,7 +29,7 @@ using Set = std::function<void(rules::RulesDocument&, const std::string&)>;
 
 struct TextField {
     const char* editor;
-    std::function<std::unique_ptr<TListEditor>(rules::RulesDocument&)> make;
+    std::function<std::unique_ptr<ListEditor>(rules::RulesDocument&)> make;
     const char* list;   // the list that shows the record
     int record;         // from 1
     const char* field;
@@ -39,7 +39,7 @@ struct TextField {
 };
 
 template <class Form>
-std::unique_ptr<TListEditor> make(rules::RulesDocument& doc)
+std::unique_ptr<ListEditor> make(rules::RulesDocument& doc)
 {
     return std::make_unique<Form>(doc);
 }
@@ -143,7 +143,7 @@ TEST(TextFields, BytesAboveAsciiGoThroughShowStoreCancelAndSaveUnchanged)
                 doc.leaders.records[4].titles[3].male = "Lord";   // a female title needs a male one
             f.set(doc, kept(loaded, f.width));
             const rules::RulesDocument original = doc;
-            std::unique_ptr<TListEditor> form = f.make(doc);
+            std::unique_ptr<ListEditor> form = f.make(doc);
             form->documentReloaded();
             form->show();
             auto* list = child<QListWidget>(form.get(), f.list);
@@ -183,12 +183,12 @@ TEST(TextFields, CharactersNoByteStandsForAreRefusedTypedOrPasted)
         SCOPED_TRACE(what(f));
         CollectedErrors errors;
         rules::RulesDocument doc = sampleDocument();
-        std::unique_ptr<TListEditor> form = f.make(doc);
+        std::unique_ptr<ListEditor> form = f.make(doc);
         form->documentReloaded();
         form->show();
         form->activateWindow();
         auto* list = child<QListWidget>(form.get(), f.list);
-        auto* field = child<TLimitedLineEdit>(form.get(), f.field);
+        auto* field = child<controls::LimitedLineEdit>(form.get(), f.field);
         list->setCurrentRow(f.record - 1);
         field->setFocus();
         field->selectAll();

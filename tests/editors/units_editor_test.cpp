@@ -25,7 +25,7 @@
 #include <QUrl>
 
 using namespace editors;
-using namespace edtest;
+using namespace testsupport;
 
 namespace {
 
@@ -116,7 +116,7 @@ TEST(UnitsEditor, TypedNumbersKeepTheirLimitAndSign)
 {
     UnitsFixture f;
     f.open();
-    TVelNumericEdit* attack = f.number("Edit4");
+    controls::TVelNumericEdit* attack = f.number("Edit4");
     attack->setFocus();
     attack->selectAll();
     QTest::keyClicks(attack, "123");

@@ -10,7 +10,7 @@
 #include <QTest>
 
 using namespace editors;
-using namespace edtest;
+using namespace testsupport;
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace gif_test {
+namespace testsupport {
 
 std::string packCodes(const std::vector<std::pair<std::uint32_t, int>>& codes)
 {
@@ -263,7 +263,7 @@ std::string describe(const std::exception& e)
         return std::string("EGifException: ") + e.what();
     if (dynamic_cast<const gif::EIndexOutOfBounds*>(&e))
         return std::string("EIndexOutOfBounds: ") + e.what();
-    if (dynamic_cast<const tre::EListError*>(&e))
+    if (dynamic_cast<const runtime::EListError*>(&e))
         return std::string("EListError: ") + e.what();
     return std::string("other: ") + e.what();
 }
@@ -313,7 +313,7 @@ std::string referenceDecode(const std::string& stream, int c, int width, int hei
                 pending -= codeWidth;
                 code = value & ((1u << codeWidth) - 1);
                 return true;
-            } catch (const tre::EListError&) {
+            } catch (const runtime::EListError&) {
                 // Running out after the image is complete ends it.
                 if (produced >= total)
                     return false;
@@ -493,4 +493,4 @@ void writeFile(const std::string& path, const std::string& bytes)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-} // namespace gif_test
+} // namespace testsupport

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-namespace gif_test {
+namespace testsupport {
 
 // How loading `bytes` into `file` ends: "" for success, otherwise the kind of
 // exception and its message.
@@ -25,13 +25,13 @@ inline std::string loadOutcome(const std::string& bytes, gif::TGifFile& file)
         return "";
     } catch (const gif::EGifException& e) {
         return std::string("EGifException: ") + e.what();
-    } catch (const tre::EInOutError& e) {
+    } catch (const runtime::EInOutError& e) {
         return std::string("EInOutError: ") + e.what();
-    } catch (const tre::EListError& e) {
+    } catch (const runtime::EListError& e) {
         return std::string("EListError: ") + e.what();
     } catch (const gif::EIndexOutOfBounds& e) {
         return std::string("EIndexOutOfBounds: ") + e.what();
-    } catch (const tre::Exception& e) {
+    } catch (const runtime::Exception& e) {
         return std::string("other: ") + e.what();
     }
 }
@@ -107,4 +107,4 @@ struct TempDir {
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
 
-} // namespace gif_test
+} // namespace testsupport

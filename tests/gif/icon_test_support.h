@@ -7,12 +7,12 @@
 
 #include <memory>
 
-namespace gif_test {
+namespace testsupport {
 
 // Entry i of a sheet's table: red i * 256 / count, so that no two entries are
 // equal, except that the last entry repeats entry 3 (a table may hold a
 // colour twice, and the pixels that use either entry must keep it).
-inline gif::TRGB sheetColour(int i, int count)
+inline gif::ColorEntry sheetColour(int i, int count)
 {
     if (i == count - 1)
         i = 3;
@@ -63,4 +63,4 @@ inline gif::IconPixels framedIcon(gif::Rgb inside, gif::Rgb frame)
     return icon;
 }
 
-} // namespace gif_test
+} // namespace testsupport

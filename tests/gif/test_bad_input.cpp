@@ -11,7 +11,7 @@
 
 #include <functional>
 
-using namespace gif_test;
+using namespace testsupport;
 
 namespace {
 

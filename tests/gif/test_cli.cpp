@@ -10,7 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using namespace gif_test;
+using namespace testsupport;
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 
-using namespace gif_test;
+using namespace testsupport;
 
 namespace {
 
@@ -39,17 +39,17 @@ TEST(ColorTable, InitAndFind)
     gif::TColorTable table;
     gif::InitColorTable(table, 16);
     EXPECT_EQ(table.Count, 16);
-    EXPECT_EQ(table.Entries[1], (gif::TRGB{128, 0, 0}));
-    EXPECT_EQ(table.Entries[8], (gif::TRGB{192, 192, 192}));
-    EXPECT_EQ(table.Entries[15], (gif::TRGB{255, 255, 255}));
+    EXPECT_EQ(table.Entries[1], (gif::ColorEntry{128, 0, 0}));
+    EXPECT_EQ(table.Entries[8], (gif::ColorEntry{192, 192, 192}));
+    EXPECT_EQ(table.Entries[15], (gif::ColorEntry{255, 255, 255}));
     gif::InitColorTable(table, 2);
-    EXPECT_EQ(table.Entries[1], (gif::TRGB{255, 255, 255}));
-    EXPECT_EQ(table.Entries[8], (gif::TRGB{192, 192, 192})); // left as it was
+    EXPECT_EQ(table.Entries[1], (gif::ColorEntry{255, 255, 255}));
+    EXPECT_EQ(table.Entries[8], (gif::ColorEntry{192, 192, 192})); // left as it was
     gif::InitColorTable(table, 5);
     EXPECT_EQ(table.Count, 5);
-    EXPECT_EQ(table.Entries[1], (gif::TRGB{255, 255, 255}));
+    EXPECT_EQ(table.Entries[1], (gif::ColorEntry{255, 255, 255}));
     gif::InitColorTable(table, 256);
-    EXPECT_EQ(table.Entries[200], (gif::TRGB{200, 200, 200}));
+    EXPECT_EQ(table.Entries[200], (gif::ColorEntry{200, 200, 200}));
 
     // Colour values: red in the lowest byte.
     gif::InitColorTable(table, 16);
@@ -110,7 +110,7 @@ TEST(GifFile, GlobalTableSizes)
         gif::TGifFile file;
         ASSERT_EQ(loadOutcome(b.bytes, file), "");
         EXPECT_EQ(file.GlobalColorTable.Count, entries);
-        EXPECT_EQ(file.GlobalColorTable.Entries[1], (gif::TRGB{1, 2, 3}));
+        EXPECT_EQ(file.GlobalColorTable.Entries[1], (gif::ColorEntry{1, 2, 3}));
         EXPECT_EQ(file.Images.at(0)->CodeSize, 2); // as read
 
         const std::string saved = file.SaveToMemory();
@@ -179,9 +179,9 @@ TEST(GifFile, WithoutGlobalTableCountComesFromFlags)
     EXPECT_TRUE(image.HasLocalColorTable);
     EXPECT_EQ(image.Bits, 2);
     EXPECT_EQ(image.LocalColorTable->Count, 4);
-    EXPECT_EQ(image.LocalColorTable->Entries[3], (gif::TRGB{3, 6, 9}));
+    EXPECT_EQ(image.LocalColorTable->Entries[3], (gif::ColorEntry{3, 6, 9}));
     // The rest of the local table keeps the defaults of a 16-colour table.
-    EXPECT_EQ(image.LocalColorTable->Entries[4], (gif::TRGB{0, 0, 128}));
+    EXPECT_EQ(image.LocalColorTable->Entries[4], (gif::ColorEntry{0, 0, 128}));
     EXPECT_EQ(pixelsOf(image), kPixels);
     // Saved again: no global table, the local table of 4 entries, same pixels.
     const std::string saved = file.SaveToMemory();
@@ -190,7 +190,7 @@ TEST(GifFile, WithoutGlobalTableCountComesFromFlags)
     gif::TGifFile again;
     again.LoadFromMemory(saved);
     EXPECT_EQ(pixelsOf(*again.Images[0]), kPixels);
-    EXPECT_EQ(again.Images[0]->LocalColorTable->Entries[3], (gif::TRGB{3, 6, 9}));
+    EXPECT_EQ(again.Images[0]->LocalColorTable->Entries[3], (gif::ColorEntry{3, 6, 9}));
 }
 
 TEST(GifFile, ExtensionsAreReadAndDroppedOnSave)
@@ -293,7 +293,7 @@ TEST(GifFile, SeveralImagesAndReplaceFirstImage)
     EXPECT_EQ(pixelsOf(*again.Images[0]), std::vector<std::uint8_t>(48, 0));
     EXPECT_TRUE(again.Images[1]->Interlaced);
     EXPECT_EQ(pixelsOf(*again.Images[1]), kPixels);
-    EXPECT_EQ(again.Images[2]->LocalColorTable->Entries[3], (gif::TRGB{3, 6, 9}));
+    EXPECT_EQ(again.Images[2]->LocalColorTable->Entries[3], (gif::ColorEntry{3, 6, 9}));
 }
 
 TEST(GifFile, ReplaceFirstImageRefusals)
@@ -304,7 +304,7 @@ TEST(GifFile, ReplaceFirstImageRefusals)
     try {
         empty.ReplaceFirstImage(table, gif::TByteArray2D(2, 2));
         FAIL();
-    } catch (const tre::EListError& e) {
+    } catch (const runtime::EListError& e) {
         EXPECT_STREQ(e.what(), "List index out of bounds (0)");
     }
     GifBuilder b;
@@ -374,7 +374,7 @@ TEST(GifFile, FailedLoadKeepsWholeImagesReadBefore)
     b.image(0, 0, 4, 2).data(2, pixelStream().substr(0, 1));
     b.trailer();
     gif::TGifFile file;
-    EXPECT_THROW(file.LoadFromMemory(b.bytes), tre::EListError);
+    EXPECT_THROW(file.LoadFromMemory(b.bytes), runtime::EListError);
     ASSERT_EQ(file.Images.size(), 1u);
     EXPECT_EQ(pixelsOf(*file.Images[0]), kPixels);
 }
@@ -426,8 +426,8 @@ TEST(GifFile, SaveReplacesTheFileOnlyWhenComplete)
         ++entries;
     EXPECT_EQ(entries, 1);
 
-    EXPECT_THROW(back.LoadFromFile(dir.file("missing.gif")), tre::EInOutError);
-    EXPECT_THROW(back.SaveToFile(dir.file("no/such/folder.gif")), tre::EInOutError);
+    EXPECT_THROW(back.LoadFromFile(dir.file("missing.gif")), runtime::EInOutError);
+    EXPECT_THROW(back.SaveToFile(dir.file("no/such/folder.gif")), runtime::EInOutError);
 }
 
 // A copy of a picture holds every field of the file and of each image, and

@@ -11,7 +11,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
-using namespace gif_test;
+using namespace testsupport;
 
 namespace {
 
@@ -62,7 +62,7 @@ TEST(GifQt, AsBitmapUsesAll256EntriesOfTheTable)
     try {
         gif::AsBitmap(empty);
         FAIL();
-    } catch (const tre::EListError& e) {
+    } catch (const runtime::EListError& e) {
         EXPECT_STREQ(e.what(), "List index out of bounds (0)");
     }
 }
@@ -102,9 +102,9 @@ TEST(GifQt, BitmapToPixelsGrowsTheTable)
         for (int i = 0; i < c.startCount; ++i)
             EXPECT_EQ(table.Entries[i], before.Entries[i]);
         if (c.startCount == 16 && c.endCount == 256) {
-            EXPECT_EQ(table.Entries[16], (gif::TRGB{1, 2, 3}));
-            EXPECT_EQ(table.Entries[17], (gif::TRGB{4, 5, 6}));
-            EXPECT_EQ(table.Entries[18], (gif::TRGB{7, 8, 9}));
+            EXPECT_EQ(table.Entries[16], (gif::ColorEntry{1, 2, 3}));
+            EXPECT_EQ(table.Entries[17], (gif::ColorEntry{4, 5, 6}));
+            EXPECT_EQ(table.Entries[18], (gif::ColorEntry{7, 8, 9}));
         }
     }
 }
@@ -125,7 +125,7 @@ TEST(GifQt, BitmapToPixelsRefusesA257thColourSayingHowManyDoNotFit)
         EXPECT_STREQ(e.what(), "3 colours do not fit in the picture's colour table, which holds 256 colours at most");
     }
     EXPECT_EQ(table.Count, 256);
-    EXPECT_EQ(table.Entries[255], (gif::TRGB{255, 0, 7}));
+    EXPECT_EQ(table.Entries[255], (gif::ColorEntry{255, 0, 7}));
 }
 
 TEST(GifQt, ConversionsRoundTripAndReportProgress)

@@ -10,7 +10,7 @@
 #include <cstring>
 
 using namespace gif;
-using namespace gif_test;
+using namespace testsupport;
 
 namespace {
 
@@ -40,14 +40,14 @@ TEST(IconSheet, CellsLieInNineColumnsWithOnePixelLines)
     EXPECT_EQ(kSheetWidth, 586);
     EXPECT_EQ(kSheetHeight, 295);
     for (int wrong : {0, -1, 55})
-        EXPECT_THROW(iconCell(wrong), tre::EListError) << wrong;
+        EXPECT_THROW(iconCell(wrong), runtime::EListError) << wrong;
 }
 
 TEST(IconSheet, RoomAddsMissingColoursInTheOrderMetAndLeavesTheTableAlone)
 {
     TColorTable table;
     InitColorTable(table, 16);
-    TColourRoom room(table);
+    ColourRoom room(table);
     EXPECT_EQ(room.free(), 240);
     const std::vector<Rgb> pixels{0x000000, 0x123456, 0xFFFFFF, 0x654321, 0x123456};
     EXPECT_TRUE(room.take(pixels).empty());
@@ -62,7 +62,7 @@ TEST(IconSheet, AFullTableNamesWhatFindsNoRoomAndDrawsItInTheNearestColour)
 {
     TColorTable table;
     InitColorTable(table, 256); // the grey ramp
-    TColourRoom room(table);
+    ColourRoom room(table);
     EXPECT_EQ(room.free(), 0);
     std::vector<Rgb> pixels{0x101010, 0xFF0000, 0x102030, 0xFF0000, 0x0A0B0D};
     EXPECT_EQ(room.take(pixels), (std::vector<Rgb>{0xFF0000, 0x102030, 0x0A0B0D}));
@@ -75,7 +75,7 @@ TEST(IconSheet, AFullTableNamesWhatFindsNoRoomAndDrawsItInTheNearestColour)
     two.Count = 2;
     two.Entries[0] = {0, 0, 0};
     two.Entries[1] = {2, 2, 2};
-    TColourRoom small(two);
+    ColourRoom small(two);
     std::vector<Rgb> filler;
     for (Rgb i = 0; i < 254; ++i)
         filler.push_back(0x800000 + i);
@@ -93,7 +93,7 @@ TEST(IconSheet, PuttingBackEveryIconUnchangedKeepsEveryIndex)
         auto file = makeSheet(count);
         const std::vector<std::uint8_t> before = cellsOf(*file);
         const TColorTable table = file->GlobalColorTable;
-        TIconSheet sheet(*file);
+        IconSheet sheet(*file);
         std::vector<std::pair<int, IconPixels>> icons;
         for (int n = 1; n <= kIconCount; ++n)
             icons.emplace_back(n, sheet.icon(n));
@@ -109,7 +109,7 @@ TEST(IconSheet, ForeignColoursAreAddedWhileThereIsRoom)
     auto file = makeSheet(16);
     const std::vector<std::uint8_t> before = cellsOf(*file);
     const Rgb known = rgbOf(file->GlobalColorTable.Entries[3]);
-    TIconSheet sheet(*file);
+    IconSheet sheet(*file);
     sheet.put({{7, framedIcon(0xFA0102, known)}, {8, framedIcon(0x0203FB, 0xFA0102)}}, false);
 
     const TColorTable& table = file->GlobalColorTable;
@@ -136,7 +136,7 @@ TEST(IconSheet, ForeignColoursAreAddedWhileThereIsRoom)
     // Written and read back, the new colours are there.
     TGifFile reread;
     reread.LoadFromMemory(file->SaveToMemory());
-    EXPECT_EQ(TIconSheet(reread).icon(8), framedIcon(0x0203FB, 0xFA0102));
+    EXPECT_EQ(IconSheet(reread).icon(8), framedIcon(0x0203FB, 0xFA0102));
 }
 
 TEST(IconSheet, ColoursBeyondAFullTableFailBeforeAnythingChangesOrTakeTheNearest)
@@ -144,7 +144,7 @@ TEST(IconSheet, ColoursBeyondAFullTableFailBeforeAnythingChangesOrTakeTheNearest
     auto file = makeSheet(256);
     const std::vector<std::uint8_t> before = cellsOf(*file);
     const TColorTable table = file->GlobalColorTable;
-    TIconSheet sheet(*file);
+    IconSheet sheet(*file);
     const Rgb near10 = rgbOf(table.Entries[10]) ^ 0x000001; // one step from entry 10
     const Rgb exact = rgbOf(table.Entries[20]);
     const std::vector<std::pair<int, IconPixels>> icons{{1, framedIcon(near10, exact)},
@@ -172,11 +172,11 @@ TEST(IconSheet, APictureTooSmallForTheGridIsRefusedNamingBothSizes)
     file.Images.push_back(std::make_unique<TGifSubImage>(2, &file));
     file.Images.front()->Pixels = TByteArray2D(586, 294);
     try {
-        TIconSheet sheet(file);
+        IconSheet sheet(file);
         FAIL() << "no exception";
     } catch (const EGifException& e) {
         EXPECT_STREQ(e.what(), "The picture is 586 x 294; the 54 unit icons need at least 586 x 295.");
     }
     TGifFile empty;
-    EXPECT_THROW(TIconSheet{empty}, EGifException);
+    EXPECT_THROW(IconSheet{empty}, EGifException);
 }

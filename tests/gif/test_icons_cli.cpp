@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <sys/wait.h>
 
-using namespace gif_test;
+using namespace testsupport;
 namespace fs = std::filesystem;
 
 namespace {
@@ -51,7 +51,7 @@ gif::IconPixels iconOf(const std::string& gifPath, int number)
 {
     gif::TGifFile file;
     file.LoadFromFile(gifPath);
-    return gif::TIconSheet(file).icon(number);
+    return gif::IconSheet(file).icon(number);
 }
 
 std::string pngOfSize(unsigned width, unsigned height)
@@ -156,14 +156,14 @@ TEST(IconsCommand, ForeignColoursJoinATableWithRoomAndNeedNearestForAFullOne)
         gif::TGifFile written;
         written.LoadFromFile(dir.file("nearest.gif"));
         EXPECT_EQ(written.GlobalColorTable, makeSheet(256)->GlobalColorTable) << "the table stays as it was";
-        const gif::IconPixels drawn = gif::TIconSheet(written).icon(7);
+        const gif::IconPixels drawn = gif::IconSheet(written).icon(7);
         // Each foreign colour is drawn in the entry at the smallest distance.
         auto nearestEntry = [](gif::Rgb colour) {
             gif::Rgb best = 0;
             long bestDistance = -1;
             for (int i = 0; i < 256; ++i) {
-                const gif::TRGB e = sheetColour(i, 256);
-                const gif::TRGB c = gif::entryOf(colour);
+                const gif::ColorEntry e = sheetColour(i, 256);
+                const gif::ColorEntry c = gif::entryOf(colour);
                 const long d = (e.Red - c.Red) * (e.Red - c.Red) + (e.Green - c.Green) * (e.Green - c.Green)
                                + (e.Blue - c.Blue) * (e.Blue - c.Blue);
                 if (bestDistance < 0 || d < bestDistance) {

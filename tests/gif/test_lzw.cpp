@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <random>
 
-using namespace gif_test;
+using namespace testsupport;
 
 namespace {
 
@@ -334,12 +334,12 @@ TEST(ByteBuffer, WritesAndReadsBlocks)
     try {
         buffer.ReadByte();
         FAIL();
-    } catch (const tre::EListError& e) {
+    } catch (const runtime::EListError& e) {
         EXPECT_STREQ(e.what(), "List index out of bounds (2)");
     }
-    EXPECT_THROW(buffer.GetBlock(3), tre::EListError);
+    EXPECT_THROW(buffer.GetBlock(3), runtime::EListError);
     gif::TByteBuffer empty;
-    EXPECT_THROW(empty.Rewind(), tre::EListError);
+    EXPECT_THROW(empty.Rewind(), runtime::EListError);
 }
 
 TEST(Interlace, RowOrder)

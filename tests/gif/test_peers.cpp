@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-using namespace gif_test;
+using namespace testsupport;
 
 namespace {
 

@@ -20,9 +20,9 @@ std::string outcome(F action)
         return std::string("EIndexOutOfBounds: ") + e.what();
     } catch (const gif::ENotEnoughMemory& e) {
         return std::string("ENotEnoughMemory: ") + e.what();
-    } catch (const tre::Exception& e) {
+    } catch (const runtime::Exception& e) {
         // Only the general class itself counts here, not some other subclass.
-        return std::string(typeid(e) == typeid(tre::Exception) ? "Exception: " : "other: ") + e.what();
+        return std::string(typeid(e) == typeid(runtime::Exception) ? "Exception: " : "other: ") + e.what();
     }
 }
 
@@ -85,7 +85,7 @@ TEST(PixelArrays, CellsAreRowAfterRow)
 
     // A failed SetRow leaves the matrix as it was.
     gif::TBigByteArray shortRow(2);
-    EXPECT_THROW(matrix.SetRow(2, shortRow), tre::Exception);
+    EXPECT_THROW(matrix.SetRow(2, shortRow), runtime::Exception);
     EXPECT_EQ(matrix.GetCell(1, 2), 42);
 }
 

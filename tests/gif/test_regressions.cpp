@@ -22,11 +22,11 @@ TEST(Regressions, StoredInputsRoundTrip)
         for (const auto& entry : std::filesystem::directory_iterator(path)) {
             SCOPED_TRACE(entry.path().string());
             ++files;
-            const std::string bytes = tre::readWholeFile(entry.path().string());
+            const std::string bytes = runtime::readWholeFile(entry.path().string());
             gif::TGifFile file;
             try {
                 file.LoadFromMemory(bytes);
-            } catch (const tre::Exception&) {
+            } catch (const runtime::Exception&) {
                 continue;
             }
             std::string saved;

@@ -31,7 +31,7 @@
 #include <map>
 #include <set>
 
-using namespace mainwin;
+using namespace mainwindow;
 using namespace testsupport;
 
 namespace {
@@ -321,7 +321,7 @@ TEST(FormMain, UnwritableSettingsFileIsReported)
 // The settings file's place for a program at FOLDER/NAME, worked out by the
 // unprivileged user (uid 65534) in a child process, so that a folder that root
 // could write is still one the user cannot.
-std::string settingsLocationAsUnprivileged(const std::string& program, const std::string& config)
+static std::string settingsLocationAsUnprivileged(const std::string& program, const std::string& config)
 {
     int fds[2];
     if (::pipe(fds) != 0)

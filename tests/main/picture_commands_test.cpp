@@ -22,7 +22,7 @@
 
 #include <filesystem>
 
-using namespace mainwin;
+using namespace mainwindow;
 using namespace testsupport;
 
 namespace {
@@ -354,7 +354,7 @@ TEST(ProgressForm, ShowsUpToTheLastReportAndHidesAfterIt)
     EXPECT_EQ(form.size(), QSize(267, 130));
     EXPECT_EQ(form.pos(), QPoint(11, 8));
     EXPECT_EQ(form.gauge()->geometry(), QRect(0, 0, 267, 130));
-    EXPECT_EQ(form.gauge()->kind(), TGaugeKind::gkNeedle);
+    EXPECT_EQ(form.gauge()->kind(), controls::TGaugeKind::gkNeedle);
     EXPECT_EQ(form.gauge()->foreColor(), QColor(Qt::blue));
     EXPECT_EQ(form.gauge()->font().pixelSize(), 14) << "the percentage in the 14-pixel system font";
     struct Case { float fraction; bool visible; int progress; };

@@ -24,7 +24,7 @@
 namespace testsupport {
 
 // Answers the file dialogs from a script; an empty answer is a cancel.
-class ScriptedChooser : public mainwin::FileChooser {
+class ScriptedChooser : public mainwindow::FileChooser {
 public:
     struct Shared {
         std::deque<QString> answers;
@@ -63,18 +63,18 @@ private:
 // name asked about. A question nobody expected fails the test and is
 // answered Discard, so that no test waits for a modal window.
 struct ScriptedQuestion {
-    std::deque<mainwin::SaveAnswer> answers;
+    std::deque<mainwindow::SaveAnswer> answers;
     QStringList asked;
 
-    mainwin::SaveQuestion hook()
+    mainwindow::SaveQuestion hook()
     {
         return [this](QWidget*, const QString& fileName) {
             asked << fileName;
             if (answers.empty()) {
                 ADD_FAILURE() << "unexpected question about " << fileName.toStdString();
-                return mainwin::SaveAnswer::Discard;
+                return mainwindow::SaveAnswer::Discard;
             }
-            const mainwin::SaveAnswer a = answers.front();
+            const mainwindow::SaveAnswer a = answers.front();
             answers.pop_front();
             return a;
         };
@@ -93,13 +93,13 @@ struct WindowFixture {
     QTemporaryDir dir;
     ScriptedChooser::Shared dialogs;
     ScriptedQuestion question;
-    std::unique_ptr<mainwin::TFormMain> window;
+    std::unique_ptr<mainwindow::TFormMain> window;
 
     WindowFixture() { open(); }
 
     void open()
     {
-        window = std::make_unique<mainwin::TFormMain>(settingsPath(), std::make_unique<ScriptedChooser>(dialogs));
+        window = std::make_unique<mainwindow::TFormMain>(settingsPath(), std::make_unique<ScriptedChooser>(dialogs));
         window->setSaveQuestion(question.hook());
     }
     std::string settingsPath() const { return (dir.path() + "/tarvenor-rules-editor.INI").toStdString(); }

@@ -22,7 +22,7 @@
 #include <filesystem>
 #include <functional>
 
-using namespace mainwin;
+using namespace mainwindow;
 using namespace testsupport;
 
 namespace {

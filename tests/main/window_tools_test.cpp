@@ -29,7 +29,7 @@
 #include <algorithm>
 #include <filesystem>
 
-using namespace mainwin;
+using namespace mainwindow;
 using namespace testsupport;
 using Severity = rules::Finding::Severity;
 
@@ -145,7 +145,7 @@ TEST(CheckReport, ListsTheTablesInMemoryErrorsFirstAndOpensTheRecord)
         ASSERT_GE(orders, 0);
         opened = false;
         whenModalOpens(report, [&](QDialog* editor) {
-            auto* other = qobject_cast<editors::TListEditor*>(editor);
+            auto* other = qobject_cast<editors::ListEditor*>(editor);
             ASSERT_NE(other, nullptr);
             EXPECT_EQ(other->windowTitle(), "Other Settings");
             EXPECT_EQ(other->list(1).current(), 4);

@@ -23,7 +23,7 @@ const std::string& cleanText()
 {
     static const std::string text = [] {
         RulesDocument doc;
-        readRules(tre::readWholeFile(std::string(TRE_SAMPLES_DIR) + "/rules.txt"), doc);
+        readRules(runtime::readWholeFile(std::string(TRE_SAMPLES_DIR) + "/rules.txt"), doc);
         for (std::string& name : doc.units.names)
             name = name.substr(0, 13);
         return rulesText(doc);
@@ -196,7 +196,7 @@ TEST(RulesCheck, NotingLinesChangesNothingTheReaderReads)
     for (const std::string& file : {std::string(TRE_SAMPLES_DIR) + "/rules.txt",
                                     std::string(TRE_FUZZ_CORPUS_DIR) + "/unix-ctrlz.txt",
                                     std::string(TRE_FUZZ_CORPUS_DIR) + "/at-capacity.txt"}) {
-        const std::string text = tre::readWholeFile(file);
+        const std::string text = runtime::readWholeFile(file);
         RulesDocument plain;
         RulesDocument noted;
         SourceLines lines;

@@ -44,7 +44,7 @@ std::string errorOf(const std::string& text)
 {
     try {
         read(text);
-    } catch (const tre::Exception& e) {
+    } catch (const runtime::Exception& e) {
         return e.what();
     }
     return "no error";
@@ -83,7 +83,7 @@ TEST(StrictNumber, AcceptsWholeIntegersOnly)
             try {
                 strictNumber(c.text);
                 ADD_FAILURE() << "accepted '" << c.text << "'";
-            } catch (const tre::EConvertError& e) {
+            } catch (const runtime::EConvertError& e) {
                 EXPECT_EQ(std::string(e.what()), "'" + c.text + "' is not a valid integer value");
             }
         }
@@ -425,7 +425,7 @@ TEST(LoadRulesFile, MissingFileIsReported)
     try {
         loadRulesFile("/nonexistent/folder/rules.txt", RulesDocument{});
         ADD_FAILURE() << "no error";
-    } catch (const tre::EInOutError& e) {
+    } catch (const runtime::EInOutError& e) {
         EXPECT_STREQ(e.what(), "File not found");
     }
 }

@@ -21,7 +21,7 @@ namespace {
 
 const std::string& sampleText()
 {
-    static const std::string text = tre::readWholeFile(std::string(TRE_SAMPLES_DIR) + "/rules.txt");
+    static const std::string text = runtime::readWholeFile(std::string(TRE_SAMPLES_DIR) + "/rules.txt");
     return text;
 }
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace writer_layout {
+namespace testsupport {
 
 // Record counts of the sections whose length varies with the document.
 struct Counts {
@@ -138,4 +138,4 @@ inline std::vector<std::string> readerFields(std::string line)
     return fields;
 }
 
-} // namespace writer_layout
+} // namespace testsupport

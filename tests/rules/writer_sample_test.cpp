@@ -12,7 +12,7 @@
 #include <string>
 
 using namespace rules;
-using namespace writer_layout;
+using namespace testsupport;
 
 namespace {
 
@@ -24,13 +24,13 @@ TEST(WriterSample, CommittedFileIsWhatTheGeneratorWrites)
 {
     // After a change to the writer or the sample content, run
     // make-sample-rules in samples/ and commit the new rules.txt.
-    EXPECT_TRUE(tre::readWholeFile(kSamplePath) == rulesText(samples::makeSampleDocument()))
+    EXPECT_TRUE(runtime::readWholeFile(kSamplePath) == rulesText(samples::makeSampleDocument()))
         << kSamplePath << " is out of date";
 }
 
 TEST(WriterSample, HasEverySectionWithItsFullRecordCount)
 {
-    const auto lines = splitLines(tre::readWholeFile(kSamplePath));
+    const auto lines = splitLines(runtime::readWholeFile(kSamplePath));
     EXPECT_EQ(compareLayout(lines, expectedLayout(kFullCounts)), "");
 }
 
@@ -95,7 +95,7 @@ TEST(WriterSample, ContentFitsTheTables)
 TEST(WriterSample, EveryRecordLineHasTheFieldsTheReaderTakes)
 {
     const RulesDocument doc = samples::makeSampleDocument();
-    const auto lines = splitLines(tre::readWholeFile(kSamplePath));
+    const auto lines = splitLines(runtime::readWholeFile(kSamplePath));
     auto recordsOf = [&](const std::string& keyword, std::size_t count) {
         auto it = std::find(lines.begin(), lines.end(), keyword);
         EXPECT_NE(it, lines.end()) << keyword;

@@ -2,6 +2,7 @@
 // whole file, and saving that never destroys the previous file.
 #include "rules/rules_writer.h"
 #include "writer_layout.h"
+#include "support/temp_folder.h"
 #include "runtime/exceptions.h"
 #include "runtime/file_io.h"
 
@@ -19,7 +20,7 @@
 
 namespace fs = std::filesystem;
 using namespace rules;
-using namespace writer_layout;
+using namespace testsupport;
 
 namespace {
 
@@ -484,29 +485,13 @@ TEST(WriterFile, StreamFailureIsReported)
 {
     std::ostringstream out;
     out.setstate(std::ios::badbit);
-    EXPECT_THROW(writeRules(out, documentWith(kFullCounts)), tre::EInOutError);
+    EXPECT_THROW(writeRules(out, documentWith(kFullCounts)), runtime::EInOutError);
 }
 
 // ---------------------------------------------------------------------------
 // Saving
 
 namespace {
-
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "tre-writer-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
-    }
-    ~TempFolder() { fs::remove_all(m_path); }
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
 
 void writeText(const fs::path& path, const std::string& text)
 {
@@ -527,11 +512,11 @@ TEST(WriterSave, WritesTheFileAndReplacesAnOldOne)
     const RulesDocument doc = documentWith(kFullCounts);
 
     saveRulesFile(target.string(), doc);
-    EXPECT_EQ(tre::readWholeFile(target.string()), rulesText(doc));
+    EXPECT_EQ(runtime::readWholeFile(target.string()), rulesText(doc));
 
     writeText(target, "old rules");
     saveRulesFile(target.string(), doc);
-    EXPECT_EQ(tre::readWholeFile(target.string()), rulesText(doc));
+    EXPECT_EQ(runtime::readWholeFile(target.string()), rulesText(doc));
     EXPECT_EQ(entriesIn(folder.path()), 1u) << "a temporary file was left behind";
 }
 
@@ -551,10 +536,10 @@ TEST(WriterSave, UnwritableTargetThrowsAndKeepsWhatWasThere)
         {"the folder does not exist", folder.path() / "missing" / "rules.txt"},
     };
     for (const auto& [what, target] : targets) {
-        EXPECT_THROW(saveRulesFile(target.string(), documentWith(kFullCounts)), tre::EInOutError) << what;
-        EXPECT_EQ(tre::readWholeFile(plainFile.string()), "old rules\r\n") << what;
+        EXPECT_THROW(saveRulesFile(target.string(), documentWith(kFullCounts)), runtime::EInOutError) << what;
+        EXPECT_EQ(runtime::readWholeFile(plainFile.string()), "old rules\r\n") << what;
         EXPECT_TRUE(fs::is_directory(folderTarget)) << what;
-        EXPECT_EQ(tre::readWholeFile((folderTarget / "inside.txt").string()), "kept") << what;
+        EXPECT_EQ(runtime::readWholeFile((folderTarget / "inside.txt").string()), "kept") << what;
         EXPECT_EQ(entriesIn(folder.path()), 2u) << what;
     }
 }
@@ -577,13 +562,13 @@ TEST(WriterSave, FailedWriteLeavesTheOldFileIntact)
     bool threw = false;
     try {
         saveRulesFile(target.string(), documentWith(kFullCounts));
-    } catch (const tre::EInOutError&) {
+    } catch (const runtime::EInOutError&) {
         threw = true;
     }
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 
     EXPECT_TRUE(threw);
-    EXPECT_EQ(tre::readWholeFile(target.string()), old);
+    EXPECT_EQ(runtime::readWholeFile(target.string()), old);
     EXPECT_EQ(entriesIn(folder.path()), 1u) << "the temporary file was left behind";
 }

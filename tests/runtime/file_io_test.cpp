@@ -7,6 +7,7 @@
 #include "rules/rules_writer.h"
 #include "runtime/exceptions.h"
 #include "runtime/file_io.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,8 @@
 #include <string>
 
 namespace fs = std::filesystem;
+using testsupport::readFile;
+using testsupport::writeFile;
 
 namespace {
 
@@ -39,32 +42,10 @@ constexpr uid_t kOtherUser = 1234;
 constexpr gid_t kOtherGroup = 2345;
 const std::string kOld = "old content\r\n";
 
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeFile(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-class TempFolder {
+// Open to the ordinary user too, who must reach the cases inside.
+class TempFolder : public testsupport::TempFolder {
 public:
-    TempFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "tre-files-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
-        ::chmod(m_path.c_str(), 0755); // the ordinary user must reach the cases inside
-    }
-    ~TempFolder() { fs::remove_all(m_path); }
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
+    TempFolder() : testsupport::TempFolder("tre-files") { ::chmod(path().c_str(), 0755); }
 };
 
 // Runs `body` in a child process, as the ordinary user when `asUser`, and
@@ -358,7 +339,7 @@ TEST(SaveTargets, TemporaryFileIsNamedAfterItsTargetInTheTargetsFolder)
 
     std::vector<std::string> seenInGame;
     std::vector<std::string> seenBesideLink;
-    tre::writeFileAtomically((dir / "link.gif").string(), [&](std::ostream& out) {
+    runtime::writeFileAtomically((dir / "link.gif").string(), [&](std::ostream& out) {
         out << "new";
         for (const auto& entry : fs::directory_iterator(dir / "game"))
             seenInGame.push_back(entry.path().filename().string());
@@ -391,12 +372,12 @@ TEST(SaveTargets, FailedProduceLeavesNothingBehind)
         TempFolder folder;
         c.prepare(folder.path());
         const auto before = snapshot(folder.path());
-        EXPECT_THROW(tre::writeFileAtomically((folder.path() / "f.txt").string(),
+        EXPECT_THROW(runtime::writeFileAtomically((folder.path() / "f.txt").string(),
                                               [](std::ostream& out) {
                                                   out << "half of it";
-                                                  throw tre::EInvalidOperation("stopped");
+                                                  throw runtime::EInvalidOperation("stopped");
                                               }),
-                     tre::EInvalidOperation);
+                     runtime::EInvalidOperation);
         EXPECT_EQ(snapshot(folder.path()), before);
     }
 }
@@ -427,7 +408,7 @@ TEST(SaveTargets, FullDiskSaysDiskFullAndKeepsTheOldFile)
                 try {
                     saver.save((dir / "f").string());
                     outcome = "saved";
-                } catch (const tre::EInOutError& e) {
+                } catch (const runtime::EInOutError& e) {
                     outcome = e.what();
                 }
                 if (readFile(dir / "f") != kOld)
@@ -458,8 +439,8 @@ TEST(SaveTargets, InterruptRemovesTheTemporaryFile)
         const pid_t pid = ::fork();
         if (pid == 0) {
             ::alarm(20);
-            tre::removeTemporaryFileOnInterrupt();
-            tre::writeFileAtomically(target.string(), [&](std::ostream& out) {
+            runtime::removeTemporaryFileOnInterrupt();
+            runtime::writeFileAtomically(target.string(), [&](std::ostream& out) {
                 out << std::string(100000, 'n') << std::flush;
                 const ssize_t ignored = ::write(ready[1], "x", 1);
                 (void)ignored;
@@ -487,8 +468,21 @@ TEST(SaveTargets, InterruptRemovesTheTemporaryFile)
 
 TEST(ReadSources, RegularFilesAreReadEverythingElseIsRefusedAtOnce)
 {
+    // Both readers, into a string and into a block, which must agree, errors included.
     const auto readAll = [](std::uint64_t limit) {
-        return [limit](const std::string& path) { return tre::readWholeFile(path, limit); };
+        return [limit](const std::string& path) {
+            const auto outcome = [](const std::function<std::string()>& read) {
+                try {
+                    return read();
+                } catch (const std::exception& e) {
+                    return std::string("error: ") + e.what();
+                }
+            };
+            const std::string intoString = outcome([&] { return runtime::readWholeFile(path, limit); });
+            const std::string intoBlock =
+                outcome([&] { return std::string(runtime::readWholeFileBlock(path, limit).view()); });
+            return intoString == intoBlock ? intoString : "the readers disagree: " + intoString + " / " + intoBlock;
+        };
     };
     const auto loadRules = [](const std::string& path) {
         rules::loadRulesFile(path, rules::RulesDocument{});
@@ -503,46 +497,46 @@ TEST(ReadSources, RegularFilesAreReadEverythingElseIsRefusedAtOnce)
     };
     const Case cases[] = {
         {"a regular file", false, kOld, [](const fs::path& d) { writeFile(d / "f", kOld); return d / "f"; },
-         readAll(tre::kNoSizeLimit)},
+         readAll(runtime::kNoSizeLimit)},
         {"a link to a regular file", false, kOld,
          [](const fs::path& d) {
              writeFile(d / "f", kOld);
              fs::create_symlink("f", d / "link");
              return d / "link";
          },
-         readAll(tre::kNoSizeLimit)},
+         readAll(runtime::kNoSizeLimit)},
         {"a missing file", false, "error: File not found", [](const fs::path& d) { return d / "missing"; },
-         readAll(tre::kNoSizeLimit)},
+         readAll(runtime::kNoSizeLimit)},
         {"a folder", false, "error: Not a regular file: a folder", [](const fs::path& d) { return d; },
-         readAll(tre::kNoSizeLimit)},
+         readAll(runtime::kNoSizeLimit)},
         {"a named pipe without a writer", false, "error: Not a regular file: a named pipe (FIFO)",
          [](const fs::path& d) {
              ::mkfifo((d / "pipe").c_str(), 0666);
              return d / "pipe";
          },
-         readAll(tre::kNoSizeLimit)},
+         readAll(runtime::kNoSizeLimit)},
         {"a link to a named pipe", false, "error: Not a regular file: a named pipe (FIFO)",
          [](const fs::path& d) {
              ::mkfifo((d / "pipe").c_str(), 0666);
              fs::create_symlink("pipe", d / "link");
              return d / "link";
          },
-         readAll(tre::kNoSizeLimit)},
+         readAll(runtime::kNoSizeLimit)},
         {"an endless device", false, "error: Not a regular file: a device", [](const fs::path&) { return fs::path("/dev/zero"); },
-         readAll(tre::kNoSizeLimit)},
+         readAll(runtime::kNoSizeLimit)},
         {"a socket", false, "error: Not a regular file: a socket",
          [](const fs::path& d) {
              makeSocket(d / "socket");
              return d / "socket";
          },
-         readAll(tre::kNoSizeLimit)},
+         readAll(runtime::kNoSizeLimit)},
         {"a file the user may not read", true, "error: File access denied",
          [](const fs::path& d) {
              writeFile(d / "f", kOld);
              ::chmod((d / "f").c_str(), 0600);
              return d / "f";
          },
-         readAll(tre::kNoSizeLimit)},
+         readAll(runtime::kNoSizeLimit)},
         {"a file of exactly the limit", false, kOld, [](const fs::path& d) { writeFile(d / "f", kOld); return d / "f"; },
          readAll(kOld.size())},
         {"a file one byte over the limit", false, "error: File too large: more than 12 bytes",
@@ -563,4 +557,15 @@ TEST(ReadSources, RegularFilesAreReadEverythingElseIsRefusedAtOnce)
         const fs::path source = c.prepare(folder.path());
         EXPECT_EQ(inChild(c.asUser, [&] { return c.read(source.string()); }), c.result);
     }
+}
+
+TEST(ReadSources, AByteBlockKeepsItsBytesAsItGrowsAndShrinks)
+{
+    runtime::ByteBlock block;
+    block.resize(3);
+    std::memcpy(block.data(), "abc", 3);
+    block.resize(1 << 20); // a new, larger allocation
+    EXPECT_EQ(block.view().substr(0, 3), "abc");
+    block.resize(2);
+    EXPECT_EQ(block.view(), "ab");
 }

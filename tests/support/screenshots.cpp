@@ -22,7 +22,7 @@
 namespace {
 
 // Answers the file dialogs with the sample files.
-class SampleChooser : public mainwin::FileChooser {
+class SampleChooser : public mainwindow::FileChooser {
 public:
     std::deque<QString> answers;
     QString openFile(QWidget*, const QString&, const QString&, const QStringList&) override { return next(); }
@@ -67,7 +67,7 @@ int main(int argc, char** argv)
     auto chooser = std::make_unique<SampleChooser>();
     chooser->answers = {files + "/rules.txt", files + "/units.gif"};
     QTemporaryDir settings;
-    mainwin::TFormMain window((settings.path() + "/tre-screenshots.INI").toStdString(), std::move(chooser));
+    mainwindow::TFormMain window((settings.path() + "/tre-screenshots.INI").toStdString(), std::move(chooser));
     window.LoadRules();
     window.LoadUnitsGIF();
     window.show();
@@ -75,7 +75,7 @@ int main(int argc, char** argv)
     window.grab().save(folder + "/main.png");
 
     // Each section button opens its editor; the picture is taken while it is open.
-    for (const mainwin::ButtonRow& row : mainwin::TFormMain::buttonRows()) {
+    for (const mainwindow::ButtonRow& row : mainwindow::TFormMain::buttonRows()) {
         if (!row.makeEditor)
             continue;
         QTimer::singleShot(0, &window, [&] {

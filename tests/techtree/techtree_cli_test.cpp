@@ -1,13 +1,12 @@
 // tarvenor-tool rules techtree, run as the separate program modders call: the
 // file it writes for OUT.svg and OUT.dot, --with-units, and the exit status,
 // message and untouched OUT of every failure.
+#include "support/temp_folder.h"
+#include "support/tool_run.h"
+
 #include <expat.h>
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,25 +14,11 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using namespace testsupport;
 
 namespace {
 
-const std::string kTool = std::string(TRE_BIN_DIR) + "/tarvenor-tool";
 const std::string kSample = std::string(TRE_SAMPLES_DIR) + "/rules.txt";
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string quoted(const std::string& s)
-{
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
 
 bool wellFormedXml(const std::string& text)
 {
@@ -45,48 +30,18 @@ bool wellFormedXml(const std::string& text)
 
 class TechTreeCli : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "techtree-cli-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(m_dir, ignored);
-    }
+    fs::path path(const std::string& name) const { return m_folder / name; }
 
-    fs::path path(const std::string& name) const { return m_dir / name; }
+    ToolRun run(const std::vector<std::string>& args) const { return runTool(m_folder.path(), args); }
 
-    struct Run {
-        int status = -1;
-        std::string out;
-        std::string err;
-    };
-
-    Run run(const std::vector<std::string>& args) const
-    {
-        std::string command = quoted(kTool);
-        for (const std::string& a : args)
-            command += " " + quoted(a);
-        command += " >" + quoted(path(".out").string()) + " 2>" + quoted(path(".err").string());
-        const int raw = std::system(command.c_str());
-        Run r;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = readFile(path(".out"));
-        r.err = readFile(path(".err"));
-        return r;
-    }
-
-    fs::path m_dir;
+    TempFolder m_folder{"techtree-cli"};
 };
 
 } // namespace
 
 TEST_F(TechTreeCli, WritesSvgOrGraphvizSourceByTheExtension)
 {
-    const Run svg = run({"rules", "techtree", kSample, path("tree.svg").string()});
+    const ToolRun svg = run({"rules", "techtree", kSample, path("tree.svg").string()});
     EXPECT_EQ(svg.status, 0) << svg.err;
     EXPECT_EQ(svg.err, "");
     EXPECT_EQ(svg.out, "");
@@ -96,14 +51,14 @@ TEST_F(TechTreeCli, WritesSvgOrGraphvizSourceByTheExtension)
         EXPECT_NE(picture.find(std::string(">") + name + "<"), std::string::npos) << name;
     EXPECT_EQ(picture.find("(unit)"), std::string::npos);
 
-    const Run withUnits = run({"rules", "techtree", "--with-units", kSample, path("units.SVG").string()});
+    const ToolRun withUnits = run({"rules", "techtree", "--with-units", kSample, path("units.SVG").string()});
     EXPECT_EQ(withUnits.status, 0) << withUnits.err;
     const std::string unitsPicture = readFile(path("units.SVG"));
     EXPECT_TRUE(wellFormedXml(unitsPicture));
     EXPECT_NE(unitsPicture.find(" (unit)<"), std::string::npos);
     EXPECT_NE(unitsPicture.find(" (improvement)<"), std::string::npos);
 
-    const Run dot = run({"rules", "techtree", kSample, path("tree.dot").string()});
+    const ToolRun dot = run({"rules", "techtree", kSample, path("tree.dot").string()});
     EXPECT_EQ(dot.status, 0) << dot.err;
     const std::string source = readFile(path("tree.dot"));
     EXPECT_EQ(source.rfind("digraph", 0), 0u);
@@ -133,7 +88,7 @@ TEST_F(TechTreeCli, FailuresGiveTheirStatusAndMessageAndLeaveOutAlone)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.back());
-        const Run r = run(c.args);
+        const ToolRun r = run(c.args);
         EXPECT_EQ(r.status, c.status);
         if (c.message.empty())
             EXPECT_EQ(r.err.rfind("tarvenor-tool: ", 0), 0u) << r.err;
@@ -144,15 +99,15 @@ TEST_F(TechTreeCli, FailuresGiveTheirStatusAndMessageAndLeaveOutAlone)
         EXPECT_FALSE(fs::exists(path("tree.png")));
     }
     std::vector<std::string> left;
-    for (const auto& entry : fs::directory_iterator(m_dir))
+    for (const auto& entry : fs::directory_iterator(m_folder.path()))
         left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{".err", ".out", "bad.txt", "kept.svg"})) << "no temporary file is left";
+    EXPECT_EQ(left, (std::vector<std::string>{"bad.txt", "kept.svg"})) << "no temporary file is left";
 }
 
 TEST_F(TechTreeCli, HelpNamesTheCommand)
 {
-    const Run help = run({"--help"});
+    const ToolRun help = run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("tarvenor-tool rules techtree [--with-units] FILE OUT"), std::string::npos);
 }

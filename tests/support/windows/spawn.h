@@ -1,6 +1,6 @@
 // Windows: posix_spawn with its standard streams sent to files, as the tests
 // use it (see posix_shims.h). The files are opened in the parent and handed
-// to the child as its descriptors 1 and 2.
+// to the child as its descriptors 0, 1 and 2.
 #pragma once
 
 #include <fcntl.h>
@@ -8,11 +8,15 @@
 #include <process.h>
 
 #include <string>
-#include <utility>
 #include <vector>
 
 struct posix_spawn_file_actions_t {
-    std::vector<std::pair<int, std::string>> opens; // descriptor, file
+    struct Open {
+        int fd;
+        std::string file;
+        int flags; // O_RDONLY, or O_WRONLY with O_CREAT and O_TRUNC
+    };
+    std::vector<Open> opens;
 };
 using posix_spawnattr_t = int;
 
@@ -22,9 +26,10 @@ inline int posix_spawn_file_actions_init(posix_spawn_file_actions_t* actions)
     return 0;
 }
 inline int posix_spawn_file_actions_destroy(posix_spawn_file_actions_t*) { return 0; }
-inline int posix_spawn_file_actions_addopen(posix_spawn_file_actions_t* actions, int fd, const char* path, int, int)
+inline int posix_spawn_file_actions_addopen(posix_spawn_file_actions_t* actions, int fd, const char* path, int flags,
+                                            int)
 {
-    actions->opens.emplace_back(fd, path);
+    actions->opens.push_back({fd, path, flags});
     return 0;
 }
 
@@ -33,8 +38,10 @@ int posix_spawn(Pid* pid, const char* path, const posix_spawn_file_actions_t* ac
                 char* const argv[], char* const*)
 {
     std::vector<std::pair<int, int>> saved;
-    for (const auto& [fd, file] : actions->opens) {
-        const int opened = _open(file.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
+    for (const auto& [fd, file, flags] : actions->opens) {
+        const int opened = (flags & O_WRONLY)
+                               ? _open(file.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE)
+                               : _open(file.c_str(), _O_RDONLY | _O_BINARY);
         saved.emplace_back(fd, _dup(fd));
         _dup2(opened, fd);
         _close(opened);
