@@ -84,6 +84,19 @@ void ListEditor::documentReloaded()
     }
 }
 
+void ListEditor::selectForOpening(int number, int listIndex)
+{
+    if (listIndex < 0 || static_cast<size_t>(listIndex) >= m_lists.size())
+        return;
+    RecordList& records = *m_lists[static_cast<size_t>(listIndex)];
+    if (number < 1 || number > records.widget()->count())
+        return;
+    // The fields still hold the record of the last opening, which must not be
+    // stored again: the selection changes without the write-back.
+    const QSignalBlocker block(records.widget());
+    records.select(number);
+}
+
 int ListEditor::currentRecord() const
 {
     return m_lists.empty() ? 0 : m_lists.front()->current();

@@ -38,6 +38,10 @@ public:
     // A new rules file was loaded: the lists are filled anew and lose their selection.
     void documentReloaded();
 
+    // Selects record `number` (from 1) of list `listIndex` while the dialog is
+    // closed, so that the next opening shows it. Nothing is written back.
+    void selectForOpening(int number, int listIndex = 0);
+
     // The record shown by the first (or only) list, from 1; 0 while none is.
     int currentRecord() const;
     RecordList& list(int i = 0) { return *m_lists[static_cast<size_t>(i)]; }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -12,15 +13,21 @@ class FileChooser {
 public:
     virtual ~FileChooser() = default;
     // Returns the chosen full path, or an empty string when the user cancelled.
-    virtual QString openFile(QWidget* parent, const QString& filter, const QString& initialFolder) = 0;
+    // `recentFiles` (the latest first) are offered as places to look in.
+    virtual QString openFile(QWidget* parent, const QString& filter, const QString& initialFolder,
+                             const QStringList& recentFiles) = 0;
     // Asks before replacing an existing file.
     virtual QString saveFile(QWidget* parent, const QString& filter, const QString& initialFile) = 0;
 };
 
-// The platform's file dialogs.
+// The platform's file dialogs. Where Qt draws the open dialog itself (no
+// desktop's own dialog is in use), the folders of the recent files that still
+// exist stand in its side bar, below the usual places, and in its history
+// ("Look in"); Qt's dialog takes no files there.
 class DialogFileChooser : public FileChooser {
 public:
-    QString openFile(QWidget* parent, const QString& filter, const QString& initialFolder) override;
+    QString openFile(QWidget* parent, const QString& filter, const QString& initialFolder,
+                     const QStringList& recentFiles) override;
     QString saveFile(QWidget* parent, const QString& filter, const QString& initialFile) override;
 };
 

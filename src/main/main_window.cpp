@@ -1,5 +1,8 @@
 #include "main_window.h"
 
+#include "check_report.h"
+#include "dropped_files.h"
+#include "file_label.h"
 #include "glyph_button.h"
 #include "picture_file.h"
 #include "progress_form.h"
@@ -27,8 +30,12 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
+#include <QMimeData>
 #include <QLabel>
+#include <QMenu>
 #include <QScopeGuard>
 #include <QStandardPaths>
 
@@ -46,12 +53,12 @@ QDialog* makeEditor(rules::RulesDocument& doc, QWidget* parent)
     return new Editor(doc, parent);
 }
 
-// A file label shows its caption and the full path; the tool tip shows the
-// path alone, for when it is longer than the window is wide.
-void showFileName(QLabel* label, const QString& caption, const QString& path)
+QStringList qtPaths(const std::vector<std::string>& paths)
 {
-    label->setText(caption + path);
-    label->setToolTip(path);
+    QStringList list;
+    for (const std::string& path : paths)
+        list << QFile::decodeName(path.c_str());
+    return list;
 }
 
 QString folderWithSeparator(const std::string& path)
@@ -71,30 +78,33 @@ WindowPlace& placeIn(SettingsValues& settings, int window)
 std::span<const ButtonRow> TFormMain::buttonRows()
 {
     using E = Enabled;
+    using S = rules::Section;
     using namespace editors;
     static const ButtonRow rows[] = {
         {"BitBtn2", "Load Rules", {16, 264}, Glyph::None, E::Always, &TFormMain::LoadRules},
         {"BitBtn1", "Cosmic Rules", {16, 88}, Glyph::Cosmic, E::WithRules, nullptr, makeEditor<TFormCosmic>,
-         &TFormMain::openCosmic, 3},
+         &TFormMain::openCosmic, 3, S::Cosmic, 1},
         {"BitBtn3", "Advances     ", {16, 120}, Glyph::Advances, E::WithRules, nullptr, makeEditor<TFormCivilize>,
-         &TFormMain::openModal, 2},
+         &TFormMain::openModal, 2, S::Advances, 1},
         {"BitBtn4", "Improvements", {152, 88}, Glyph::Improvements, E::WithRules, nullptr, makeEditor<TFormImprove>,
-         &TFormMain::openModal, 9},
+         &TFormMain::openModal, 9, S::Improvements, 1},
         {"BitBtn5", "Wonders        ", {152, 120}, Glyph::Wonders, E::WithRules, nullptr, makeEditor<TFormEndWonder>,
-         &TFormMain::openModal, 8},
+         &TFormMain::openModal, 8, S::WonderExpiry, 1},
         {"BitBtn6", "Units              ", {16, 152}, Glyph::Units, E::WithRules, nullptr, makeEditor<TFormLstUnits>,
-         &TFormMain::BitBtn6Click, 10},
+         &TFormMain::BitBtn6Click, 10, S::Units, 1},
         {"BitBtn7", "Save Rules", {152, 264}, Glyph::None, E::WithRules, &TFormMain::SaveRules},
         {"BitBtn8", "Load Units.GIF", {16, 296}, Glyph::None, E::Always, &TFormMain::LoadUnitsGIF},
         {"BitBtn9", "Save Units.GIF", {152, 296}, Glyph::None, E::WithPicture, &TFormMain::SaveUnitsGIF},
         {"BitBtn10", "Terrain          ", {152, 152}, Glyph::Terrain, E::WithRules, nullptr, makeEditor<TFormTerrain>,
-         &TFormMain::openModal, 7},
+         &TFormMain::openModal, 7, S::Terrain, 1},
         {"BitBtn11", "Government  ", {16, 184}, Glyph::Government, E::WithRules, nullptr,
-         makeEditor<TFormGovernment>, &TFormMain::openModal, 4},
+         makeEditor<TFormGovernment>, &TFormMain::openModal, 4, S::Governments, 1},
         {"BitBtn12", "Leaders        ", {152, 184}, Glyph::Leaders, E::WithRules, nullptr, makeEditor<TFormLeaders>,
-         &TFormMain::openModal, 5},
+         &TFormMain::openModal, 5, S::Leaders, 1},
         {"BitBtn13", "Other            ", {16, 216}, Glyph::Other, E::WithRules, nullptr, makeEditor<TFormOther>,
-         &TFormMain::openModal, 6},
+         &TFormMain::openModal, 6, S::Caravan, 4},
+        // Our own, in the free place right of "Other".
+        {"CheckRules", "Check Rules", {152, 216}, Glyph::None, E::WithRules, &TFormMain::CheckRulesClick},
     };
     return rows;
 }
@@ -135,10 +145,10 @@ void TFormMain::FormCreate()
     picture->setPixmap(programPicture());
     picture->setGeometry(16, 8, 33, 33);
 
-    m_rulesLabel = new QLabel(QStringLiteral("Rules:"), this);
+    m_rulesLabel = new FileLabel(QStringLiteral("Rules:"), this);
     m_rulesLabel->setObjectName(QStringLiteral("Label3"));
     m_rulesLabel->setGeometry(16, 48, 289 - 24, 16);
-    m_unitsLabel = new QLabel(QStringLiteral("Units:"), this);
+    m_unitsLabel = new FileLabel(QStringLiteral("Units:"), this);
     m_unitsLabel->setObjectName(QStringLiteral("Label4"));
     m_unitsLabel->setGeometry(16, 64, 289 - 24, 16);
 
@@ -173,6 +183,17 @@ void TFormMain::FormCreate()
     }
     for (Button& button : m_buttons)
         connect(button.widget, &QPushButton::clicked, this, [this, &button] { press(button); });
+    // The load buttons offer the recent files in their context menus.
+    for (Button& button : m_buttons) {
+        const auto action = button.row->action;
+        if (action != &TFormMain::LoadRules && action != &TFormMain::LoadUnitsGIF)
+            continue;
+        const Document document = action == &TFormMain::LoadRules ? Document::Rules : Document::Picture;
+        button.widget->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(button.widget, &QWidget::customContextMenuRequested, this, [this, document, &button](QPoint at) {
+            recentFilesMenu(document)->exec(button.widget->mapToGlobal(at));
+        });
+    }
 
     // The progress window belongs to no other window and stays hidden until a
     // picture is written.
@@ -183,6 +204,8 @@ void TFormMain::FormCreate()
     m_settings = readSettings(m_settingsPath);
     m_initialFolder = QString::fromStdString(m_settings.lastDir);
     placeWindow(*this, placeIn(m_settings, kMainWindow));
+    // A rules file or a picture dropped on the window loads.
+    setAcceptDrops(true);
 }
 
 void TFormMain::press(Button& button)
@@ -193,6 +216,8 @@ void TFormMain::press(Button& button)
         else
             (this->*button.row->open)(editorOf(button));
     });
+    // Whatever the button did may have changed or saved a document.
+    showFileLabels();
 }
 
 QDialog& TFormMain::editorOf(Button& button)
@@ -236,7 +261,9 @@ QString TFormMain::openFolder() const
 
 void TFormMain::LoadRules()
 {
-    const QString path = m_chooser->openFile(this, kRulesFilter, openFolder());
+    if (!settleChanges(Document::Rules))
+        return;
+    const QString path = m_chooser->openFile(this, kRulesFilter, openFolder(), qtPaths(m_settings.recent.rules));
     if (!path.isEmpty())
         loadRulesFrom(path);
 }
@@ -257,22 +284,40 @@ void TFormMain::loadRulesFrom(const QString& path)
             listEditor->documentReloaded();
     }
     m_rulesFileName = fileName;
-    showFileName(m_rulesLabel, QStringLiteral("Rules: "), path);
+    markRulesSaved();
     SetButtons(true);
 }
 
 void TFormMain::SaveRules()
 {
+    saveRules();
+}
+
+bool TFormMain::saveRules()
+{
     const QString path = m_chooser->saveFile(this, kRulesFilter, QString::fromStdString(m_rulesFileName));
     if (path.isEmpty())
-        return;
+        return false;
     const std::string fileName = QFile::encodeName(path).toStdString();
     {
         feedback::WaitCursor wait;
         rules::saveRulesFile(fileName, m_doc);
     }
     m_rulesFileName = fileName;
-    showFileName(m_rulesLabel, QStringLiteral("Rules: "), path);
+    markRulesSaved();
+    return true;
+}
+
+void TFormMain::markRulesSaved()
+{
+    m_savedDoc = m_doc;
+    addRecentFile(m_settings.recent.rules, m_rulesFileName);
+    showFileLabels();
+}
+
+bool TFormMain::rulesChanged() const
+{
+    return !m_rulesFileName.empty() && m_doc != m_savedDoc;
 }
 
 void TFormMain::openModal(QDialog& editor)
@@ -297,7 +342,10 @@ void TFormMain::BitBtn6Click(QDialog& editor)
 
 void TFormMain::LoadUnitsGIF()
 {
-    const QString path = m_chooser->openFile(this, kPictureFilter, openFolder());
+    if (!settleChanges(Document::Picture))
+        return;
+    const QString path =
+        m_chooser->openFile(this, kPictureFilter, openFolder(), qtPaths(m_settings.recent.pictures));
     if (!path.isEmpty())
         loadPictureFrom(path);
 }
@@ -313,15 +361,20 @@ void TFormMain::loadPictureFrom(const QString& path)
     m_picture = std::move(loaded.file);
     m_pictureFileName = path;
     unitsEditor()->setPicture(loaded.bitmap, path, m_picture->GlobalColorTable);
-    showFileName(m_unitsLabel, QStringLiteral("Units: "), path);
+    markPictureSaved();
     enableButtons(Enabled::WithPicture, true);
 }
 
 void TFormMain::SaveUnitsGIF()
 {
+    saveUnitsGIF();
+}
+
+bool TFormMain::saveUnitsGIF()
+{
     const QString path = m_chooser->saveFile(this, kPictureFilter, m_pictureFileName);
     if (path.isEmpty() || !m_picture)
-        return;
+        return false;
     // However the save ends, the progress window does not stay behind.
     const auto hideProgress = qScopeGuard([this] { m_progress->hide(); });
     // Convert and write a copy; only a complete file replaces what is there,
@@ -336,11 +389,138 @@ void TFormMain::SaveUnitsGIF()
     m_pictureFileName = path;
     // The written table may hold colours added for pasted icons.
     units->setPicture(units->picture(), path, m_picture->GlobalColorTable);
-    showFileName(m_unitsLabel, QStringLiteral("Units: "), path);
+    markPictureSaved();
+    return true;
+}
+
+void TFormMain::markPictureSaved()
+{
+    m_savedPicture = unitsEditor()->picture();
+    addRecentFile(m_settings.recent.pictures, QFile::encodeName(m_pictureFileName).toStdString());
+    showFileLabels();
+}
+
+bool TFormMain::pictureChanged() const
+{
+    // The unit types editor holds the picture as the icons are now.
+    for (const Button& button : m_buttons) {
+        if (auto* units = qobject_cast<const editors::TFormLstUnits*>(button.editor))
+            return m_picture && units->picture() != m_savedPicture;
+    }
+    return false;
+}
+
+void TFormMain::showFileLabels()
+{
+    m_rulesLabel->showFile(QFile::decodeName(m_rulesFileName.c_str()), rulesChanged());
+    m_unitsLabel->showFile(m_pictureFileName, pictureChanged());
+}
+
+bool TFormMain::settleChanges(Document document)
+{
+    const bool rules = document == Document::Rules;
+    if (!(rules ? rulesChanged() : pictureChanged()))
+        return true;
+    const QString path = rules ? QFile::decodeName(m_rulesFileName.c_str()) : m_pictureFileName;
+    switch (m_saveQuestion(this, QFileInfo(path).fileName())) {
+    case SaveAnswer::Discard:
+        return true;
+    case SaveAnswer::Cancel:
+        return false;
+    case SaveAnswer::Save:
+        break;
+    }
+    // Goes on only when the file was written: not after a cancelled dialog or a failure.
+    bool saved = false;
+    feedback::ErrorHandler::run(this, [&] { saved = rules ? saveRules() : saveUnitsGIF(); });
+    showFileLabels();
+    return saved;
+}
+
+std::unique_ptr<QMenu> TFormMain::recentFilesMenu(Document document)
+{
+    auto menu = std::make_unique<QMenu>(); // owned by the caller alone
+    menu->setObjectName(QStringLiteral("RecentFiles"));
+    const bool rules = document == Document::Rules;
+    for (const QString& path : qtPaths(rules ? m_settings.recent.rules : m_settings.recent.pictures)) {
+        if (!QFileInfo(path).isFile())
+            continue;
+        connect(menu->addAction(path), &QAction::triggered, this, [this, rules, path] {
+            feedback::ErrorHandler::run(this, [&] {
+                if (!settleChanges(rules ? Document::Rules : Document::Picture))
+                    return;
+                rules ? loadRulesFrom(path) : loadPictureFrom(path);
+            });
+            showFileLabels();
+        });
+    }
+    if (menu->isEmpty())
+        menu->addAction(QStringLiteral("No recent files"))->setEnabled(false);
+    return menu;
+}
+
+void TFormMain::CheckRulesClick()
+{
+    CheckReport report(m_doc, [this](const rules::Finding& f) { openRecord(f.section, f.record); }, this);
+    report.exec();
+}
+
+void TFormMain::openRecord(rules::Section section, int record)
+{
+    const auto index = static_cast<int>(section);
+    for (Button& button : m_buttons) {
+        const ButtonRow& row = *button.row;
+        const auto first = static_cast<int>(row.firstSection);
+        if (!row.open || index < first || index >= first + row.sectionCount)
+            continue;
+        QDialog& editor = editorOf(button);
+        if (auto* listEditor = qobject_cast<editors::ListEditor*>(&editor); listEditor && record > 0)
+            listEditor->selectForOpening(record, index - first);
+        feedback::ErrorHandler::run(this, [&] { (this->*row.open)(editor); });
+        showFileLabels();
+        return;
+    }
+}
+
+void TFormMain::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TFormMain::dropEvent(QDropEvent* event)
+{
+    event->acceptProposedAction();
+    dropFiles(event->mimeData()->urls());
+}
+
+void TFormMain::dropFiles(const QList<QUrl>& urls)
+{
+    const DroppedFiles files = sortDroppedFiles(urls);
+    if (!files.refused.isEmpty())
+        feedback::ErrorHandler::report(this, refusedFilesMessage(files.refused));
+    // Every question first: a Cancel loads nothing.
+    if (!files.rules.isEmpty() && !settleChanges(Document::Rules))
+        return;
+    if (!files.picture.isEmpty() && !settleChanges(Document::Picture))
+        return;
+    feedback::ErrorHandler::run(this, [&] {
+        if (!files.rules.isEmpty())
+            loadRulesFrom(files.rules);
+    });
+    feedback::ErrorHandler::run(this, [&] {
+        if (!files.picture.isEmpty())
+            loadPictureFrom(files.picture);
+    });
+    showFileLabels();
 }
 
 void TFormMain::closeEvent(QCloseEvent* event)
 {
+    if (!settleChanges(Document::Rules) || !settleChanges(Document::Picture)) {
+        event->ignore();
+        return;
+    }
     FormClose();
     event->accept();
     // The program ends with the main window, whatever other window is open.

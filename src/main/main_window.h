@@ -5,11 +5,15 @@
 
 #include "file_chooser.h"
 #include "glyphs.h"
+#include "save_question.h"
 #include "settings.h"
 
+#include "rules/rules_check.h"
 #include "rules/rules_document.h"
 
+#include <QImage>
 #include <QPoint>
+#include <QUrl>
 #include <QWidget>
 
 #include <memory>
@@ -18,7 +22,10 @@
 #include <vector>
 
 class QDialog;
+class QDragEnterEvent;
+class QDropEvent;
 class QLabel;
+class QMenu;
 class QPushButton;
 
 namespace gif {
@@ -31,6 +38,7 @@ class TFormLstUnits;
 
 namespace mainwindow {
 
+class FileLabel;
 class TFormMain;
 class TProgressForm;
 
@@ -39,8 +47,9 @@ enum class Enabled { Always, WithRules, WithPicture };
 
 // One button of the main window, in keyboard order. A file button runs
 // `action`; a section button opens the editor that `makeEditor` builds (the
-// first time it is pressed) through `open`, and keeps that editor's place in
-// the settings section "Window `window`".
+// first time it is pressed) through `open`, keeps that editor's place in the
+// settings section "Window `window`", and edits `sectionCount` sections from
+// `firstSection` on, one list each in section order.
 struct ButtonRow {
     const char* objectName;
     const char* caption; // exact, trailing blanks included
@@ -51,6 +60,8 @@ struct ButtonRow {
     QDialog* (*makeEditor)(rules::RulesDocument& doc, QWidget* parent) = nullptr;
     void (TFormMain::*open)(QDialog& editor) = nullptr;
     int window = 0;
+    rules::Section firstSection = rules::Section::Cosmic;
+    int sectionCount = 0;
 };
 
 class TFormMain : public QWidget {
@@ -89,6 +100,33 @@ public:
     // The unit types editor, built now if it was not yet.
     editors::TFormLstUnits* unitsEditor();
 
+    // "Check Rules": the rules check of the tables in memory, in a window of its own.
+    void CheckRulesClick();
+    // Opens the editor of `section` on record `record` (from 1; 0 keeps the
+    // editor's selection), as a section button does.
+    void openRecord(rules::Section section, int record);
+
+    // Whether the rules tables or the picture differ from what was last
+    // loaded or saved.
+    bool rulesChanged() const;
+    bool pictureChanged() const;
+    // How the window asks about unsaved changes; by default a message box.
+    void setSaveQuestion(SaveQuestion question) { m_saveQuestion = std::move(question); }
+
+    // Loads what a drop of `urls` holds: the first rules file and the first
+    // picture, each after the question about its unsaved changes; files that
+    // are neither are refused with a message.
+    void dropFiles(const QList<QUrl>& urls);
+
+    // The recent files as the settings file will keep them.
+    const RecentFiles& recentFiles() const { return m_settings.recent; }
+
+    enum class Document { Rules, Picture };
+    // The context menu of "Load Rules" or "Load Units.GIF": the recent files
+    // of the kind that still exist, the latest first. Choosing one loads it as
+    // the button would, after the question about unsaved changes.
+    std::unique_ptr<QMenu> recentFilesMenu(Document document);
+
     // The loaded unit-icon picture (null before the first load) and its file name.
     const gif::TGifFile* picture() const { return m_picture.get(); }
     const QString& pictureFileName() const { return m_pictureFileName; }
@@ -99,6 +137,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // A button of the window with the editor it opens, once built.
@@ -121,6 +161,15 @@ private:
 
     QString openFolder() const;
 
+    // Unsaved changes: the labels' marks, and the question before a document
+    // is closed or replaced. true when the caller may go on.
+    void showFileLabels();
+    bool settleChanges(Document document);
+    bool saveRules();
+    bool saveUnitsGIF();
+    void markRulesSaved();
+    void markPictureSaved();
+
     rules::RulesDocument m_doc;
     std::string m_rulesFileName;
     std::string m_settingsPath;
@@ -128,11 +177,15 @@ private:
     SettingsValues m_settings; // as read at start: the places of editors not built yet
     QString m_initialFolder;   // the open dialog's initial folder ("LastDir")
     std::vector<Button> m_buttons;
-    QLabel* m_rulesLabel = nullptr;
-    QLabel* m_unitsLabel = nullptr;
+    FileLabel* m_rulesLabel = nullptr;
+    FileLabel* m_unitsLabel = nullptr;
     std::unique_ptr<gif::TGifFile> m_picture;
     QString m_pictureFileName;
     std::unique_ptr<TProgressForm> m_progress;
+    // The document and the picture as last loaded or saved.
+    rules::RulesDocument m_savedDoc;
+    QImage m_savedPicture;
+    SaveQuestion m_saveQuestion = askToSaveChanges;
 };
 
 } // namespace mainwindow

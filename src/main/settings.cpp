@@ -26,6 +26,35 @@ std::string windowSection(int number)
     return "Window " + std::to_string(number);
 }
 
+constexpr const char* kRecentSection = "Recent";
+
+std::string recentKey(const char* kind, size_t index)
+{
+    return kind + std::to_string(index + 1);
+}
+
+std::vector<std::string> readRecent(const CSimpleIniA& ini, const char* kind)
+{
+    std::vector<std::string> files;
+    for (size_t i = 0; i < kRecentCount; ++i) {
+        const std::string value = ini.GetValue(kRecentSection, recentKey(kind, i).c_str(), "");
+        if (!value.empty() && std::find(files.begin(), files.end(), value) == files.end())
+            files.push_back(value);
+    }
+    return files;
+}
+
+void writeRecent(CSimpleIniA& ini, const char* kind, const std::vector<std::string>& files)
+{
+    for (size_t i = 0; i < kRecentCount; ++i) {
+        const std::string key = recentKey(kind, i);
+        if (i < files.size())
+            ini.SetValue(kRecentSection, key.c_str(), files[i].c_str());
+        else
+            ini.Delete(kRecentSection, key.c_str());
+    }
+}
+
 void configure(CSimpleIniA& ini)
 {
     ini.SetUnicode(false);      // the file's bytes are taken as they stand
@@ -60,6 +89,14 @@ bool load(CSimpleIniA& ini, const std::string& path)
 }
 
 } // namespace
+
+void addRecentFile(std::vector<std::string>& files, const std::string& path)
+{
+    files.erase(std::remove(files.begin(), files.end(), path), files.end());
+    files.insert(files.begin(), path);
+    if (files.size() > kRecentCount)
+        files.resize(kRecentCount);
+}
 
 std::string settingsFileLocation(const std::string& program, const std::string& configFolder)
 {
@@ -124,6 +161,8 @@ SettingsValues readSettings(const std::string& path)
         place.top = parsePosition(ini.GetValue(section.c_str(), "Top", ""));
         place.left = parsePosition(ini.GetValue(section.c_str(), "Left", ""));
     }
+    values.recent.rules = readRecent(ini, "Rules");
+    values.recent.pictures = readRecent(ini, "Picture");
     return values;
 }
 
@@ -138,6 +177,10 @@ void writeSettings(const std::string& path, const SettingsValues& values)
         const WindowPlace& place = values.windows[static_cast<size_t>(n - 1)];
         ini.SetValue(section.c_str(), "Top", std::to_string(place.top).c_str());
         ini.SetValue(section.c_str(), "Left", std::to_string(place.left).c_str());
+    }
+    if (!values.recent.rules.empty() || !values.recent.pictures.empty()) {
+        writeRecent(ini, "Rules", values.recent.rules);
+        writeRecent(ini, "Picture", values.recent.pictures);
     }
     std::string text;
     if (ini.Save(text) < 0)

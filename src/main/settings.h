@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace mainwindow {
 
@@ -16,9 +17,26 @@ struct WindowPlace {
     friend bool operator==(const WindowPlace&, const WindowPlace&) = default;
 };
 
+// How many files of each kind the open dialogs offer.
+constexpr int kRecentCount = 5;
+
+// The files last loaded or saved, the latest first (section "Recent", keys
+// "Rules1" .. "Rules5" and "Picture1" .. "Picture5"). The section is written
+// only once it holds a file, so the file of a run that used none stays as it was.
+struct RecentFiles {
+    std::vector<std::string> rules;
+    std::vector<std::string> pictures;
+    friend bool operator==(const RecentFiles&, const RecentFiles&) = default;
+};
+
+// Puts `path` first in `files`, without a second entry of it, and keeps the
+// latest kRecentCount.
+void addRecentFile(std::vector<std::string>& files, const std::string& path);
+
 struct SettingsValues {
     std::string lastDir;                          // section "Program", key "LastDir"
     std::array<WindowPlace, kWindowCount> windows; // sections "Window 1" .. "Window 10"
+    RecentFiles recent;                           // section "Recent"
     friend bool operator==(const SettingsValues&, const SettingsValues&) = default;
 };
 

@@ -69,6 +69,7 @@ private:
         if (place.record > 0)
             where += ", " + (place.name.empty() ? "record " + std::to_string(place.record) : place.name);
         f.message = where + ": " + message;
+        f.problem = message;
         m_findings.push_back(std::move(f));
     }
 
@@ -363,7 +364,8 @@ std::vector<Finding> checkRulesText(std::string_view text)
         // A list that grew beyond its capacity stops before the line counts as a record.
         const std::vector<int>& records = lines.recordLines[sectionIndex(f.section)];
         f.record = static_cast<int>(records.size()) + (!records.empty() && records.back() < f.line ? 1 : 0);
-        f.message = std::string(sectionKeyword(f.section)) + ": " + e.what();
+        f.problem = e.what();
+        f.message = std::string(sectionKeyword(f.section)) + ": " + f.problem;
         return {f};
     }
     return checkRules(doc, &lines);

@@ -28,6 +28,7 @@ struct Finding {
     int record = 0;            // record number from 1; 0 for the section as a whole
     std::string recordName;    // the record's name as messages show it
     std::string message;       // "@UNITS, Musketeers: attack 120 is outside 0 to 99"
+    std::string problem;       // the message without its place: "attack 120 is outside 0 to 99"
 };
 
 // Checks tables in memory. With `lines` (from the reader) findings carry their

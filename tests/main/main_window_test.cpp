@@ -36,42 +36,7 @@ using namespace testsupport;
 
 namespace {
 
-struct Fixture {
-    CollectedErrors errors; // no modal message box may ever block a test
-    QTemporaryDir dir;
-    ScriptedChooser::Shared dialogs;
-    std::unique_ptr<TFormMain> window;
-
-    Fixture() { open(); }
-
-    void open()
-    {
-        window = std::make_unique<TFormMain>(settingsPath(), std::make_unique<ScriptedChooser>(dialogs));
-    }
-    std::string settingsPath() const { return (dir.path() + "/tarvenor-rules-editor.INI").toStdString(); }
-    std::string path(const char* name) const { return (dir.path() + "/" + name).toStdString(); }
-    QPushButton* button(const char* name) const { return window->findChild<QPushButton*>(name); }
-    QString rulesLabel() const { return window->findChild<QLabel*>("Label3")->text(); }
-    bool sectionButtonsEnabled() const
-    {
-        for (const char* name : {"BitBtn1", "BitBtn3", "BitBtn4", "BitBtn5", "BitBtn6", "BitBtn7", "BitBtn10",
-                                 "BitBtn11", "BitBtn12", "BitBtn13"}) {
-            if (!button(name)->isEnabled())
-                return false;
-        }
-        return true;
-    }
-    void load(const std::string& file)
-    {
-        dialogs.answers.push_back(QString::fromStdString(file));
-        button("BitBtn2")->click();
-    }
-    void save(const std::string& file)
-    {
-        dialogs.answers.push_back(QString::fromStdString(file));
-        button("BitBtn7")->click();
-    }
-};
+using Fixture = WindowFixture;
 
 const std::string kBadTerrain = "@TERRAIN\r\nDesert, 1, 1x, 0, 1, 0, yes, 1, 5, 1, yes, 1, 10, 0, Pln,\r\n";
 
@@ -90,7 +55,7 @@ TEST(FormMain, LayoutAndStartStates)
         {"BitBtn7", "Save Rules", 152, 264, false},     {"BitBtn8", "Load Units.GIF", 16, 296, true},
         {"BitBtn9", "Save Units.GIF", 152, 296, false}, {"BitBtn10", "Terrain          ", 152, 152, false},
         {"BitBtn11", "Government  ", 16, 184, false},   {"BitBtn12", "Leaders        ", 152, 184, false},
-        {"BitBtn13", "Other            ", 16, 216, false},
+        {"BitBtn13", "Other            ", 16, 216, false},   {"CheckRules", "Check Rules", 152, 216, false},
     };
     QWidget* expectedNext = nullptr;
     for (const Button& b : buttons) {
@@ -300,6 +265,7 @@ TEST(FormMain, WindowPlacesStayPutRunAfterRun)
     stored.lastDir = std::string(TRE_SAMPLES_DIR) + "/";
     for (int n = 0; n < kWindowCount; ++n)
         stored.windows[static_cast<size_t>(n)] = WindowPlace{40 + 17 * n, 30 + 29 * n};
+    stored.recent.rules = {samplePath()}; // each run loads it again
     writeSettings(f.settingsPath(), stored);
     const std::string before = readFile(f.settingsPath());
     auto storedPlace = [&](int window) {

@@ -154,6 +154,9 @@ TEST(RulesCheck, EachFaultGivesOneFindingAtItsLine)
         const Finding& f = findings[0];
         EXPECT_EQ(f.severity, c.severity);
         EXPECT_NE(f.message.find(c.message), std::string::npos) << f.message;
+        // The report window shows the problem beside the section and the record.
+        EXPECT_FALSE(f.problem.empty());
+        EXPECT_TRUE(f.message.ends_with(": " + f.problem)) << f.message;
         if (c.record < 0)
             EXPECT_EQ(f.line, 0);
         else

@@ -1,5 +1,6 @@
 // Writes a picture of the main window and of each editor (and of the tech tree), filled from the
-// sample rules file, to the folder given on the command line. Not a test: a
+// sample rules file, to the folder given on the command line, and of the check
+// report and the unsaved-changes question with one fault planted in the tables. Not a test: a
 // tool for looking at the windows as a user sees them.
 #include "editors/units_editor.h"
 #include "main/main_window.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -34,7 +36,7 @@ void pressKey(QWidget* widget, int key, const QString& text = {})
 class SampleChooser : public mainwindow::FileChooser {
 public:
     std::deque<QString> answers;
-    QString openFile(QWidget*, const QString&, const QString&) override { return next(); }
+    QString openFile(QWidget*, const QString&, const QString&, const QStringList&) override { return next(); }
     QString saveFile(QWidget*, const QString&, const QString&) override { return next(); }
 
 private:
@@ -130,6 +132,28 @@ int main(int argc, char** argv)
         emit units->findChild<QLabel*>(QStringLiteral("Image1"))->customContextMenuRequested(QPoint(20, 20));
         units->hide();
     }
+    // The check report over the tables in memory, with one fault planted: an
+    // advance that needs itself.
+    rules::RulesDocument& doc = window.document();
+    doc.advances.records[9].preq1 = 10;
+    QTimer::singleShot(0, &window, [&] {
+        QWidget* report = QApplication::activeModalWidget();
+        QApplication::processEvents();
+        report->grab().save(folder + "/check-report.png");
+        report->close();
+    });
+    window.findChild<QPushButton*>(QStringLiteral("CheckRules"))->click();
+    window.grab().save(folder + "/main-changed.png");
+
+    // The question on closing a window with unsaved changes; Cancel keeps it open.
+    QTimer::singleShot(0, &window, [&] {
+        auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QApplication::processEvents();
+        question->grab().save(folder + "/save-question.png");
+        question->button(QMessageBox::Cancel)->click();
+    });
+    window.close();
+
     window.progressForm()->UpdateProgress(0.42f);
     QApplication::processEvents();
     window.progressForm()->grab().save(folder + "/progress.png");

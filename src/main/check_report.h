@@ -1,0 +1,44 @@
+// The "Check Rules" window: what the rules check finds in the tables as they
+// are in memory now, errors first. Double-clicking a finding opens the
+// section's editor on its record; the list is checked anew when it closes.
+#pragma once
+
+#include "rules/rules_check.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <vector>
+
+class QLabel;
+class QTreeWidget;
+
+namespace mainwindow {
+
+// The findings as the window lists them: errors first, each group in the order
+// the check gives.
+std::vector<rules::Finding> errorsFirst(std::vector<rules::Finding> findings);
+
+class CheckReport : public QDialog {
+    Q_OBJECT
+public:
+    using OpenFinding = std::function<void(const rules::Finding&)>;
+
+    CheckReport(const rules::RulesDocument& doc, OpenFinding open, QWidget* parent = nullptr);
+
+    // Checks the tables again and lists what is found.
+    void refresh();
+
+    const std::vector<rules::Finding>& findings() const { return m_findings; }
+    // Opens the editor of finding `row` (from 0), as a double-click does.
+    void openRow(int row);
+
+private:
+    const rules::RulesDocument& m_doc;
+    OpenFinding m_open;
+    std::vector<rules::Finding> m_findings;
+    QLabel* m_summary = nullptr;
+    QTreeWidget* m_list = nullptr;
+};
+
+} // namespace mainwindow
