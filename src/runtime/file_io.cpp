@@ -38,6 +38,20 @@ private:
 
 } // namespace
 
+std::string readWholeFile(const std::string& path, std::uint64_t maxBytes)
+{
+    std::string data;
+    readWholeFileInto(path, maxBytes, data);
+    return data;
+}
+
+ByteBlock readWholeFileBlock(const std::string& path, std::uint64_t maxBytes)
+{
+    ByteBlock data;
+    readWholeFileInto(path, maxBytes, data);
+    return data;
+}
+
 void ByteBlock::resize(std::size_t count)
 {
     if (count > capacity_) {

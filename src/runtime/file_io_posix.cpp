@@ -379,7 +379,7 @@ namespace {
 
 // Reads the whole file at `path` into `data` (a std::string or a ByteBlock).
 template <class Buffer>
-void readWholeFileInto(const std::string& path, std::uint64_t maxBytes, Buffer& data)
+void readInto(const std::string& path, std::uint64_t maxBytes, Buffer& data)
 {
     // Looked at before it is opened: opening a named pipe waits for a writer,
     // and a device may do anything.
@@ -424,18 +424,14 @@ void readWholeFileInto(const std::string& path, std::uint64_t maxBytes, Buffer& 
 
 } // namespace
 
-std::string readWholeFile(const std::string& path, std::uint64_t maxBytes)
+void readWholeFileInto(const std::string& path, std::uint64_t maxBytes, std::string& data)
 {
-    std::string data;
-    readWholeFileInto(path, maxBytes, data);
-    return data;
+    readInto(path, maxBytes, data);
 }
 
-ByteBlock readWholeFileBlock(const std::string& path, std::uint64_t maxBytes)
+void readWholeFileInto(const std::string& path, std::uint64_t maxBytes, ByteBlock& data)
 {
-    ByteBlock data;
-    readWholeFileInto(path, maxBytes, data);
-    return data;
+    readInto(path, maxBytes, data);
 }
 
 void writeFileAtomically(const std::string& path, const std::function<void(std::ostream&)>& produce)

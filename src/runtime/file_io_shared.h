@@ -1,6 +1,9 @@
 // What the system-specific implementations of file_io.h share.
 #pragma once
 
+#include "file_io.h"
+
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -20,5 +23,10 @@ std::string temporaryFilePattern(const std::string& fileName);
 // What `produce` writes, as one string, for a file that is written into
 // rather than replaced; throws as `produce` does, or EInOutError.
 std::string produceInMemory(const std::function<void(std::ostream&)>& produce);
+
+// Reads the whole file at `path` into `data`, as readWholeFile() describes;
+// each system has its own.
+void readWholeFileInto(const std::string& path, std::uint64_t maxBytes, std::string& data);
+void readWholeFileInto(const std::string& path, std::uint64_t maxBytes, ByteBlock& data);
 
 } // namespace runtime
