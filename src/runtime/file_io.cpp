@@ -4,6 +4,7 @@
 #include "file_io_shared.h"
 
 #include "exceptions.h"
+#include "prefault.h"
 
 #include <cerrno>
 #include <cstring>
@@ -38,17 +39,46 @@ private:
 
 } // namespace
 
+namespace {
+
+// Reads the whole file at `path` into `data` (a std::string or a ByteBlock):
+// straight into the buffer, sized for the file (one byte more, to see the end
+// without a second growth); a file that grows while it is read is read to its
+// end all the same, up to the limit.
+template <class Buffer>
+void readInto(const std::string& path, std::uint64_t maxBytes, Buffer& data)
+{
+    const std::unique_ptr<OpenFile> file = openForReading(path, maxBytes);
+    const std::uint64_t size = file->reportedSize();
+    data.resize(size > 0 ? static_cast<std::size_t>(size) + 1 : 65536);
+    prefaultForWriting(data.data(), data.size());
+    std::size_t used = 0;
+    for (;;) {
+        if (used == data.size())
+            data.resize(data.size() * 2);
+        const std::size_t got = file->readSome(data.data() + used, data.size() - used);
+        if (got == 0)
+            break;
+        used += got;
+        if (used > maxBytes)
+            throw EInOutError(fileTooLargeText(maxBytes));
+    }
+    data.resize(used);
+}
+
+} // namespace
+
 std::string readWholeFile(const std::string& path, std::uint64_t maxBytes)
 {
     std::string data;
-    readWholeFileInto(path, maxBytes, data);
+    readInto(path, maxBytes, data);
     return data;
 }
 
 ByteBlock readWholeFileBlock(const std::string& path, std::uint64_t maxBytes)
 {
     ByteBlock data;
-    readWholeFileInto(path, maxBytes, data);
+    readInto(path, maxBytes, data);
     return data;
 }
 

@@ -3,7 +3,6 @@
 #include "file_io_shared.h"
 
 #include "exceptions.h"
-#include "prefault.h"
 
 #include <cerrno>
 #include <csignal>
@@ -13,6 +12,7 @@
 #include <streambuf>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace runtime {
@@ -62,6 +62,8 @@ public:
             ::close(fd_);
         fd_ = fd;
     }
+    // Hands the descriptor over without closing it.
+    int release() { return std::exchange(fd_, -1); }
 
 private:
     int fd_;
@@ -377,9 +379,29 @@ bool folderRefuses(int errnoValue)
 
 namespace {
 
-// Reads the whole file at `path` into `data` (a std::string or a ByteBlock).
-template <class Buffer>
-void readInto(const std::string& path, std::uint64_t maxBytes, Buffer& data)
+class DescriptorFile : public OpenFile {
+public:
+    DescriptorFile(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+    std::uint64_t reportedSize() const override { return size_; }
+    std::size_t readSome(char* into, std::size_t room) override
+    {
+        for (;;) {
+            const ssize_t n = ::read(fd_.get(), into, room);
+            if (n >= 0)
+                return static_cast<std::size_t>(n);
+            if (errno != EINTR)
+                throwIoError(errno);
+        }
+    }
+
+private:
+    Descriptor fd_;
+    std::uint64_t size_;
+};
+
+} // namespace
+
+std::unique_ptr<OpenFile> openForReading(const std::string& path, std::uint64_t maxBytes)
 {
     // Looked at before it is opened: opening a named pipe waits for a writer,
     // and a device may do anything.
@@ -397,41 +419,7 @@ void readInto(const std::string& path, std::uint64_t maxBytes, Buffer& data)
     if (::fstat(fd.get(), &st) != 0)
         throwIoError(errno);
     requireRegularFile(st);
-
-    // Straight into the buffer, sized for the file (one byte more, to see the
-    // end without a second growth); a file that grows while it is read is
-    // read to its end all the same, up to the limit.
-    data.resize(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 65536);
-    prefaultForWriting(data.data(), data.size());
-    std::size_t used = 0;
-    for (;;) {
-        if (used == data.size())
-            data.resize(data.size() * 2);
-        const ssize_t n = ::read(fd.get(), data.data() + used, data.size() - used);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throwIoError(errno);
-        }
-        if (n == 0)
-            break;
-        used += static_cast<std::size_t>(n);
-        if (used > maxBytes)
-            throw EInOutError(fileTooLargeText(maxBytes));
-    }
-    data.resize(used);
-}
-
-} // namespace
-
-void readWholeFileInto(const std::string& path, std::uint64_t maxBytes, std::string& data)
-{
-    readInto(path, maxBytes, data);
-}
-
-void readWholeFileInto(const std::string& path, std::uint64_t maxBytes, ByteBlock& data)
-{
-    readInto(path, maxBytes, data);
+    return std::make_unique<DescriptorFile>(fd.release(), static_cast<std::uint64_t>(st.st_size));
 }
 
 void writeFileAtomically(const std::string& path, const std::function<void(std::ostream&)>& produce)

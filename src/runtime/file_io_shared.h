@@ -3,8 +3,10 @@
 
 #include "file_io.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -24,9 +26,19 @@ std::string temporaryFilePattern(const std::string& fileName);
 // rather than replaced; throws as `produce` does, or EInOutError.
 std::string produceInMemory(const std::function<void(std::ostream&)>& produce);
 
-// Reads the whole file at `path` into `data`, as readWholeFile() describes;
-// each system has its own.
-void readWholeFileInto(const std::string& path, std::uint64_t maxBytes, std::string& data);
-void readWholeFileInto(const std::string& path, std::uint64_t maxBytes, ByteBlock& data);
+// A file open for reading from its start, as each system opens it.
+class OpenFile {
+public:
+    virtual ~OpenFile() = default;
+    // The size the system reports; a file may still grow while it is read.
+    virtual std::uint64_t reportedSize() const = 0;
+    // Reads up to `room` next bytes into `into`; 0 at the end of the file.
+    virtual std::size_t readSome(char* into, std::size_t room) = 0;
+};
+
+// Opens `path` for readWholeFile(): refuses what is not a regular file
+// (before opening anything that could block) and a file whose reported size
+// is over `maxBytes`, with the messages readWholeFile() names.
+std::unique_ptr<OpenFile> openForReading(const std::string& path, std::uint64_t maxBytes);
 
 } // namespace runtime

@@ -163,9 +163,26 @@ private:
 
 namespace {
 
-// Reads the whole file at `path` into `data` (a std::string or a ByteBlock).
-template <class Buffer>
-void readInto(const std::string& path, std::uint64_t maxBytes, Buffer& data)
+class HandleFile : public OpenFile {
+public:
+    HandleFile(UniqueHandle handle, std::uint64_t size) : handle_(std::move(handle)), size_(size) {}
+    std::uint64_t reportedSize() const override { return size_; }
+    std::size_t readSome(char* into, std::size_t room) override
+    {
+        DWORD got = 0;
+        if (!::ReadFile(handle_.get(), into, room > (1u << 30) ? (1u << 30) : static_cast<DWORD>(room), &got, nullptr))
+            failWith(::GetLastError());
+        return got;
+    }
+
+private:
+    UniqueHandle handle_;
+    std::uint64_t size_;
+};
+
+} // namespace
+
+std::unique_ptr<OpenFile> openForReading(const std::string& path, std::uint64_t maxBytes)
 {
     requireNoFolder(path);
     UniqueHandle file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -178,36 +195,7 @@ void readInto(const std::string& path, std::uint64_t maxBytes, Buffer& data)
         failWith(::GetLastError());
     if (static_cast<std::uint64_t>(size.QuadPart) > maxBytes)
         throw EInOutError(fileTooLargeText(maxBytes));
-
-    data.resize(size.QuadPart > 0 ? static_cast<std::size_t>(size.QuadPart) + 1 : 65536);
-    std::size_t used = 0;
-    for (;;) {
-        if (used == data.size())
-            data.resize(data.size() * 2);
-        const std::size_t room = data.size() - used;
-        DWORD got = 0;
-        if (!::ReadFile(file.get(), data.data() + used, room > (1u << 30) ? (1u << 30) : static_cast<DWORD>(room),
-                        &got, nullptr))
-            failWith(::GetLastError());
-        if (got == 0)
-            break;
-        used += got;
-        if (used > maxBytes)
-            throw EInOutError(fileTooLargeText(maxBytes));
-    }
-    data.resize(used);
-}
-
-} // namespace
-
-void readWholeFileInto(const std::string& path, std::uint64_t maxBytes, std::string& data)
-{
-    readInto(path, maxBytes, data);
-}
-
-void readWholeFileInto(const std::string& path, std::uint64_t maxBytes, ByteBlock& data)
-{
-    readInto(path, maxBytes, data);
+    return std::make_unique<HandleFile>(std::move(file), static_cast<std::uint64_t>(size.QuadPart));
 }
 
 void writeFileAtomically(const std::string& path, const std::function<void(std::ostream&)>& produce)
