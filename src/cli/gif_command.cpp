@@ -112,8 +112,7 @@ int cli::runGifCommand(const std::vector<std::string>& args, std::ostream& out, 
             return printUsageError(err, "gif resave takes IN and OUT");
         return runReportingFailures(err, [&] {
             gif::TGifFile file;
-            file.LoadFromFile(args[1]);
-            file.SaveToFile(args[2]);
+            file.LoadAndSave(args[1], args[2]);
             return kExitOk;
         });
     }

@@ -3,7 +3,10 @@
 // that the decoder can read them as one continuous bit stream.
 #pragma once
 
+#include "runtime/large_block.h"
+
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -15,7 +18,8 @@
 namespace gif {
 
 // Leaves new bytes uninitialised, so that a buffer can be sized for the worst
-// case and only the pages actually written are ever touched.
+// case and only the pages actually written are ever touched; its memory is a
+// large block (runtime/large_block.h).
 template <typename T>
 struct UninitialisedAllocator : std::allocator<T> {
     template <typename U>
@@ -27,6 +31,18 @@ struct UninitialisedAllocator : std::allocator<T> {
     UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept
     {
     }
+
+    T* allocate(std::size_t n)
+    {
+        if (n > std::size_t(-1) / sizeof(T))
+            throw std::bad_array_new_length();
+        void* block = runtime::allocateLargeBlock(n * sizeof(T));
+        if (block == nullptr)
+            throw std::bad_alloc();
+        return static_cast<T*>(block);
+    }
+    void deallocate(T* block, std::size_t) noexcept { std::free(block); }
+
     template <typename U>
     void construct(U* p) noexcept
     {

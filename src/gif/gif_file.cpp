@@ -9,8 +9,13 @@
 #include "runtime/exceptions.h"
 #include "runtime/file_io.h"
 
+#include <array>
 #include <cstring>
+#include <exception>
+#include <optional>
 #include <ostream>
+#include <system_error>
+#include <thread>
 
 namespace gif {
 
@@ -158,8 +163,80 @@ void readImage(ByteReader& in, TGifSubImage& image, const TGifFile& file, Budget
         budget.unfilledPixels -= unfilled;
     }
     image.Pixels = TByteArray2D::Uninitialised(image.Width, image.Height);
-    image.Decode();
 }
+
+// Images at least this large are worth a thread that decodes them while the
+// caller's thread encodes them anew: starting one costs about as much as
+// encoding a few thousand pixels.
+constexpr std::int64_t kPixelsWorthAThread = std::int64_t(1) << 18;
+
+// Decodes the images of a file that is read to be saved again, and encodes
+// each large one on the way: a second thread decodes it while this one
+// encodes the pixels as they arrive, so that the two take about as long as
+// the slower of them. Only images decoded straight into their matrix can be
+// followed (not interlaced ones, which are decoded out of order); the others
+// are encoded as usual at save. The decoder gets the thread of its own
+// because it takes no memory from the heap: a thread that does would add a
+// heap of its own to the process.
+class ImageReencoder {
+public:
+    void decode(TGifSubImage& image)
+    {
+        streams_.emplace_back();
+        const TBigByteArray& cells = image.Pixels.Cells();
+        if (image.Interlaced || !cells.HasFront() || cells.Count() < kPixelsWorthAThread) {
+            image.Decode();
+            return;
+        }
+        DecodeProgress progress;
+        std::exception_ptr decodeFailure;
+        std::thread decoder;
+        try {
+            decoder = std::thread([&] {
+                try {
+                    DecodeImage(image.Data, image.CodeSize, false, image.Pixels, &progress);
+                } catch (...) {
+                    decodeFailure = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+            image.Decode(); // no thread to be had
+            return;
+        }
+        std::optional<TByteBuffer> stream;
+        try {
+            // Room for about as many bytes as the stream read (the new one is
+            // seldom much longer, and grows when it is): room for the worst
+            // case would be half as large again as the pixels.
+            TByteBuffer room;
+            room.AssignStream(ByteVector(static_cast<std::size_t>(image.Data.Size()) + kRoomBeyondOldStream));
+            stream = EncodeSequence(cells.Memory(), cells.Count(), image.CodeSize, &room, &progress);
+        } catch (...) {
+            // The decoder gave up, or the encoder did: either way the save, if
+            // it comes to one, encodes the image as usual and reports what
+            // goes wrong then.
+        }
+        decoder.join();
+        if (decodeFailure)
+            std::rethrow_exception(decodeFailure);
+        streams_.back() = std::move(stream);
+    }
+
+    // Gives image `k` the stream made for it while it loaded; false when
+    // there is none.
+    bool takeStream(std::size_t k, TGifSubImage& image)
+    {
+        if (k >= streams_.size() || !streams_[k])
+            return false;
+        image.Data = std::move(*streams_[k]);
+        streams_[k].reset();
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kRoomBeyondOldStream = 64 * 1024;
+    std::vector<std::optional<TByteBuffer>> streams_; // one for each image, in order
+};
 
 } // namespace
 
@@ -253,32 +330,32 @@ TGifFile& TGifFile::operator=(TGifFile&& other) noexcept
     return *this;
 }
 
-void TGifFile::LoadFromFile(const std::string& fileName)
-{
-    const runtime::ByteBlock bytes = runtime::readWholeFileBlock(fileName);
-    LoadFromMemory(bytes.view());
-}
+namespace {
 
-void TGifFile::LoadFromMemory(std::string_view bytes)
+// Reads a GIF file into `file`; `decode` fills the pixels of each image once
+// its fields and data are read.
+template <typename Decode>
+void loadGif(TGifFile& file, std::string_view bytes, Decode&& decode)
 {
-    Images.clear();
+    file.Images.clear();
     ByteReader in(bytes);
     std::string_view header = in.take(6);
-    Signature = std::string(header.substr(0, 3));
-    Version = std::string(header.substr(3, 3));
-    if (Version != "87a" && Version != "89a" && Version != "87A" && Version != "89A")
+    file.Signature = std::string(header.substr(0, 3));
+    file.Version = std::string(header.substr(3, 3));
+    const std::string& version = file.Version;
+    if (version != "87a" && version != "89a" && version != "87A" && version != "89A")
         throw EGifException(messages::kBadVersion);
 
-    ScreenWidth = in.word();
-    ScreenHeight = in.word();
-    ScreenFlags = in.byte();
-    BackgroundIndex = in.byte();
-    AspectRatio = in.byte();
-    HasGlobalColorTable = (ScreenFlags & kGlobalTableFlag) != 0;
-    GlobalBits = static_cast<std::uint8_t>(TableBits(ScreenFlags));
-    GlobalColorTable.Count = 1 << GlobalBits;
-    if (HasGlobalColorTable)
-        in.colorTable(GlobalColorTable, GlobalColorTable.Count);
+    file.ScreenWidth = in.word();
+    file.ScreenHeight = in.word();
+    file.ScreenFlags = in.byte();
+    file.BackgroundIndex = in.byte();
+    file.AspectRatio = in.byte();
+    file.HasGlobalColorTable = (file.ScreenFlags & kGlobalTableFlag) != 0;
+    file.GlobalBits = static_cast<std::uint8_t>(TableBits(file.ScreenFlags));
+    file.GlobalColorTable.Count = 1 << file.GlobalBits;
+    if (file.HasGlobalColorTable)
+        in.colorTable(file.GlobalColorTable, file.GlobalColorTable.Count);
 
     Budget budget;
     std::uint8_t introducer = in.byte();
@@ -289,18 +366,32 @@ void TGifFile::LoadFromMemory(std::string_view bytes)
             introducer = in.byte();
         }
         if (introducer == kImageSeparator) {
-            if (++budget.images > kMaxImages)
-                throw EGifException(messages::TooMany("images", kMaxImages));
-            auto image = std::make_unique<TGifSubImage>(GlobalColorTable.Count, this);
+            if (++budget.images > TGifFile::kMaxImages)
+                throw EGifException(messages::TooMany("images", TGifFile::kMaxImages));
+            auto image = std::make_unique<TGifSubImage>(file.GlobalColorTable.Count, &file);
             image->Extensions = std::move(extensions);
-            readImage(in, *image, *this, budget);
-            Images.push_back(std::move(image));
+            readImage(in, *image, file, budget);
+            decode(*image);
+            file.Images.push_back(std::move(image));
             introducer = in.byte();
         } else if (introducer != kTrailer) {
             // Without a known block there is no telling where the next one starts.
             throw EGifException(messages::UnrecognizedBlock(introducer));
         }
     }
+}
+
+} // namespace
+
+void TGifFile::LoadFromFile(const std::string& fileName)
+{
+    const runtime::ByteBlock bytes = runtime::readWholeFileBlock(fileName);
+    LoadFromMemory(bytes.view());
+}
+
+void TGifFile::LoadFromMemory(std::string_view bytes)
+{
+    loadGif(*this, bytes, [](TGifSubImage& image) { image.Decode(); });
 }
 
 namespace {
@@ -338,8 +429,31 @@ void putColorTable(Sink& out, const TColorTable& table, int entries)
     }
 }
 
+// Writes the blocks of `data`, each after its length byte, in large pieces:
+// a call to the sink for each of the thousands of blocks of a large image
+// costs more than copying them once.
 template <typename Sink>
-void writeGif(TGifFile& file, Sink& out)
+void putSubBlocks(Sink& out, const TByteBuffer& data)
+{
+    out.expect(static_cast<std::size_t>(data.Size()) + static_cast<std::size_t>(data.BlockCount()) + 16);
+    std::array<char, 1 << 16> piece;
+    std::size_t used = 0;
+    for (int b = 1; b <= data.BlockCount(); ++b) {
+        const std::string_view block = data.BlockView(b);
+        if (used + 1 + block.size() > piece.size()) {
+            out.write(std::string_view(piece.data(), used));
+            used = 0;
+        }
+        piece[used++] = static_cast<char>(block.size());
+        std::memcpy(piece.data() + used, block.data(), block.size());
+        used += block.size();
+    }
+    out.write(std::string_view(piece.data(), used));
+}
+
+// Writes `file` to `out`; `encode(k, image)` gives image k its data first.
+template <typename Sink, typename Encode>
+void writeGif(TGifFile& file, Sink& out, Encode&& encode)
 {
     auto fixed = [&](const std::string& text) {
         out.write(std::string_view(text).substr(0, 3));
@@ -359,9 +473,10 @@ void writeGif(TGifFile& file, Sink& out)
     if (file.HasGlobalColorTable)
         putColorTable(out, file.GlobalColorTable, 1 << TableBits(file.ScreenFlags));
 
-    for (auto& image : file.Images) {
+    for (std::size_t k = 0; k < file.Images.size(); ++k) {
+        TGifSubImage* const image = file.Images[k].get();
         out.put(kImageSeparator);
-        image->Encode();
+        encode(k, *image);
         image->PackImageFlags();
         putWord(out, image->Left);
         putWord(out, image->Top);
@@ -371,16 +486,15 @@ void writeGif(TGifFile& file, Sink& out)
         if (image->HasLocalColorTable)
             putColorTable(out, image->ColorTable(), 1 << TableBits(image->ImageFlags));
         out.put(image->CodeSize);
-        const TByteBuffer& data = image->Data;
-        out.expect(static_cast<std::size_t>(data.Size()) + static_cast<std::size_t>(data.BlockCount()) + 16);
-        for (int b = 1; b <= data.BlockCount(); ++b) {
-            std::string_view block = data.BlockView(b);
-            out.put(static_cast<std::uint8_t>(block.size()));
-            out.write(block);
-        }
+        putSubBlocks(out, image->Data);
         out.put(0);
     }
     out.put(kTrailer);
+}
+
+void encodeAnew(std::size_t, TGifSubImage& image)
+{
+    image.Encode();
 }
 
 } // namespace
@@ -388,20 +502,36 @@ void writeGif(TGifFile& file, Sink& out)
 void TGifFile::SaveToStream(std::ostream& out)
 {
     StreamSink sink{out};
-    writeGif(*this, sink);
+    writeGif(*this, sink, encodeAnew);
 }
 
 std::string TGifFile::SaveToMemory()
 {
     std::string bytes;
     StringSink sink{bytes};
-    writeGif(*this, sink);
+    writeGif(*this, sink, encodeAnew);
     return bytes;
 }
 
 void TGifFile::SaveToFile(const std::string& fileName)
 {
     runtime::writeFileAtomically(fileName, [this](std::ostream& out) { SaveToStream(out); });
+}
+
+void TGifFile::LoadAndSave(const std::string& source, const std::string& target)
+{
+    ImageReencoder reencoder;
+    {
+        const runtime::ByteBlock bytes = runtime::readWholeFileBlock(source);
+        loadGif(*this, bytes.view(), [&](TGifSubImage& image) { reencoder.decode(image); });
+    }
+    runtime::writeFileAtomically(target, [&](std::ostream& out) {
+        StreamSink sink{out};
+        writeGif(*this, sink, [&](std::size_t k, TGifSubImage& image) {
+            if (!reencoder.takeStream(k, image))
+                image.Encode();
+        });
+    });
 }
 
 void TGifFile::ReplaceFirstImage(const TColorTable& table, TByteArray2D pixels)

@@ -92,6 +92,11 @@ public:
     void SaveToStream(std::ostream& out);
     std::string SaveToMemory();
 
+    // LoadFromFile(source) and then SaveToFile(target), with the same result
+    // and the same failures, in less time: each large image is encoded anew
+    // on a second thread while it is being decoded.
+    void LoadAndSave(const std::string& source, const std::string& target);
+
     // Puts a new image made of `table` and `pixels` in place of the first one.
     void ReplaceFirstImage(const TColorTable& table, TByteArray2D pixels);
 

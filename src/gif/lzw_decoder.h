@@ -4,6 +4,7 @@
 #pragma once
 
 #include "byte_buffer.h"
+#include "decode_progress.h"
 #include "pixel_arrays.h"
 
 #include <cstdint>
@@ -27,7 +28,14 @@ namespace gif {
 // (EIndexOutOfBounds).
 // A failed decode leaves the rows completed so far in `pixels`, the others 0.
 // ProcessEventsHook is called once for each completed row.
-void DecodeImage(const TByteBuffer& data, int codeSize, bool interlaced, TByteArray2D& pixels);
+//
+// With `progress`, an encoder on another thread may follow the decoder
+// through `pixels`: the rows are published as they complete (all at the end
+// for an interlaced image, or one whose matrix has no room in front), and a
+// failed decode abandons the progress before it throws. The decoder may then
+// run on a thread of its own, so ProcessEventsHook is not called.
+void DecodeImage(const TByteBuffer& data, int codeSize, bool interlaced, TByteArray2D& pixels,
+                 DecodeProgress* progress = nullptr);
 
 // The most pixels that `dataBytes` bytes of image data at `codeSize` can hold,
 // counting every code at its narrowest width and its longest possible string.

@@ -206,30 +206,47 @@ bool TCodeTable::FindEntry(std::uint32_t& code, std::uint8_t suffix) const
 
 namespace {
 
+// Throws when an index among the `n` from `p` has a bit at or above the code
+// size: it cannot be written.
+void checkIndicesFit(const std::uint8_t* p, std::int64_t n, int codeSize)
+{
+    const std::uint32_t clear = 1u << codeSize;
+    if (clear >= 256)
+        return;
+    const std::uint64_t highBits = 0x0101010101010101ull * static_cast<std::uint8_t>(~(clear - 1));
+    std::uint64_t seen = 0;
+    std::int64_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + k, 8);
+        seen |= word;
+    }
+    for (; k < n; ++k)
+        seen |= p[k];
+    if (seen & highBits) {
+        const std::uint8_t highest = *std::max_element(p, p + n);
+        throw EGifException(messages::ColorIndexDoesNotFit(highest, codeSize));
+    }
+}
+
+// How many pixels ahead of the present one must be final before an encoder
+// that follows a decoder may take its next step. One step reads the string
+// it matches, which is at most as long as the table has entries since its
+// last reset (fewer than 4096), the pixel after it, and at a reset one more.
+constexpr std::int64_t kLookahead = 8192;
+
 [[gnu::always_inline]] inline TByteBuffer encodeBody(const std::uint8_t* p, std::int64_t n, int codeSize,
-                                                     TByteBuffer* recycle)
+                                                     TByteBuffer* recycle, const DecodeProgress* following)
 {
     if (n < 1)
         throw EIndexOutOfBounds();
     const std::uint32_t clear = 1u << codeSize;
     const std::uint32_t end = clear + 1;
-    if (clear < 256) {
-        // An index with a bit at or above the code size cannot be written.
-        const std::uint64_t highBits = 0x0101010101010101ull * static_cast<std::uint8_t>(~(clear - 1));
-        std::uint64_t seen = 0;
-        std::int64_t k = 0;
-        for (; k + 8 <= n; k += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, p + k, 8);
-            seen |= word;
-        }
-        for (; k < n; ++k)
-            seen |= p[k];
-        if (seen & highBits) {
-            const std::uint8_t highest = *std::max_element(p, p + n);
-            throw EGifException(messages::ColorIndexDoesNotFit(highest, codeSize));
-        }
-    }
+    // The pixels that are final and checked, and the place at which the
+    // encoder must wait for more; without a decoder to follow, all of them.
+    std::int64_t ready = following ? following->WaitFor(std::min(n, kLookahead)) : n;
+    checkIndicesFit(p, ready, codeSize);
+    const std::uint8_t* waitAt = ready == n ? p + n : p + ready - kLookahead;
 
     auto table = std::make_unique<TCodeTable>();
     table->ResetTable(codeSize + 1);
@@ -277,6 +294,12 @@ namespace {
     ReportProgress(0.0f);
 
     while (q < last) {
+        if (q >= waitAt) [[unlikely]] {
+            const std::int64_t more = following->WaitFor(std::min(n, (q - p) + kLookahead));
+            checkIndicesFit(p + ready, more - ready, codeSize);
+            ready = more;
+            waitAt = ready == n ? last : p + ready - kLookahead;
+        }
         std::uint32_t code = *q++;
         // The entry the decoder adds on receiving this iteration's code
         // (TCodeTable::AddEntry). It is always new: the previous lookup ended
@@ -349,21 +372,25 @@ namespace {
     return data;
 }
 
-TRE_GIF_TARGET_V3 TByteBuffer encodeV3(const std::uint8_t* p, std::int64_t n, int codeSize, TByteBuffer* recycle)
+TRE_GIF_TARGET_V3 TByteBuffer encodeV3(const std::uint8_t* p, std::int64_t n, int codeSize, TByteBuffer* recycle,
+                                       const DecodeProgress* following)
 {
-    return encodeBody(p, n, codeSize, recycle);
+    return encodeBody(p, n, codeSize, recycle, following);
 }
 
-TByteBuffer encodeBaseline(const std::uint8_t* p, std::int64_t n, int codeSize, TByteBuffer* recycle)
+TByteBuffer encodeBaseline(const std::uint8_t* p, std::int64_t n, int codeSize, TByteBuffer* recycle,
+                           const DecodeProgress* following)
 {
-    return encodeBody(p, n, codeSize, recycle);
+    return encodeBody(p, n, codeSize, recycle, following);
 }
 
 } // namespace
 
-TByteBuffer EncodeSequence(const std::uint8_t* p, std::int64_t n, int codeSize, TByteBuffer* recycle)
+TByteBuffer EncodeSequence(const std::uint8_t* p, std::int64_t n, int codeSize, TByteBuffer* recycle,
+                           const DecodeProgress* following)
 {
-    return RunsV3Code() ? encodeV3(p, n, codeSize, recycle) : encodeBaseline(p, n, codeSize, recycle);
+    return RunsV3Code() ? encodeV3(p, n, codeSize, recycle, following)
+                        : encodeBaseline(p, n, codeSize, recycle, following);
 }
 
 } // namespace gif

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "byte_buffer.h"
+#include "decode_progress.h"
 #include "lzw_limits.h"
 #include "pixel_arrays.h"
 
@@ -112,7 +113,14 @@ private:
 // for an index that the code size cannot express. The memory of `recycle`
 // (the stream the result replaces), if given and not empty, is reused once
 // the sequence has passed those checks; `recycle` is then left empty.
+//
+// With `following`, the sequence is being decoded on another thread: the
+// encoder reads only pixels that `following` has published, waits for more
+// as it needs them, and throws DecodeAbandoned when the decoder gives up.
+// `recycle` must then not be the stream being decoded. An index that does not
+// fit is found as the pixels arrive, and throws as it would without
+// `following`.
 TByteBuffer EncodeSequence(const std::uint8_t* sequence, std::int64_t count, int codeSize,
-                           TByteBuffer* recycle = nullptr);
+                           TByteBuffer* recycle = nullptr, const DecodeProgress* following = nullptr);
 
 } // namespace gif

@@ -1,5 +1,6 @@
 #include "pixel_arrays.h"
 
+#include "runtime/large_block.h"
 #include "runtime/prefault.h"
 
 #include <cstdlib>
@@ -51,7 +52,8 @@ TBigByteArray::TBigByteArray(std::int64_t count, bool front, bool zeroed)
     const std::size_t frontBytes = front ? kFront : 0;
     const std::size_t bytes = frontBytes + static_cast<std::size_t>(count) + kSlack;
     // A test's allocator stands in for both kinds.
-    void* block = zeroed || currentAllocator != defaultAllocator ? currentAllocator(bytes) : std::malloc(bytes);
+    void* block = zeroed || currentAllocator != defaultAllocator ? currentAllocator(bytes)
+                                                                 : runtime::allocateLargeBlock(bytes);
     if (!block)
         throw ENotEnoughMemory(count);
     memory_.reset(static_cast<std::uint8_t*>(block));

@@ -2,11 +2,15 @@
 // the names of temporary files, and content made in memory.
 #include "file_io.h"
 #include "file_io_shared.h"
+#include "large_block.h"
 
 #include "exceptions.h"
 #include "prefault.h"
 
 #include <cerrno>
+#include <cstdlib>
+#include <new>
+#include <utility>
 #include <cstring>
 #include <streambuf>
 
@@ -82,13 +86,37 @@ ByteBlock readWholeFileBlock(const std::string& path, std::uint64_t maxBytes)
     return data;
 }
 
+ByteBlock::ByteBlock(ByteBlock&& other) noexcept
+    : bytes_(std::exchange(other.bytes_, nullptr)), size_(std::exchange(other.size_, 0)),
+      capacity_(std::exchange(other.capacity_, 0))
+{
+}
+
+ByteBlock& ByteBlock::operator=(ByteBlock&& other) noexcept
+{
+    if (this != &other) {
+        std::swap(bytes_, other.bytes_);
+        std::swap(size_, other.size_);
+        std::swap(capacity_, other.capacity_);
+    }
+    return *this;
+}
+
+ByteBlock::~ByteBlock()
+{
+    std::free(bytes_);
+}
+
 void ByteBlock::resize(std::size_t count)
 {
     if (count > capacity_) {
-        std::unique_ptr<char[]> larger(new char[count]); // deliberately not value-initialised
+        auto* larger = static_cast<char*>(allocateLargeBlock(count));
+        if (larger == nullptr)
+            throw std::bad_alloc();
         if (size_ > 0)
-            std::memcpy(larger.get(), bytes_.get(), size_);
-        bytes_ = std::move(larger);
+            std::memcpy(larger, bytes_, size_);
+        std::free(bytes_);
+        bytes_ = larger;
         capacity_ = count;
     }
     size_ = count;

@@ -41,16 +41,22 @@ std::string readWholeFile(const std::string& path, std::uint64_t maxBytes = kNoS
 // A block of bytes that grows without filling its new room with zeros first,
 // as a std::string would: for a large file that a read fills at once (a
 // picture of several megabytes), the zeros cost as much as the read itself.
+// Its memory is a large block (large_block.h).
 class ByteBlock {
 public:
-    char* data() { return bytes_.get(); }
+    ByteBlock() = default;
+    ByteBlock(ByteBlock&& other) noexcept;
+    ByteBlock& operator=(ByteBlock&& other) noexcept;
+    ~ByteBlock();
+
+    char* data() { return bytes_; }
     std::size_t size() const { return size_; }
-    std::string_view view() const { return {bytes_.get(), size_}; }
+    std::string_view view() const { return {bytes_, size_}; }
     // Keeps the first min(size, count) bytes; the rest is left undefined.
     void resize(std::size_t count);
 
 private:
-    std::unique_ptr<char[]> bytes_;
+    char* bytes_ = nullptr;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
 };
