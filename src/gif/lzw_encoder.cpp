@@ -295,6 +295,9 @@ constexpr std::int64_t kLookahead = 8192;
 
     while (q < last) {
         if (q >= waitAt) [[unlikely]] {
+            // Either call may throw. Wherever the loop stops, the table must
+            // know which entries to clear when it hands its arrays back.
+            table->NextFree = nextFree;
             const std::int64_t more = following->WaitFor(std::min(n, (q - p) + kLookahead));
             checkIndicesFit(p + ready, more - ready, codeSize);
             ready = more;
@@ -345,13 +348,13 @@ constexpr std::int64_t kLookahead = 8192;
         put(code, codeWidth);
         previous = code;
         if (nextFree == kMaxCodes && q < last) [[unlikely]] {
+            table->NextFree = nextFree; // before the growth, which may throw
             if (static_cast<std::size_t>(roomEnd - out) < kGenerationBytes) [[unlikely]] {
                 packer.SetCursor(out);
                 out = packer.Cursor(kGenerationBytes);
                 roomEnd = packer.End();
             }
             put(clear, codeWidth);
-            table->NextFree = nextFree;
             table->ResetTable(codeSize + 1);
             nextFree = firstFree;
             codeWidth = table->CodeWidth;
