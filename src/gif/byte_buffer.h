@@ -95,6 +95,10 @@ public:
     // Hands over the memory of the bytes, for reuse, and leaves the buffer
     // empty.
     ByteVector TakeStorage();
+    // Room for `bytes` bytes without adding any: memory for an encoder to
+    // write a new stream into (see EncodeSequence).
+    void Reserve(std::size_t bytes) { bytes_.reserve(bytes); }
+    std::size_t Capacity() const { return bytes_.capacity(); }
 
 private:
     ByteVector bytes_;

@@ -209,7 +209,7 @@ public:
             // seldom much longer, and grows when it is): room for the worst
             // case would be half as large again as the pixels.
             TByteBuffer room;
-            room.AssignStream(ByteVector(static_cast<std::size_t>(image.Data.Size()) + kRoomBeyondOldStream));
+            room.Reserve(static_cast<std::size_t>(image.Data.Size()) + kRoomBeyondOldStream);
             stream = EncodeSequence(cells.Memory(), cells.Count(), image.CodeSize, &room, &progress);
         } catch (...) {
             // The decoder gave up, or the encoder did: either way the save, if

@@ -251,8 +251,9 @@ constexpr std::int64_t kLookahead = 8192;
     auto table = std::make_unique<TCodeTable>();
     table->ResetTable(codeSize + 1);
     TCodeTable::Index& ix = table->Arrays();
-    // An empty old stream says nothing of the size of the new one.
-    const bool reusing = recycle != nullptr && recycle->Size() > 0;
+    // An empty old stream without room says nothing of the size of the new
+    // one.
+    const bool reusing = recycle != nullptr && recycle->Capacity() > 0;
     TEncodedBytes packer(reusing ? recycle->TakeStorage() : ByteVector{});
 
     // The table's counters and the packer's state in locals: stores of output

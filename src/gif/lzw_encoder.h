@@ -111,8 +111,9 @@ private:
 // Encodes the sequence of colour indices at minimum code size `codeSize`
 // (2 to 9). Throws EIndexOutOfBounds for an empty sequence and EGifException
 // for an index that the code size cannot express. The memory of `recycle`
-// (the stream the result replaces), if given and not empty, is reused once
-// the sequence has passed those checks; `recycle` is then left empty.
+// (the stream the result replaces, or a buffer with room reserved), if given
+// and holding any, is reused once the sequence has passed those checks;
+// `recycle` is then left empty.
 //
 // With `following`, the sequence is being decoded on another thread: the
 // encoder reads only pixels that `following` has published, waits for more

@@ -10,7 +10,10 @@ void* allocateLargeBlock(std::size_t bytes) noexcept
 {
 #ifndef _WIN32
     constexpr std::size_t kHugePage = std::size_t(2) << 20;
-    if (bytes >= kHugePage) {
+    // From a quarter of a huge page on, one huge page costs less than the
+    // faults of the small ones it replaces, where those are dear.
+    constexpr std::size_t kWorthAHugePage = kHugePage / 4;
+    if (bytes >= kWorthAHugePage) {
         // Whole huge pages: a tail of small pages would cost as much as all
         // the huge pages before it.
         const std::size_t rounded = (bytes + kHugePage - 1) & ~(kHugePage - 1);
