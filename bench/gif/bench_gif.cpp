@@ -219,9 +219,13 @@ int main(int argc, char** argv)
         std::vector<double> decOurs, decGiflib, decRatio, encOurs, encGiflib, encRatio;
         gif::TGifFile file;
         file.LoadFromMemory(bytes);
-        for (int r = 0; r < runs; ++r) {
+        // All decoding rounds, then all encoding rounds: each side's memory
+        // is then as warm for the next round as in a program that does one
+        // of them over and over (mixed, giflib's decoding got memory back
+        // cold from malloc after the encoders' large blocks).
+        for (int r = 0; r < runs; ++r)
             timePair(r, [&] { ourDecode(bytes); }, [&] { giflibDecode(bytes); }, decOurs, decGiflib, decRatio);
-
+        for (int r = 0; r < runs; ++r) {
             std::string out;
             GifFileType* gif = giflibPrepare(p, out);
             timePair(

@@ -6,7 +6,6 @@
 #include "runtime/large_block.h"
 
 #include <cstddef>
-#include <cstdlib>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -41,7 +40,7 @@ struct UninitialisedAllocator : std::allocator<T> {
             throw std::bad_alloc();
         return static_cast<T*>(block);
     }
-    void deallocate(T* block, std::size_t) noexcept { std::free(block); }
+    void deallocate(T* block, std::size_t n) noexcept { runtime::releaseLargeBlock(block, n * sizeof(T)); }
 
     template <typename U>
     void construct(U* p) noexcept

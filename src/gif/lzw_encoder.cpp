@@ -242,11 +242,14 @@ constexpr std::int64_t kLookahead = 8192;
         throw EIndexOutOfBounds();
     const std::uint32_t clear = 1u << codeSize;
     const std::uint32_t end = clear + 1;
-    // The pixels that are final and checked, and the place at which the
-    // encoder must wait for more; without a decoder to follow, all of them.
+    // The pixels that are final and checked (without a decoder to follow,
+    // all of them), and the end of the pixels at which a step may start.
     std::int64_t ready = following ? following->WaitFor(std::min(n, kLookahead)) : n;
     checkIndicesFit(p, ready, codeSize);
-    const std::uint8_t* waitAt = ready == n ? p + n : p + ready - kLookahead;
+    const auto stepEndFor = [&](std::int64_t finished) {
+        return finished == n ? p + n : p + finished - kLookahead + 1;
+    };
+    const std::uint8_t* stepEnd = stepEndFor(ready);
 
     auto table = std::make_unique<TCodeTable>();
     table->ResetTable(codeSize + 1);
@@ -294,76 +297,79 @@ constexpr std::int64_t kLookahead = 8192;
     const std::uint8_t* const last = p + n;
     ReportProgress(0.0f);
 
-    while (q < last) {
-        if (q >= waitAt) [[unlikely]] {
-            // Either call may throw. Wherever the loop stops, the table must
-            // know which entries to clear when it hands its arrays back.
-            table->NextFree = nextFree;
-            const std::int64_t more = following->WaitFor(std::min(n, (q - p) + kLookahead));
-            checkIndicesFit(p + ready, more - ready, codeSize);
-            ready = more;
-            waitAt = ready == n ? last : p + ready - kLookahead;
-        }
-        std::uint32_t code = *q++;
-        // The entry the decoder adds on receiving this iteration's code
-        // (TCodeTable::AddEntry). It is always new: the previous lookup ended
-        // because this very pair was not in the table, and nothing was added
-        // since.
-        ix.addNew(previous, code, nextFree);
-        ++nextFree;
-        if ((1u << codeWidth) < nextFree)
-            ++codeWidth;
-        // The longest string in the table (TCodeTable::FindEntry). A run of
-        // the first byte goes through the codes of that byte repeated: as far
-        // as earlier lookups found them in one step, then by lookups that
-        // note what they find.
-        if (q < last && *q == code) {
-            const std::uint32_t b = code;
-            std::uint16_t* const run = ix.runCodes[b];
-            std::uint32_t known = ix.runLengths[b];
-            const std::size_t length =
-                1 + runLength(q, std::min<std::size_t>(known - 1, static_cast<std::size_t>(last - q)));
-            q += length - 1;
-            code = run[length];
-            if (length == known) {
-                while (q < last && *q == b) {
-                    const std::uint32_t key = pairKey(code, b);
-                    if (!ix.has(key))
-                        break;
-                    code = ix.codes[key];
-                    run[++known] = static_cast<std::uint16_t>(code);
-                    ++q;
+    for (;;) {
+        while (q < stepEnd) {
+            std::uint32_t code = *q++;
+            // The entry the decoder adds on receiving this iteration's code
+            // (TCodeTable::AddEntry). It is always new: the previous lookup ended
+            // because this very pair was not in the table, and nothing was added
+            // since.
+            ix.addNew(previous, code, nextFree);
+            ++nextFree;
+            if ((1u << codeWidth) < nextFree)
+                ++codeWidth;
+            // The longest string in the table (TCodeTable::FindEntry). A run of
+            // the first byte goes through the codes of that byte repeated: as far
+            // as earlier lookups found them in one step, then by lookups that
+            // note what they find.
+            if (q < last && *q == code) {
+                const std::uint32_t b = code;
+                std::uint16_t* const run = ix.runCodes[b];
+                std::uint32_t known = ix.runLengths[b];
+                const std::size_t length =
+                    1 + runLength(q, std::min<std::size_t>(known - 1, static_cast<std::size_t>(last - q)));
+                q += length - 1;
+                code = run[length];
+                if (length == known) {
+                    while (q < last && *q == b) {
+                        const std::uint32_t key = pairKey(code, b);
+                        if (!ix.has(key))
+                            break;
+                        code = ix.codes[key];
+                        run[++known] = static_cast<std::uint16_t>(code);
+                        ++q;
+                    }
+                    ix.runLengths[b] = known;
                 }
-                ix.runLengths[b] = known;
+            }
+            while (q < last) {
+                const std::uint32_t key = pairKey(code, *q);
+                // Loaded before the test so that both loads overlap; a stale code
+                // is never used.
+                if (!ix.has(key))
+                    break;
+                code = ix.codes[key];
+                ++q;
+            }
+            put(code, codeWidth);
+            previous = code;
+            if (nextFree == kMaxCodes && q < last) [[unlikely]] {
+                table->NextFree = nextFree; // before the growth, which may throw
+                if (static_cast<std::size_t>(roomEnd - out) < kGenerationBytes) [[unlikely]] {
+                    packer.SetCursor(out);
+                    out = packer.Cursor(kGenerationBytes);
+                    roomEnd = packer.End();
+                }
+                put(clear, codeWidth);
+                table->ResetTable(codeSize + 1);
+                nextFree = firstFree;
+                codeWidth = table->CodeWidth;
+                put(*q, codeWidth);
+                previous = *q++;
+                if (ProgressHook)
+                    ReportProgress(static_cast<float>(double(q - p + 1) / double(n)));
             }
         }
-        while (q < last) {
-            const std::uint32_t key = pairKey(code, *q);
-            // Loaded before the test so that both loads overlap; a stale code
-            // is never used.
-            if (!ix.has(key))
-                break;
-            code = ix.codes[key];
-            ++q;
-        }
-        put(code, codeWidth);
-        previous = code;
-        if (nextFree == kMaxCodes && q < last) [[unlikely]] {
-            table->NextFree = nextFree; // before the growth, which may throw
-            if (static_cast<std::size_t>(roomEnd - out) < kGenerationBytes) [[unlikely]] {
-                packer.SetCursor(out);
-                out = packer.Cursor(kGenerationBytes);
-                roomEnd = packer.End();
-            }
-            put(clear, codeWidth);
-            table->ResetTable(codeSize + 1);
-            nextFree = firstFree;
-            codeWidth = table->CodeWidth;
-            put(*q, codeWidth);
-            previous = *q++;
-            if (ProgressHook)
-                ReportProgress(static_cast<float>(double(q - p + 1) / double(n)));
-        }
+        if (q >= last)
+            break;
+        // Following a decoder: more pixels must be finished first. Either
+        // call may throw; wherever the loop stops, the table must know which
+        // entries to clear when it hands its arrays back.
+        table->NextFree = nextFree;
+        const std::int64_t more = following->WaitFor(std::min(n, (q - p) + kLookahead));
+        checkIndicesFit(p + ready, more - ready, codeSize);
+        ready = more;
+        stepEnd = stepEndFor(ready);
     }
     // So that the table hands its arrays back clean.
     table->NextFree = nextFree;

@@ -42,7 +42,10 @@ ByteAllocator SetByteAllocator(ByteAllocator allocator)
 
 void TBigByteArray::Free::operator()(std::uint8_t* p) const
 {
-    std::free(p);
+    if (largeBytes > 0)
+        runtime::releaseLargeBlock(p, largeBytes);
+    else
+        std::free(p);
 }
 
 TBigByteArray::TBigByteArray(std::int64_t count, bool front, bool zeroed)
@@ -52,11 +55,11 @@ TBigByteArray::TBigByteArray(std::int64_t count, bool front, bool zeroed)
     const std::size_t frontBytes = front ? kFront : 0;
     const std::size_t bytes = frontBytes + static_cast<std::size_t>(count) + kSlack;
     // A test's allocator stands in for both kinds.
-    void* block = zeroed || currentAllocator != defaultAllocator ? currentAllocator(bytes)
-                                                                 : runtime::allocateLargeBlock(bytes);
+    const bool large = !zeroed && currentAllocator == defaultAllocator;
+    void* block = large ? runtime::allocateLargeBlock(bytes) : currentAllocator(bytes);
     if (!block)
         throw ENotEnoughMemory(count);
-    memory_.reset(static_cast<std::uint8_t*>(block));
+    memory_ = std::unique_ptr<std::uint8_t[], Free>(static_cast<std::uint8_t*>(block), Free{large ? bytes : 0});
     count_ = count;
     front_ = static_cast<std::uint32_t>(frontBytes);
     // Arrays hold images, which are written in full soon after.

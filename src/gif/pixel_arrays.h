@@ -68,8 +68,13 @@ public:
     const std::uint8_t* Memory() const { return memory_ ? memory_.get() + front_ : nullptr; }
 
 private:
+    // Frees a block of the test allocator or of malloc, or gives back a
+    // large block (runtime/large_block.h) of `largeBytes` bytes.
     struct Free {
+        Free() noexcept : largeBytes(0) {}
+        explicit Free(std::size_t bytes) noexcept : largeBytes(bytes) {}
         void operator()(std::uint8_t* p) const;
+        std::size_t largeBytes;
     };
     TBigByteArray(std::int64_t count, bool front, bool zeroed = true);
     std::unique_ptr<std::uint8_t[], Free> memory_;

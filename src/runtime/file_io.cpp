@@ -8,7 +8,6 @@
 #include "prefault.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <new>
 #include <utility>
 #include <cstring>
@@ -104,7 +103,7 @@ ByteBlock& ByteBlock::operator=(ByteBlock&& other) noexcept
 
 ByteBlock::~ByteBlock()
 {
-    std::free(bytes_);
+    releaseLargeBlock(bytes_, capacity_);
 }
 
 void ByteBlock::resize(std::size_t count)
@@ -115,7 +114,7 @@ void ByteBlock::resize(std::size_t count)
             throw std::bad_alloc();
         if (size_ > 0)
             std::memcpy(larger, bytes_, size_);
-        std::free(bytes_);
+        releaseLargeBlock(bytes_, capacity_);
         bytes_ = larger;
         capacity_ = count;
     }

@@ -1,17 +1,25 @@
 // Memory for large blocks that are written from end to end: a picture's
-// pixels, a file read whole, a coder's output. Such a block (from 512 KiB)
-// fills whole huge pages and asks for them, so that its first writes fault
+// pixels, a file read whole, a coder's output.
+//
+// From 512 KiB on, a block is mapped from the system on its own, starting on a
+// huge page boundary and asking for huge pages, so that its first writes fault
 // once for each 2 MiB instead of once for each 4 KiB; on some virtual machines
-// the first touch of every small page costs microseconds. Smaller blocks, and
-// all blocks on systems without huge pages on request, come from malloc.
+// the first touch of every small page costs microseconds. The last few blocks
+// given back are kept for the next requests of their size: a program that
+// reads one large picture after another then writes into memory it has
+// touched before, instead of having the system find and clear new pages each
+// time. Smaller blocks, and all blocks on Windows and under AddressSanitizer,
+// come from malloc and go back to it at once.
 #pragma once
 
 #include <cstddef>
 
 namespace runtime {
 
-// Uninitialised memory for `bytes` bytes, or null when there is none; freed
-// with std::free.
+// Uninitialised memory for `bytes` bytes, or null when there is none.
 void* allocateLargeBlock(std::size_t bytes) noexcept;
+
+// Gives back a block from allocateLargeBlock, with the size it was asked for.
+void releaseLargeBlock(void* block, std::size_t bytes) noexcept;
 
 } // namespace runtime

@@ -1,0 +1,87 @@
+// Large blocks: where they start, that all of them may be written, and that a
+// block given back is taken again for the next request of its size only.
+#include "runtime/large_block.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+#if defined(_WIN32) || defined(__SANITIZE_ADDRESS__)
+constexpr bool kMapped = false; // from malloc there
+#else
+constexpr bool kMapped = true;
+#endif
+
+constexpr std::size_t kKiB = 1024;
+constexpr std::size_t kMiB = 1024 * kKiB;
+
+} // namespace
+
+TEST(LargeBlock, WholeBlockIsWritableAndLargeOnesStartOnAHugePage)
+{
+    struct Case {
+        std::size_t bytes;
+        bool startsOnHugePage;
+    };
+    const std::vector<Case> cases = {
+        {1, false},
+        {64 * kKiB, false},
+        {512 * kKiB - 1, false},
+        {512 * kKiB, true},
+        {2 * kMiB, true},
+        {4 * kMiB + 2 * kKiB, true}, // a short tail beyond whole huge pages
+        {5 * kMiB + 700 * kKiB, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        auto* block = static_cast<unsigned char*>(runtime::allocateLargeBlock(c.bytes));
+        ASSERT_NE(block, nullptr);
+        std::memset(block, 0xA5, c.bytes);
+        EXPECT_EQ(block[0], 0xA5);
+        EXPECT_EQ(block[c.bytes - 1], 0xA5);
+        if (kMapped && c.startsOnHugePage) {
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % (2 * kMiB), 0u);
+        }
+        runtime::releaseLargeBlock(block, c.bytes);
+    }
+    runtime::releaseLargeBlock(nullptr, 4 * kMiB); // nothing to give back
+}
+
+TEST(LargeBlock, LastBlocksGivenBackAreTakenAgainForTheirSizeOnly)
+{
+    if (!kMapped)
+        GTEST_SKIP() << "blocks come from malloc here";
+    const std::size_t size = 3 * kMiB;
+    const auto filled = [](std::size_t bytes, unsigned char value) {
+        auto* block = static_cast<unsigned char*>(runtime::allocateLargeBlock(bytes));
+        EXPECT_NE(block, nullptr);
+        std::memset(block, value, bytes);
+        return block;
+    };
+    unsigned char* first = filled(size, 0x5A);
+    runtime::releaseLargeBlock(first, size);
+
+    // Another size does not take it.
+    unsigned char* other = filled(8 * kMiB, 1);
+    EXPECT_NE(other, first);
+    runtime::releaseLargeBlock(other, 8 * kMiB);
+    // The same size does, as it was left.
+    unsigned char* again = static_cast<unsigned char*>(runtime::allocateLargeBlock(size));
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(again[size - 1], 0x5A);
+    runtime::releaseLargeBlock(again, size);
+
+    // Four more given back after it: it is gone, and the next block of its
+    // size is new, zero-filled memory.
+    for (std::size_t k = 1; k <= 4; ++k)
+        runtime::releaseLargeBlock(filled(size + k * 2 * kMiB, 2), size + k * 2 * kMiB);
+    unsigned char* fresh = static_cast<unsigned char*>(runtime::allocateLargeBlock(size));
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh[0], 0);
+    EXPECT_EQ(fresh[size - 1], 0);
+    runtime::releaseLargeBlock(fresh, size);
+}
