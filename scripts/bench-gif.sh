@@ -37,7 +37,15 @@ cpu() {
   perf stat -x, -o "$stats" -e task-clock "$@" <"$in" >"$out"
   grep task-clock "$stats" | cut -d, -f1
 }
-wall() { local s e; s=$(date +%s%N); "$@"; e=$(date +%s%N); echo $(((e - s) / 1000)); } # microseconds
+# Elapsed microseconds of one run, from the shell's own clock: a clock read
+# through `date` would add the start of a process of its own to every run.
+wall() {
+  local s e
+  s=${EPOCHREALTIME/[.,]/}
+  "$@"
+  e=${EPOCHREALTIME/[.,]/}
+  echo $((e - s))
+}
 giftool_copy() { giftool <"$1" >"$2"; }
 for name in noise256 noise16 gradient flat; do
   in="$images/$name.gif"
