@@ -19,7 +19,10 @@ if [[ ! -d "$WINEPREFIX" ]]; then "$wine" wineboot --init > /dev/null 2>&1 || tr
 # Left out: what Windows does not have. A file's POSIX mode bits (the save
 # keeps them on POSIX) and a file size limit (makes a write fail as a full disk would).
 posix_only='^(GifFile\.SaveReplacesTheFileOnlyWhenComplete|WriterSave\.FailedWriteLeavesTheOldFileIntact)$'
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -E "$posix_only"
+# A test that fails runs once more: wine's own server connection now and then
+# drops under parallel load ("wine client error: recvmsg"), which fails a test
+# that has done nothing wrong; a real failure fails both times.
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -E "$posix_only" --repeat until-pass:2
 
 version=$(sed -n 's/^project(TarvenorRulesEditor VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 name=tarvenor-tool-$version-windows-x86_64
