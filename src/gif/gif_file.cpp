@@ -342,8 +342,7 @@ void loadGif(TGifFile& file, std::string_view bytes, Decode&& decode)
     std::string_view header = in.take(6);
     file.Signature = std::string(header.substr(0, 3));
     file.Version = std::string(header.substr(3, 3));
-    const std::string& version = file.Version;
-    if (version != "87a" && version != "89a" && version != "87A" && version != "89A")
+    if (!IsKnownVersion(file.Version))
         throw EGifException(messages::kBadVersion);
 
     file.ScreenWidth = in.word();

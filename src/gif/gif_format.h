@@ -3,8 +3,16 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace gif {
+
+// The versions after the three signature bytes that the reader accepts: the
+// two of the format, in either case, as some programs write them.
+inline bool IsKnownVersion(std::string_view version)
+{
+    return version == "87a" || version == "89a" || version == "87A" || version == "89A";
+}
 
 // What starts each block after the logical screen.
 constexpr std::uint8_t kExtensionIntroducer = 0x21; // '!'

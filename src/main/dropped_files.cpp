@@ -1,5 +1,6 @@
 #include "dropped_files.h"
 
+#include "gif/gif_format.h"
 #include "rules/rules_reader.h"
 #include "runtime/file_io.h"
 
@@ -21,7 +22,7 @@ bool hasGifSignature(const std::string& path)
     if (!in.read(signature, sizeof signature))
         return false;
     const std::string_view start(signature, sizeof signature);
-    return start == "GIF87a" || start == "GIF89a";
+    return start.substr(0, 3) == "GIF" && gif::IsKnownVersion(start.substr(3));
 }
 
 bool isRulesFile(const std::string& path)

@@ -211,6 +211,13 @@ TEST(DroppedFiles, RulesFilesAndPicturesLoadOthersAreRefused)
 
     EXPECT_EQ(fileKind(QString::fromStdString(a)), FileKind::Rules);
     EXPECT_EQ(fileKind(QString::fromStdString(gifNamedTxt)), FileKind::Picture) << "by its signature";
+    // Every version the picture loader accepts, in either case.
+    std::string upperCase = readFile(gif);
+    upperCase.replace(3, 3, "89A");
+    writeFile(f.path("upper.gif"), upperCase);
+    EXPECT_EQ(fileKind(QString::fromStdString(f.path("upper.gif"))), FileKind::Picture);
+    writeFile(f.path("other.gif"), "GIF90a" + upperCase.substr(6));
+    EXPECT_EQ(fileKind(QString::fromStdString(f.path("other.gif"))), FileKind::Neither);
     for (const char* name : {"notes.txt", "broken.txt", "folder", "missing.txt"})
         EXPECT_EQ(fileKind(QString::fromStdString(f.path(name))), FileKind::Neither) << name;
 
