@@ -13,7 +13,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -25,14 +27,25 @@ namespace {
 const fs::path kSample = fs::path(TRE_SAMPLES_DIR) / "rules.txt";
 const fs::path kMod = fs::path(TRE_SAMPLES_DIR) / "mod" / "stronger-bronze-age.json";
 
+// An argument of the tool: a text, or a path as the system writes it.
+struct Argument {
+    Argument(const char* text) : value(text) {}
+    Argument(std::string text) : value(std::move(text)) {}
+    Argument(const fs::path& path) : value(path.string()) {}
+    std::string value;
+};
+
 class Toolkit : public ::testing::Test {
 protected:
     fs::path path(const std::string& name) const { return m_folder / name; }
 
     // Runs the tool; `stdinFile` feeds standard input.
-    ToolRun run(const std::vector<std::string>& args, const fs::path& stdinFile = {}) const
+    ToolRun run(std::initializer_list<Argument> args, const fs::path& stdinFile = {}) const
     {
-        return runTool(m_folder.path(), args, stdinFile);
+        std::vector<std::string> texts;
+        for (const Argument& a : args)
+            texts.push_back(a.value);
+        return runTool(m_folder.path(), texts, stdinFile);
     }
 
     Json dump(const fs::path& file) const
