@@ -38,6 +38,7 @@ void TechTreeLink::open()
             else if (auto* choice = qobject_cast<QComboBox*>(field))
                 connect(choice, &QComboBox::currentIndexChanged, this, &TechTreeLink::fieldEdited);
         }
+        emit windowMade(m_window);
     }
     m_window->show();
     m_window->selectAdvance(m_list->currentRow() + 1);

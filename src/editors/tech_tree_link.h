@@ -34,6 +34,11 @@ public:
     // Null until the window was first opened.
     techtree::TechTreeWindow* window() const { return m_window; }
 
+signals:
+    // The window was made, and is about to be shown for the first time: the
+    // moment to give it the place and size it had in an earlier run.
+    void windowMade(QWidget* window);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

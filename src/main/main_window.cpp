@@ -16,6 +16,9 @@
 #include "editors/leaders_editor.h"
 #include "editors/list_editor.h"
 #include "editors/other_settings_editor.h"
+#ifdef TRE_TECHTREE
+#include "editors/tech_tree_link.h"
+#endif
 #include "editors/terrain_editor.h"
 #include "editors/units_editor.h"
 #include "editors/wonder_expiry_editor.h"
@@ -225,8 +228,21 @@ QDialog& TFormMain::editorOf(Button& button)
     if (!button.editor) {
         button.editor = button.row->makeEditor(m_doc, this);
         placeWindow(*button.editor, placeIn(m_settings, button.row->window));
+#ifdef TRE_TECHTREE
+        if (auto* link = button.editor->findChild<editors::TechTreeLink*>())
+            connect(link, &editors::TechTreeLink::windowMade, this, &TFormMain::placeTreeWindow);
+#endif
     }
     return *button.editor;
+}
+
+void TFormMain::placeTreeWindow(QWidget* window)
+{
+    m_treeWindow = window;
+    if (m_settings.techTree) {
+        window->resize(m_settings.techTree->width, m_settings.techTree->height);
+        placeWindow(*window, m_settings.techTree->place);
+    }
 }
 
 editors::TFormLstUnits* TFormMain::unitsEditor()
@@ -538,6 +554,8 @@ void TFormMain::FormClose()
         if (button.editor)
             placeIn(values, button.row->window) = placeOf(*button.editor);
     }
+    if (m_treeWindow)
+        values.techTree = WindowFrame{placeOf(*m_treeWindow), m_treeWindow->width(), m_treeWindow->height()};
     // A settings file that cannot be written is reported; the program still ends.
     feedback::ErrorHandler::run(this, [&] { writeSettings(m_settingsPath, values); });
 }

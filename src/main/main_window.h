@@ -13,6 +13,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QPointer>
 #include <QUrl>
 #include <QWidget>
 
@@ -152,6 +153,9 @@ private:
     void FormClose();
     void press(Button& button);
     QDialog& editorOf(Button& button);
+    // The Tech Tree window, opened from the advances editor, takes the place
+    // and size it had; they are kept when the program ends.
+    void placeTreeWindow(QWidget* window);
     void enableButtons(Enabled when, bool enabled);
 
     // How the section buttons open their editors.
@@ -170,6 +174,7 @@ private:
     void markRulesSaved();
     void markPictureSaved();
 
+    QPointer<QWidget> m_treeWindow; // once the Tech Tree window was made
     rules::RulesDocument m_doc;
     std::string m_rulesFileName;
     std::string m_settingsPath;

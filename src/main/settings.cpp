@@ -55,6 +55,28 @@ void writeRecent(CSimpleIniA& ini, const char* kind, const std::vector<std::stri
     }
 }
 
+constexpr const char* kTechTreeSection = "Tech Tree";
+
+// A window's frame as its section holds it; none unless all four keys are
+// there and the size is one a window can have.
+std::optional<WindowFrame> readFrame(const CSimpleIniA& ini, const char* section)
+{
+    constexpr int kMissing = std::numeric_limits<int>::min();
+    const auto value = [&](const char* key) { return parsePosition(ini.GetValue(section, key, ""), kMissing); };
+    WindowFrame frame{{value("Top"), value("Left")}, value("Width"), value("Height")};
+    if (frame.place.top == kMissing || frame.place.left == kMissing || frame.width <= 0 || frame.height <= 0)
+        return std::nullopt;
+    return frame;
+}
+
+void writeFrame(CSimpleIniA& ini, const char* section, const WindowFrame& frame)
+{
+    ini.SetValue(section, "Top", std::to_string(frame.place.top).c_str());
+    ini.SetValue(section, "Left", std::to_string(frame.place.left).c_str());
+    ini.SetValue(section, "Width", std::to_string(frame.width).c_str());
+    ini.SetValue(section, "Height", std::to_string(frame.height).c_str());
+}
+
 void configure(CSimpleIniA& ini)
 {
     ini.SetUnicode(false);      // the file's bytes are taken as they stand
@@ -163,6 +185,7 @@ SettingsValues readSettings(const std::string& path)
     }
     values.recent.rules = readRecent(ini, "Rules");
     values.recent.pictures = readRecent(ini, "Picture");
+    values.techTree = readFrame(ini, kTechTreeSection);
     return values;
 }
 
@@ -182,6 +205,8 @@ void writeSettings(const std::string& path, const SettingsValues& values)
         writeRecent(ini, "Rules", values.recent.rules);
         writeRecent(ini, "Picture", values.recent.pictures);
     }
+    if (values.techTree)
+        writeFrame(ini, kTechTreeSection, *values.techTree);
     std::string text;
     if (ini.Save(text) < 0)
         throw runtime::Exception("Unable to write to " + path);

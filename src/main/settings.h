@@ -1,8 +1,10 @@
-// The settings file: the last folder of the open dialog and the positions of
-// the ten windows, kept between runs in a Windows-style INI file.
+// The settings file: the last folder of the open dialog, the positions of the
+// ten windows, the recent files and the Tech Tree window's place and size,
+// kept between runs in a Windows-style INI file.
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,10 +35,21 @@ struct RecentFiles {
 // latest kRecentCount.
 void addRecentFile(std::vector<std::string>& files, const std::string& path);
 
+// The place and size of a window the user sizes himself.
+struct WindowFrame {
+    WindowPlace place;
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const WindowFrame&, const WindowFrame&) = default;
+};
+
 struct SettingsValues {
     std::string lastDir;                          // section "Program", key "LastDir"
     std::array<WindowPlace, kWindowCount> windows; // sections "Window 1" .. "Window 10"
     RecentFiles recent;                           // section "Recent"
+    // The Tech Tree window (section "Tech Tree": Top, Left, Width, Height);
+    // none until it was first opened, and then the section is written.
+    std::optional<WindowFrame> techTree;
     friend bool operator==(const SettingsValues&, const SettingsValues&) = default;
 };
 

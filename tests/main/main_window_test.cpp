@@ -29,6 +29,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <set>
 
 using namespace mainwindow;
@@ -402,6 +403,46 @@ TEST(Settings, PositionsAndDefaults)
     EXPECT_NE(readFile(path).find("Top=32"), std::string::npos);
 }
 
+TEST(Settings, TechTreeWindowFrameIsKeptOnlyOnceKnown)
+{
+    QTemporaryDir dir;
+    const std::string path = (dir.path() + "/s.INI").toStdString();
+    const std::string windows = "[Window 1]\r\nTop=5\r\nLeft=6\r\n";
+    struct Case {
+        const char* name;
+        std::string section;
+        std::optional<WindowFrame> frame;
+    };
+    const Case cases[] = {
+        {"all four keys", "[Tech Tree]\r\nTop=40\r\nLeft=-20\r\nWidth=900\r\nHeight=0x200\r\n",
+         WindowFrame{{40, -20}, 900, 512}},
+        {"no section", "", std::nullopt},
+        {"a key missing", "[Tech Tree]\r\nTop=40\r\nLeft=20\r\nWidth=900\r\n", std::nullopt},
+        {"no size", "[Tech Tree]\r\nTop=40\r\nLeft=20\r\nWidth=0\r\nHeight=300\r\n", std::nullopt},
+        {"a damaged place", "[Tech Tree]\r\nTop=x\r\nLeft=20\r\nWidth=900\r\nHeight=300\r\n", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(path, windows + c.section);
+        const SettingsValues read = readSettings(path);
+        EXPECT_EQ(read.techTree, c.frame);
+        writeSettings(path, read);
+        EXPECT_EQ(readSettings(path), read);
+        if (!c.frame) {
+            EXPECT_EQ(readFile(path).find("Width=900") != std::string::npos,
+                      c.section.find("Width=900") != std::string::npos)
+                << "a section that cannot be read is left as it was";
+        }
+    }
+    // Written once known.
+    writeFile(path, windows);
+    SettingsValues values = readSettings(path);
+    values.techTree = WindowFrame{{70, 80}, 640, 480};
+    writeSettings(path, values);
+    EXPECT_NE(readFile(path).find("[Tech Tree]"), std::string::npos);
+    EXPECT_EQ(readSettings(path).techTree, values.techTree);
+}
+
 TEST(Settings, DamagedFileKeepsWhatCanBeReadWhenWrittenBack)
 {
     using namespace std::string_literals;
@@ -544,6 +585,60 @@ TEST(FormMain, CosmicRulesChangesOnlyAfterOK)
     editRowsInFoodBox(true);
     EXPECT_EQ(f.window->document().cosmic[3], 12);
 }
+
+#ifdef TRE_TECHTREE
+TEST(FormMain, TechTreeWindowTakesThePlaceAndSizeItHadLastTime)
+{
+    Fixture f;
+    writeFile(f.settingsPath(), "[Tech Tree]\nTop=120\nLeft=140\nWidth=700\nHeight=450\n");
+    f.open();
+    f.load(samplePath());
+
+    // The frame arrives from the window manager some time after the window shows.
+    const bool framed = QGuiApplication::platformName() != "offscreen";
+
+    // Opens the advances editor and its tree; `inside` runs with the tree window.
+    auto withTree = [&](const std::function<void(QWidget*)>& inside) {
+        QTimer::singleShot(0, f.window.get(), [&] {
+            QWidget* editor = QApplication::activeModalWidget();
+            ASSERT_NE(editor, nullptr);
+            editor->findChild<QPushButton*>("TreeButton")->click();
+            QWidget* tree = editor->findChild<QWidget*>("TechTreeWindow");
+            ASSERT_NE(tree, nullptr);
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(tree));
+            if (framed)
+                QTest::qWait(50);
+            inside(tree);
+            editor->close();
+        });
+        f.button("BitBtn3")->click();
+    };
+    withTree([&](QWidget* tree) {
+        EXPECT_EQ(tree->frameGeometry().topLeft(), QPoint(140, 120));
+        EXPECT_EQ(tree->size(), QSize(700, 450));
+        tree->resize(820, 530);
+        tree->move(33, 44);
+        if (framed)
+            QTest::qWait(50);
+    });
+    withTree([](QWidget* tree) {
+        EXPECT_EQ(tree->frameGeometry().topLeft(), QPoint(33, 44)) << "the window stays as it was left";
+        EXPECT_EQ(tree->size(), QSize(820, 530));
+    });
+    f.window->close();
+    EXPECT_EQ(readSettings(f.settingsPath()).techTree, (WindowFrame{{44, 33}, 820, 530}));
+
+    // The next run puts it there again.
+    f.open();
+    f.load(samplePath());
+    withTree([](QWidget* tree) {
+        EXPECT_EQ(tree->frameGeometry().topLeft(), QPoint(33, 44)) << "next run";
+        EXPECT_EQ(tree->size(), QSize(820, 530));
+    });
+    f.window->close();
+    EXPECT_EQ(readSettings(f.settingsPath()).techTree, (WindowFrame{{44, 33}, 820, 530}));
+}
+#endif
 
 TEST(FormMain, EditorWindowPositionsAreKept)
 {

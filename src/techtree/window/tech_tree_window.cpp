@@ -224,8 +224,9 @@ void TechTreeWindow::showEvent(QShowEvent* event)
         return;
     if (!m_placed) {
         m_placed = true;
-        // Beside the window that opened it, as far as the screen allows.
-        if (QWidget* owner = parentWidget(); owner && owner->isVisible()) {
+        // Beside the window that opened it, as far as the screen allows,
+        // unless it was given a place (the one it had in an earlier run).
+        if (QWidget* owner = parentWidget(); owner && owner->isVisible() && !testAttribute(Qt::WA_Moved)) {
             const QRect room = owner->screen()->availableGeometry();
             const QRect beside(owner->frameGeometry().right() + 8, owner->frameGeometry().top(), width(), height());
             move(std::clamp(beside.left(), room.left(), std::max(room.left(), room.right() - width())),
