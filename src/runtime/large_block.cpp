@@ -16,14 +16,6 @@ namespace runtime {
 
 namespace {
 
-// Large blocks are mapped and kept here where the system gives huge pages on
-// request. Not under AddressSanitizer, which watches only memory from malloc
-// (and a block kept for reuse would hide its use after release).
-#if defined(_WIN32) || defined(__SANITIZE_ADDRESS__)
-constexpr bool kMapsLargeBlocks = false;
-#else
-constexpr bool kMapsLargeBlocks = true;
-#endif
 constexpr std::size_t kMostKept = 4;
 constexpr std::size_t kMostKeptBytes = std::size_t(64) << 20;
 
@@ -35,7 +27,7 @@ constexpr std::size_t kWorthAHugePage = kHugePage / 4;
 
 bool isLarge(std::size_t bytes)
 {
-    return kMapsLargeBlocks && bytes >= kWorthAHugePage;
+    return kLargeBlocksMapped && bytes >= kWorthAHugePage;
 }
 
 // The memory taken for a large block: whole huge pages, but for a short tail

@@ -16,6 +16,21 @@
 
 namespace runtime {
 
+// Whether large blocks are mapped and kept as above: not on Windows, nor under
+// AddressSanitizer, which watches only memory from malloc (and a block kept
+// for reuse would hide its use after release). GCC names the sanitizer with a
+// macro, clang with a feature.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TRE_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(_WIN32) || defined(__SANITIZE_ADDRESS__) || defined(TRE_ADDRESS_SANITIZER)
+inline constexpr bool kLargeBlocksMapped = false;
+#else
+inline constexpr bool kLargeBlocksMapped = true;
+#endif
+
 // Uninitialised memory for `bytes` bytes, or null when there is none.
 void* allocateLargeBlock(std::size_t bytes) noexcept;
 

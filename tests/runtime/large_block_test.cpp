@@ -10,12 +10,6 @@
 
 namespace {
 
-#if defined(_WIN32) || defined(__SANITIZE_ADDRESS__)
-constexpr bool kMapped = false; // from malloc there
-#else
-constexpr bool kMapped = true;
-#endif
-
 constexpr std::size_t kKiB = 1024;
 constexpr std::size_t kMiB = 1024 * kKiB;
 
@@ -43,7 +37,7 @@ TEST(LargeBlock, WholeBlockIsWritableAndLargeOnesStartOnAHugePage)
         std::memset(block, 0xA5, c.bytes);
         EXPECT_EQ(block[0], 0xA5);
         EXPECT_EQ(block[c.bytes - 1], 0xA5);
-        if (kMapped && c.startsOnHugePage) {
+        if (runtime::kLargeBlocksMapped && c.startsOnHugePage) {
             EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % (2 * kMiB), 0u);
         }
         runtime::releaseLargeBlock(block, c.bytes);
@@ -53,7 +47,7 @@ TEST(LargeBlock, WholeBlockIsWritableAndLargeOnesStartOnAHugePage)
 
 TEST(LargeBlock, LastBlocksGivenBackAreTakenAgainForTheirSizeOnly)
 {
-    if (!kMapped)
+    if (!runtime::kLargeBlocksMapped)
         GTEST_SKIP() << "blocks come from malloc here";
     const std::size_t size = 3 * kMiB;
     const auto filled = [](std::size_t bytes, unsigned char value) {
