@@ -93,8 +93,8 @@ public:
     std::string SaveToMemory();
 
     // LoadFromFile(source) and then SaveToFile(target), with the same result
-    // and the same failures, in less time: each large image is encoded anew
-    // on a second thread while it is being decoded.
+    // and the same failures, in less time: a second thread decodes each large
+    // image while this one encodes its pixels anew as they are finished.
     void LoadAndSave(const std::string& source, const std::string& target);
 
     // Puts a new image made of `table` and `pixels` in place of the first one.
