@@ -4,7 +4,7 @@
 // that does not apply is refused with the tool's own errors. What is accepted
 // must write a file that reads back, and whose dump read through from-json
 // writes the same bytes again (`dump F | from-json -` = `resave F`).
-#include "cli/rules_json.h"
+#include "rules_json/rules_json.h"
 
 #include "rules/rules_reader.h"
 #include "rules/rules_writer.h"
@@ -18,7 +18,7 @@
 
 namespace {
 
-const cli::Json* sampleDump = nullptr;
+const rules_json::Json* sampleDump = nullptr;
 
 [[noreturn]] void fail(const char* what, const std::string& detail)
 {
@@ -40,7 +40,7 @@ void checkAccepted(const rules::RulesDocument& doc)
     const std::string resaved = rules::rulesText(reread);
     std::string viaJson;
     try {
-        viaJson = rules::rulesText(cli::rulesFromJson(cli::rulesToJsonValue(reread)));
+        viaJson = rules::rulesText(rules_json::rulesFromJson(rules_json::rulesToJsonValue(reread)));
     } catch (const std::exception& e) {
         fail("the dump of a read file is refused", e.what());
     }
@@ -48,22 +48,22 @@ void checkAccepted(const rules::RulesDocument& doc)
         fail("dump and from-json do not give the bytes of resave", "");
 }
 
-void fromJson(const cli::Json& json)
+void fromJson(const rules_json::Json& json)
 {
     rules::RulesDocument doc;
     try {
-        doc = cli::rulesFromJson(json);
-    } catch (const cli::JsonSchemaError&) {
+        doc = rules_json::rulesFromJson(json);
+    } catch (const rules_json::JsonSchemaError&) {
         return;
     }
     checkAccepted(doc);
 }
 
-void patch(const cli::Json& json)
+void patch(const rules_json::Json& json)
 {
-    cli::Json patched;
+    rules_json::Json patched;
     try {
-        patched = cli::applyJsonPatch(*sampleDump, json, "patch");
+        patched = rules_json::applyJsonPatch(*sampleDump, json, "patch");
     } catch (const std::runtime_error&) {
         return;
     }
@@ -74,11 +74,11 @@ void patch(const cli::Json& json)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    static cli::Json dump;
+    static rules_json::Json dump;
     try {
         rules::RulesDocument sample;
         rules::readRules(runtime::readWholeFile(TRE_SAMPLE_RULES), sample);
-        dump = cli::rulesToJsonValue(sample);
+        dump = rules_json::rulesToJsonValue(sample);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "cannot read the sample %s: %s\n", TRE_SAMPLE_RULES, e.what());
         std::abort();
@@ -90,10 +90,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    cli::Json json;
+    rules_json::Json json;
     try {
-        json = cli::Json::parse(input);
-    } catch (const cli::Json::parse_error&) {
+        json = rules_json::Json::parse(input);
+    } catch (const rules_json::Json::parse_error&) {
         return 0;
     }
     fromJson(json);

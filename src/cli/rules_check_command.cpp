@@ -2,7 +2,7 @@
 // line as compilers print them; a clean file prints nothing.
 #include "commands.h"
 #include "reporting.h"
-#include "rules_json.h"
+#include "rules_json/rules_json.h"
 
 #include "rules/rules_check.h"
 #include "runtime/file_io.h"
@@ -11,6 +11,8 @@
 #include <ostream>
 
 namespace cli {
+
+using namespace rules_json;
 
 namespace {
 

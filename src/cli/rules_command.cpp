@@ -1,7 +1,7 @@
 // tarvenor-tool rules dump|resave, and the dispatch to the other rules commands
 #include "commands.h"
 #include "reporting.h"
-#include "rules_json.h"
+#include "rules_json/rules_json.h"
 
 #include "rules/rules_reader.h"
 #include "rules/rules_writer.h"
@@ -9,6 +9,8 @@
 #include <ostream>
 
 namespace cli {
+
+using namespace rules_json;
 
 bool splitJsonFlag(const std::vector<std::string>& args, std::vector<std::string>& rest, bool& json)
 {

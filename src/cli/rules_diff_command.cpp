@@ -3,8 +3,8 @@
 // Exit status as diff's: 0 the same tables, 1 different, 2 trouble.
 #include "commands.h"
 #include "reporting.h"
-#include "rules_diff.h"
-#include "rules_json.h"
+#include "rules/rules_diff.h"
+#include "rules_json/rules_json.h"
 
 #include "rules/rules_reader.h"
 #include "rules/rules_schema.h"
@@ -13,6 +13,8 @@
 #include <ostream>
 
 namespace cli {
+
+using namespace rules_json;
 
 int runRulesDiff(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
@@ -36,7 +38,7 @@ int runRulesDiff(const std::vector<std::string>& args, std::ostream& out, std::o
     if (json) {
         out << Json::diff(dumpA, dumpB).dump(2) << '\n';
     } else {
-        for (const std::string& line : describeDifferences(a, b))
+        for (const std::string& line : rules::describeDifferences(a, b))
             out << latin1ToUtf8(line) << '\n';
     }
     return dumpA == dumpB ? kExitOk : kExitFailure;

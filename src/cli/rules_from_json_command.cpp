@@ -2,7 +2,7 @@
 // describes ("-": the dump on standard input).
 #include "commands.h"
 #include "reporting.h"
-#include "rules_json.h"
+#include "rules_json/rules_json.h"
 
 #include "rules/rules_writer.h"
 
@@ -10,6 +10,8 @@
 #include <ostream>
 
 namespace cli {
+
+using namespace rules_json;
 
 int runRulesFromJson(const std::vector<std::string>& args, std::ostream&, std::ostream& err)
 {

@@ -3,7 +3,7 @@
 // or leaves JSON that does not fit the dump's schema, writes nothing.
 #include "commands.h"
 #include "reporting.h"
-#include "rules_json.h"
+#include "rules_json/rules_json.h"
 
 #include "rules/rules_reader.h"
 #include "rules/rules_writer.h"
@@ -12,6 +12,8 @@
 #include <ostream>
 
 namespace cli {
+
+using namespace rules_json;
 
 int runRulesPatch(const std::vector<std::string>& args, std::ostream&, std::ostream& err)
 {

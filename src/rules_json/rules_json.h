@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace cli {
+namespace rules_json {
 
 using Json = nlohmann::ordered_json;
 
@@ -53,4 +53,4 @@ std::string jsonErrorText(const std::exception& e);
 // std::runtime_error with a message naming the file.
 Json readJsonFile(const std::string& path);
 
-} // namespace cli
+} // namespace rules_json

@@ -1,8 +1,8 @@
 #include "rules_diff.h"
 
-#include "rules/rules_schema.h"
+#include "rules_schema.h"
 
-namespace cli {
+namespace rules {
 
 namespace {
 
@@ -121,4 +121,4 @@ std::vector<std::string> describeDifferences(const rules::RulesDocument& a, cons
     return Differ(a, b).run();
 }
 
-} // namespace cli
+} // namespace rules

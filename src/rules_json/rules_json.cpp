@@ -13,7 +13,7 @@
 #include <map>
 #include <vector>
 
-namespace cli {
+namespace rules_json {
 
 using rules::schema::Kind;
 using rules::schema::Node;
@@ -321,4 +321,4 @@ std::string jsonErrorText(const std::exception& e)
     return what;
 }
 
-} // namespace cli
+} // namespace rules_json

@@ -3,15 +3,15 @@
 // "@UNITS Musketeers: renamed to Riflemen", "@CIVILIZE +Xyz (record 94)".
 #pragma once
 
-#include "rules/rules_document.h"
+#include "rules_document.h"
 
 #include <string>
 #include <vector>
 
-namespace cli {
+namespace rules {
 
 // Texts are Latin-1 bytes as the documents hold them. Both documents should
 // have canonical unknown codes (rules::schema::canonicalizeUnknownCodes).
 std::vector<std::string> describeDifferences(const rules::RulesDocument& a, const rules::RulesDocument& b);
 
-} // namespace cli
+} // namespace rules
