@@ -118,11 +118,17 @@ PictureDoc::PictureDoc(StepSerials& serials, std::size_t historyLimit) : m_seria
 {
 }
 
+bool PictureDoc::modified() const
+{
+    return isOpen() && !m_history.atSaved() && m_state.bitmap != m_saved;
+}
+
 void PictureDoc::load(std::shared_ptr<const gif::TGifFile> file, Bitmap bitmap, std::string fileName)
 {
     PictureState loaded{std::move(file), std::move(bitmap), std::move(fileName)};
     if (!isOpen() || modified()) {
         m_state = std::move(loaded);
+        m_saved = m_state.bitmap;
         m_history.clear();
         m_history.markSaved();
         m_listeners.notify({ChangeKind::Replaced});
@@ -135,6 +141,7 @@ void PictureDoc::load(std::shared_ptr<const gif::TGifFile> file, Bitmap bitmap, 
     step.before = std::make_shared<const PictureState>(std::move(m_state));
     step.after = std::make_shared<const PictureState>(std::move(loaded));
     m_state = *step.after;
+    m_saved = m_state.bitmap;
     m_history.record(std::move(step));
     m_history.markSaved(false);
     m_listeners.notify({ChangeKind::Recorded, &m_history.lastDone()});
@@ -144,6 +151,7 @@ void PictureDoc::markSaved(std::shared_ptr<const gif::TGifFile> file, std::strin
 {
     m_state.file = std::move(file);
     m_state.fileName = std::move(fileName);
+    m_saved = m_state.bitmap;
     m_history.markSaved();
     m_listeners.notify({ChangeKind::Saved});
 }

@@ -87,7 +87,8 @@ public:
     const gif::TGifFile* file() const { return m_state.file.get(); }
     const std::string& fileName() const { return m_state.fileName; }
     bool isOpen() const { return m_state.file != nullptr; }
-    bool modified() const { return isOpen() && !m_history.atSaved(); }
+    // As RulesDoc::modified.
+    bool modified() const;
 
     // A picture was read; a step or a new history as RulesDoc::load.
     void load(std::shared_ptr<const gif::TGifFile> file, Bitmap bitmap, std::string fileName);
@@ -110,6 +111,7 @@ private:
 
     StepSerials& m_serials;
     PictureState m_state;
+    Bitmap m_saved;
     History<PictureStep> m_history;
     Listeners<PictureEvent> m_listeners;
 };

@@ -102,10 +102,16 @@ std::string describeChanges(const rules::RulesDocument& after, const std::vector
 
 RulesDoc::RulesDoc(StepSerials& serials, std::size_t historyLimit) : m_serials(serials), m_history(historyLimit) {}
 
+bool RulesDoc::modified() const
+{
+    return isOpen() && !m_history.atSaved() && m_state.content != m_saved;
+}
+
 void RulesDoc::load(rules::RulesDocument content, std::string fileName)
 {
     if (!isOpen() || modified()) {
         m_state = RulesState{std::move(content), std::move(fileName)};
+        m_saved = m_state.content;
         m_history.clear();
         m_history.markSaved();
         m_listeners.notify({ChangeKind::Replaced});
@@ -117,6 +123,7 @@ void RulesDoc::load(rules::RulesDocument content, std::string fileName)
     step.after = std::make_shared<const RulesState>(RulesState{std::move(content), std::move(fileName)});
     step.description = describeLoad(step.after->fileName);
     m_state = *step.after;
+    m_saved = m_state.content;
     // The state before stays what its own file holds, so undoing the load shows no unsaved changes.
     m_history.record(std::move(step));
     m_history.markSaved(false);
@@ -126,6 +133,7 @@ void RulesDoc::load(rules::RulesDocument content, std::string fileName)
 void RulesDoc::markSaved(std::string fileName)
 {
     m_state.fileName = std::move(fileName);
+    m_saved = m_state.content;
     m_history.markSaved();
     m_listeners.notify({ChangeKind::Saved});
 }

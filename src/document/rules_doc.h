@@ -42,8 +42,11 @@ public:
     const std::string& fileName() const { return m_state.fileName; }
     // Whether a file was loaded (before that there is nothing to edit).
     bool isOpen() const { return !m_state.fileName.empty(); }
-    // Whether the content differs from the file named.
-    bool modified() const { return isOpen() && !m_history.atSaved(); }
+    // Whether the content differs from the file named: not at a state the
+    // history knows a file holds, and not put back by hand as it was saved.
+    bool modified() const;
+    // The content as last loaded or saved.
+    const rules::RulesDocument& savedContent() const { return m_saved; }
 
     // A file was read. When the content it replaces matches its own file, the
     // load is a step that can be undone; when it had unsaved changes (the user
@@ -69,6 +72,7 @@ private:
 
     StepSerials& m_serials;
     RulesState m_state;
+    rules::RulesDocument m_saved;
     History<RulesStep> m_history;
     Listeners<RulesEvent> m_listeners;
 };

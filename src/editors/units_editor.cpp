@@ -230,13 +230,25 @@ void TFormLstUnits::SpeedButton2Click()
 {
     if (m_copied.isNull())
         throw std::runtime_error("Nothing to paste: copy an icon first");
-    takeIcon(m_copied);
+    takeIcon(m_copied, "pasted");
 }
 
-void TFormLstUnits::takeIcon(const QImage& icon)
+std::string TFormLstUnits::howIconCame(int number) const
+{
+    const auto found = m_iconHow.find(number);
+    return found == m_iconHow.end() ? std::string() : found->second;
+}
+
+void TFormLstUnits::beforeShow()
+{
+    m_iconHow.clear();
+}
+
+void TFormLstUnits::takeIcon(const QImage& icon, const char* how)
 {
     if (!pictureLoaded() || currentRecord() < 1)
         return;
+    m_iconHow[currentRecord()] = how;
     const gif::IconFit fit = gif::fitIcon(m_picture, m_pictureColours, currentRecord(), icon);
     if (fit.unheld == 0) {
         const bool ownIndices = icon.format() == QImage::Format_Indexed8 && icon.colorTable() == m_picture.colorTable();
@@ -253,13 +265,18 @@ void TFormLstUnits::takeIcon(const QImage& icon)
 
 void TFormLstUnits::importIconFile(const QString& path)
 {
+    importIcon(path, "imported");
+}
+
+void TFormLstUnits::importIcon(const QString& path, const char* how)
+{
     QImageReader reader(path);
     const QImage image = reader.read();
     if (image.isNull())
         throw std::runtime_error(QStringLiteral("Cannot read %1: %2").arg(path, reader.errorString()).toStdString());
     if (image.width() != gif::kIconWidth || image.height() != gif::kIconHeight)
         throw std::runtime_error(gif::wrongIconSizeMessage(image.width(), image.height()));
-    takeIcon(image);
+    takeIcon(image, how);
 }
 
 void TFormLstUnits::exportIconFile(const QString& path) const
@@ -314,7 +331,7 @@ bool TFormLstUnits::eventFilter(QObject* watched, QEvent* event)
             const QString path = droppedFile(drop->mimeData());
             if (!path.isEmpty()) {
                 drop->acceptProposedAction();
-                feedback::ErrorHandler::run(this, [&] { importIconFile(path); });
+                feedback::ErrorHandler::run(this, [&] { importIcon(path, "dropped"); });
                 return true;
             }
         }

@@ -122,6 +122,8 @@ int main(int argc, char** argv)
     }
     // The icon's context menu is a window of its own: a picture of the screen.
     if (auto* units = window.findChild<editors::TFormLstUnits*>()) {
+        // Opened by hand here, not by its button: it gets the picture as the button gives it.
+        units->setPicture(window.pictureImage(), window.pictureFileName());
         units->show();
         QApplication::processEvents();
         QTimer::singleShot(300, [&] {
@@ -134,8 +136,9 @@ int main(int argc, char** argv)
     }
     // The check report over the tables in memory, with one fault planted: an
     // advance that needs itself.
-    rules::RulesDocument& doc = window.document();
+    rules::RulesDocument doc = window.document();
     doc.advances.records[9].preq1 = 10;
+    window.workspace().rules().change(doc);
     QTimer::singleShot(0, &window, [&] {
         QWidget* report = QApplication::activeModalWidget();
         QApplication::processEvents();
