@@ -134,6 +134,9 @@ void PictureDoc::load(std::shared_ptr<const gif::TGifFile> file, Bitmap bitmap, 
         m_listeners.notify({ChangeKind::Replaced});
         return;
     }
+    // The state replaced matches its own file (or modified() would be true):
+    // undoing the load comes back to a state without unsaved changes.
+    m_history.markSaved(false);
     PictureStep step;
     step.serial = m_serials.next();
     step.description = describeLoad(loaded.fileName);

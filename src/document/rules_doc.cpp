@@ -117,6 +117,9 @@ void RulesDoc::load(rules::RulesDocument content, std::string fileName)
         m_listeners.notify({ChangeKind::Replaced});
         return;
     }
+    // The state replaced matches its own file (or modified() would be true):
+    // undoing the load comes back to a state without unsaved changes.
+    m_history.markSaved(false);
     RulesStep step;
     step.serial = m_serials.next();
     step.before = std::make_shared<const RulesState>(std::move(m_state));
@@ -124,7 +127,6 @@ void RulesDoc::load(rules::RulesDocument content, std::string fileName)
     step.description = describeLoad(step.after->fileName);
     m_state = *step.after;
     m_saved = m_state.content;
-    // The state before stays what its own file holds, so undoing the load shows no unsaved changes.
     m_history.record(std::move(step));
     m_history.markSaved(false);
     m_listeners.notify({ChangeKind::Recorded, &m_history.lastDone()});

@@ -15,7 +15,7 @@ HistoryWindow::HistoryWindow(document::Workspace& workspace, std::function<void(
     setObjectName(QStringLiteral("FormHistory"));
     setWindowTitle(QStringLiteral("History"));
     editors::FormBuilder::useWindowFont(this);
-    resize(320, 360);
+    resize(420, 300);
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("HistoryList"));
     auto* layout = new QVBoxLayout(this);

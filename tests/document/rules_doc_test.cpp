@@ -100,6 +100,16 @@ TEST(RulesDoc, TheSavedStateIsKnownAcrossUndoSaveAndLoad)
     doc.redo();
     EXPECT_FALSE(doc.modified());
 
+    // A change typed back by hand to the saved value is no change either.
+    doc.change(withField(one, "/units/2/def", "7"));
+    EXPECT_TRUE(doc.modified());
+    doc.change(one);
+    EXPECT_FALSE(doc.modified()) << "the content is what was saved";
+    doc.undo();
+    doc.undo();
+    doc.redo();
+    doc.redo();
+
     // Loading over a document that matches its file is a step: undoing it
     // brings back that document and its name, unchanged.
     const RulesDocument other = withField(sample(), "/cosmic/0", "5");
