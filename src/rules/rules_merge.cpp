@@ -168,12 +168,13 @@ private:
         m_mergedCounts[s] = merged;
     }
 
-    // Their count, and every field of the records that their count adds to
-    // the merge's.
+    // Their count, and every field of the records between the merge's count
+    // and theirs: those their count adds, or those it drops, so that going
+    // back brings their names back too.
     std::vector<FieldChange> recordsOfTheirs(const RulesDocument& merged, Section section) const
     {
-        const std::size_t from = *m_mergedCounts[sectionIndex(section)];
-        const std::size_t to = *m_theirCounts[sectionIndex(section)];
+        const std::size_t from = std::min(*m_mergedCounts[sectionIndex(section)], *m_theirCounts[sectionIndex(section)]);
+        const std::size_t to = std::max(*m_mergedCounts[sectionIndex(section)], *m_theirCounts[sectionIndex(section)]);
         const std::string countPath = pathOf(section, std::nullopt);
         std::vector<FieldChange> changes;
         for (FieldChange& c : fieldChanges(merged, m_theirs)) {
