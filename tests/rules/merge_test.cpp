@@ -183,6 +183,50 @@ TEST(RulesMerge, ConflictsCarryAllThreeValuesInTheDumpsOrder)
     EXPECT_EQ(fieldLabel(result.merged, attack.path), "@UNITS " + sample().units.names[7] + ".att");
 }
 
+TEST(RulesMerge, OneUnchangedSideGivesTheOtherSidesFile)
+{
+    // Files of every shape: lists at capacity, short and missing sections,
+    // unknown codes. Whatever the base, a side that equals it adds nothing.
+    for (const auto& entry : std::filesystem::directory_iterator(TRE_FUZZ_CORPUS_DIR)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        const RulesDocument file = loadRulesFile(entry.path().string(), RulesDocument{});
+        const std::vector<std::pair<const RulesDocument*, const RulesDocument*>> pairs = {
+            {&sample(), &file}, {&file, &sample()}};
+        for (const auto& [base, other] : pairs) {
+            const MergeResult theirs = mergeRules(*base, *base, *other);
+            EXPECT_TRUE(theirs.conflicts.empty());
+            EXPECT_EQ(rulesText(theirs.merged), rulesText(*other));
+            const MergeResult ours = mergeRules(*base, *other, *base);
+            EXPECT_TRUE(ours.conflicts.empty());
+            EXPECT_EQ(rulesText(ours.merged), rulesText(*other));
+            EXPECT_EQ(rulesText(mergeRules(*base, *other, *other).merged), rulesText(*other));
+        }
+    }
+}
+
+TEST(RulesMerge, TakingTheirsEverywhereIsTheMergeTheOtherWayRound)
+{
+    // Pairs of very different files over the sample: conflicts in every
+    // section, counts that grow on one side and shrink on the other.
+    std::vector<RulesDocument> files;
+    for (const auto& entry : std::filesystem::directory_iterator(TRE_FUZZ_CORPUS_DIR))
+        files.push_back(loadRulesFile(entry.path().string(), RulesDocument{}));
+    files.push_back(RulesDocument{});
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(i);
+        const RulesDocument& ours = files[i];
+        const RulesDocument& theirs = files[(i + 1) % files.size()];
+        MergeResult result = mergeRules(sample(), ours, theirs);
+        const std::string keptOurs = rulesText(result.merged);
+        for (const MergeConflict& conflict : result.conflicts)
+            takeTheirs(result.merged, conflict);
+        EXPECT_EQ(rulesText(result.merged), rulesText(mergeRules(sample(), theirs, ours).merged));
+        for (auto it = result.conflicts.rbegin(); it != result.conflicts.rend(); ++it)
+            applyChanges(result.merged, it->toTheirs, Direction::Backward);
+        EXPECT_EQ(rulesText(result.merged), keptOurs);
+    }
+}
+
 TEST(RulesMerge, MergesDocumentsThatHaveNoRecords)
 {
     // git hands an added file's missing base over as an empty one.
