@@ -157,7 +157,8 @@ private:
             m_conflicts.push_back({{path, countText(m_baseCounts, s), countText(m_ourCounts, s),
                                     countText(m_theirCounts, s), {}},
                                    placeOf(path)});
-            // Only their side can have changed the count here: ours it is.
+            // The count stays ours: whichever side's change was chosen, ours
+            // replaces it.
             std::erase_if(m_chosen, [&](const PlacedChange& c) { return c.change.path == path; });
             if (*m_ourCounts[s] != *m_baseCounts[s])
                 m_chosen.push_back({{path, countText(m_baseCounts, s), countText(m_ourCounts, s)}, placeOf(path)});
