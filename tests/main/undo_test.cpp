@@ -438,3 +438,25 @@ TEST(StartUp, LoadingAPictureBuildsNoEditor)
         EXPECT_FALSE(units->shownIcon().isNull());
     });
 }
+
+TEST(Undo, OtherWindowsGetTheSameKeys)
+{
+    // What the Tech Tree window and the History window get: a window of their own with the keys.
+    Fixture f;
+    f.load(samplePath());
+    f.inEditor("BitBtn6", [](QDialog* e) {
+        e->findChild<QLineEdit*>("Edit4")->setText("7");
+        buttonCalled(e, "Save All")->click();
+    });
+    QWidget other;
+    f.window->addHistoryKeys(&other);
+    showActive(&other);
+    QTest::keyClick(&other, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(f.window->document().units.records[0].att, 0);
+    QTest::keyClick(&other, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(f.window->document().units.records[0].att, 7);
+    QTest::keyClick(&other, Qt::Key_H, Qt::ControlModifier);
+    auto* history = f.window->findChild<HistoryWindow*>();
+    ASSERT_NE(history, nullptr);
+    EXPECT_TRUE(history->isVisible());
+}
