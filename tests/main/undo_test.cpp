@@ -460,3 +460,25 @@ TEST(Undo, OtherWindowsGetTheSameKeys)
     ASSERT_NE(history, nullptr);
     EXPECT_TRUE(history->isVisible());
 }
+
+TEST(Undo, CancelInTheUnitsEditorKeepsTheIconsAnEarlierSaveAllKept)
+{
+    Fixture f;
+    f.load(samplePath());
+    f.loadPicture(samplePicture());
+    auto paste = [](int from, int to) {
+        return [from, to](QDialog* e) {
+            auto* units = static_cast<editors::TFormLstUnits*>(e);
+            onUnit(units, from);
+            units->SpeedButton1Click();
+            onUnit(units, to);
+            units->SpeedButton2Click();
+            onUnit(units, 1);
+        };
+    };
+    f.inEditor("BitBtn6", [&](QDialog* e) { paste(2, 3)(e); buttonCalled(e, "Save All")->click(); });
+    const QImage kept = f.window->pictureImage();
+    f.inEditor("BitBtn6", [&](QDialog* e) { paste(4, 5)(e); buttonCalled(e, "Cancel")->click(); });
+    EXPECT_EQ(f.window->pictureImage(), kept) << "only the icons of this opening are dropped";
+    EXPECT_TRUE(f.window->pictureChanged());
+}
