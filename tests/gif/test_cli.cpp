@@ -109,7 +109,13 @@ TEST(GifCommand, PixelsAndResave)
         std::string err; // a part of standard error
     };
     const std::string a = dir.file("a.gif");
+    // Codes go on after a full table until a clear code comes.
+    const std::string deferred = dir.file("deferred.gif");
+    writeFile(deferred, oneImageFile(kDeferredClearPixels, 1, 2, 2, deferredClearStream()));
+    std::vector<std::uint8_t> deferredPixels;
+    ASSERT_EQ(referenceDecode(deferredClearStream(), 2, kDeferredClearPixels, 1, false, deferredPixels), "");
     const std::vector<Case> cases = {
+        {"gif pixels " + deferred, 0, std::string(deferredPixels.begin(), deferredPixels.end()), ""},
         {"gif pixels " + a, 0, std::string("\x01\x02\x03\x00\x03\x02\x01\x00", 8), ""},
         {"gif pixels " + a + " 1", 0, std::string("\x01\x02\x03\x00\x03\x02\x01\x00", 8), ""},
         // Interlaced rows 0, 2, 1 in the file: display order on output.
