@@ -290,11 +290,13 @@ void TFormMain::loadRulesFrom(const QString& path)
     // Every file is read into an empty document, so nothing of the file loaded
     // before stays behind; when the read fails, nothing here changes.
     rules::RulesDocument loaded;
+    rules::SourceLines lines;
     {
         feedback::WaitCursor wait;
-        loaded = rules::loadRulesFile(fileName, rules::RulesDocument{});
+        loaded = rules::loadRulesFile(fileName, rules::RulesDocument{}, &lines);
     }
     m_doc = std::move(loaded);
+    m_readLeniently = std::move(lines.lenientNumbers);
     for (Button& button : m_buttons) {
         if (auto* listEditor = qobject_cast<editors::ListEditor*>(button.editor))
             listEditor->documentReloaded();
@@ -477,7 +479,8 @@ std::unique_ptr<QMenu> TFormMain::recentFilesMenu(Document document)
 
 void TFormMain::CheckRulesClick()
 {
-    CheckReport report(m_doc, [this](const rules::Finding& f) { openRecord(f.section, f.record); }, this);
+    CheckReport report(m_doc, [this](const rules::Finding& f) { openRecord(f.section, f.record); }, this,
+                       m_readLeniently);
     report.exec();
 }
 

@@ -176,6 +176,9 @@ private:
 
     QPointer<QWidget> m_treeWindow; // once the Tech Tree window was made
     rules::RulesDocument m_doc;
+    // The numbers the reader read leniently from the file m_doc was loaded
+    // from: the check window warns of each while its field holds what was read.
+    std::vector<rules::LenientNumber> m_readLeniently;
     std::string m_rulesFileName;
     std::string m_settingsPath;
     std::unique_ptr<FileChooser> m_chooser;

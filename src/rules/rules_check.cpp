@@ -27,7 +27,10 @@ std::string quoted(std::string_view text)
 
 class Checker {
 public:
-    Checker(const RulesDocument& doc, const SourceLines* lines) : m_doc(doc), m_lines(lines) {}
+    Checker(const RulesDocument& doc, const SourceLines* lines, const std::vector<LenientNumber>* readLeniently)
+        : m_doc(doc), m_lines(lines), m_readLeniently(lines ? &lines->lenientNumbers : readLeniently)
+    {
+    }
 
     std::vector<Finding> run()
     {
@@ -233,10 +236,12 @@ private:
     // (and a save) another.
     void checkLenientNumbers()
     {
-        if (!m_lines)
+        if (!m_readLeniently)
             return;
-        for (const LenientNumber& n : m_lines->lenientNumbers) {
+        for (const LenientNumber& n : *m_readLeniently) {
             const Place place{n.section, n.record, nameOf(n.section, n.record), n.field};
+            if (!stillHolds(place, n.value))
+                continue; // changed since it was read: the file's text no longer matters
             const FieldRange* range = n.field.empty() ? nullptr : fieldRange(n.section, n.field);
             const std::string label = n.field.empty() ? std::string() : std::string(range ? range->label : n.field) + " ";
             const std::string problem = n.letterMissing ? " has no letter after its number" : " is not a number";
@@ -277,6 +282,16 @@ private:
         add(Severity::Warning, place,
             label + " " + quoted(advanceCode(m_doc, ref)) + " (" + advanceName(ref) + ") can never be had: " +
                 (notUsed ? "it is not used" : "it needs an advance that is not used"));
+    }
+
+    bool stillHolds(const Place& place, std::int32_t value) const
+    {
+        try {
+            return fieldText(m_doc, pathOf(place.section, static_cast<std::size_t>(place.record - 1), place.field)) ==
+                   std::to_string(value);
+        } catch (const FieldError&) {
+            return false; // the record is gone
+        }
     }
 
     std::string nameOf(Section section, int record) const
@@ -396,6 +411,7 @@ private:
 
     const RulesDocument& m_doc;
     const SourceLines* m_lines;
+    const std::vector<LenientNumber>* m_readLeniently;
     const std::vector<bool> m_neverHad = neverHadAdvances();
     std::vector<Finding> m_findings;
 };
@@ -419,7 +435,12 @@ Section sectionAt(const SourceLines& lines, int line)
 
 std::vector<Finding> checkRules(const RulesDocument& doc, const SourceLines* lines)
 {
-    return Checker(doc, lines).run();
+    return Checker(doc, lines, nullptr).run();
+}
+
+std::vector<Finding> checkRules(const RulesDocument& doc, const std::vector<LenientNumber>& readLeniently)
+{
+    return Checker(doc, nullptr, &readLeniently).run();
 }
 
 std::vector<Finding> checkRulesText(std::string_view text)

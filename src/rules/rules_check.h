@@ -41,6 +41,11 @@ struct Finding {
 // Findings come in file order; those without a line come last, in section order.
 std::vector<Finding> checkRules(const RulesDocument& doc, const SourceLines* lines = nullptr);
 
+// Checks tables in memory that were read from a file, with the numbers the
+// reader read leniently then (SourceLines::lenientNumbers): each still gives
+// its warning while its field holds what was read.
+std::vector<Finding> checkRules(const RulesDocument& doc, const std::vector<LenientNumber>& readLeniently);
+
 // Reads rules text and checks it. A text the reader stops on gives one error
 // finding at the line where it stopped, with the reader's message.
 std::vector<Finding> checkRulesText(std::string_view text);

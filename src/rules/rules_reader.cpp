@@ -576,11 +576,11 @@ void readRules(std::string_view text, RulesDocument& doc, SourceLines* sourceLin
     Reader(text, doc, sourceLines).run();
 }
 
-RulesDocument loadRulesFile(const std::string& path, const RulesDocument& current)
+RulesDocument loadRulesFile(const std::string& path, const RulesDocument& current, SourceLines* sourceLines)
 {
     const std::string text = runtime::readWholeFile(path, kLargestRulesFile);
     RulesDocument doc = current;
-    readRules(text, doc);
+    readRules(text, doc, sourceLines);
     return doc;
 }
 
