@@ -34,6 +34,7 @@ public:
         const Node root = schema::describe(m_doc);
         for (int s = 0; s < kSectionCount; ++s)
             checkSection(static_cast<Section>(s), root.children[static_cast<std::size_t>(s)]);
+        m_field.clear(); // what follows is about whole records
         checkCutTexts();
         checkDuplicateNames(Section::Advances, m_doc.advances.names, "advance");
         checkDuplicateNames(Section::Improvements, m_doc.improvements.names, "improvement");
@@ -62,6 +63,7 @@ private:
         f.section = place.section;
         f.record = place.record;
         f.recordName = place.name;
+        f.field = m_field;
         f.line = m_lines ? (place.record > 0 ? m_lines->recordLine(place.section, place.record)
                                              : m_lines->keywordLine[sectionIndex(place.section)])
                          : 0;
@@ -121,6 +123,9 @@ private:
 
     void checkField(const Place& place, const Node& field)
     {
+        // A leader's titles are fields of the pair that holds them.
+        if (!field.key.empty())
+            m_field = std::string(field.key);
         const FieldRange* range = fieldRange(place.section, field.key);
         if (range && range->lastRecord != 0 && place.record > range->lastRecord)
             return;
@@ -325,6 +330,7 @@ private:
 
     const RulesDocument& m_doc;
     const SourceLines* m_lines;
+    std::string m_field; // the field being checked, which findings are about
     std::vector<Finding> m_findings;
 };
 
