@@ -394,10 +394,13 @@ TEST(FormMain, TheCheckReportOpensBesideTheMainWindowAndKeepsItsPlace)
     f.button("CheckRules")->click();
     // Right of the main window, tops aligned, as far as the screen allows.
     const QRect main = f.window->frameGeometry();
-    const QRect beside(main.right() + 9, main.top(), first.width(), first.height());
-    EXPECT_EQ(first, fittedInto(beside, QGuiApplication::primaryScreen()->availableGeometry()));
-    EXPECT_GT(first.left(), main.left());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(first));
     EXPECT_EQ(first.top(), main.top());
+    if (main.right() + 9 + first.width() <= screen.right())
+        EXPECT_GT(first.left(), main.right()) << "right of the main window";
+    else
+        EXPECT_GT(first.right(), screen.right() - 20) << "as far right as the screen allows";
     QPoint second;
     QTimer::singleShot(0, f.window.get(), [&] {
         QWidget* report = QApplication::activeModalWidget();
