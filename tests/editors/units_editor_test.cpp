@@ -797,8 +797,10 @@ TEST(SystemClipboard, IconsGoToAndComeFromAnotherProgramAsPng)
     ASSERT_TRUE(foreignIcon().save(file, "PNG"));
     runXclip({"-selection", "clipboard", "-t", "image/png", "-i", file}, &finished);
     ASSERT_TRUE(finished) << "xclip keeps the selection in a process of its own";
-    for (int i = 0; i < 50 && !QApplication::clipboard()->mimeData()->hasFormat("image/png"); ++i)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    // The X server tells this program it lost the clipboard in its own time.
+    for (int i = 0; i < 250 && QApplication::clipboard()->ownsClipboard(); ++i)
+        QTest::qWait(20);
+    ASSERT_FALSE(QApplication::clipboard()->ownsClipboard());
     f.select(13);
     QuestionAnswerer answerer(QMessageBox::No);
     child<QPushButton>(&f.form, "SpeedButton2")->click();
