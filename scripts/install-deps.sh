@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev
   libgif-dev giflib-tools gifsicle imagemagick
   liblodepng-dev libgraphviz-dev libexpat1-dev
-  xvfb xauth openbox
+  xvfb xauth openbox xclip
   fonts-dejavu-core
 )
 for flag in "$@"; do

@@ -70,6 +70,8 @@ public:
     static void useWindowFont(QWidget* window);
 
     // Sets the keyboard order: every widget in `order`, one after another.
+    // Each of them without a caption of its own is named after its label
+    // for screen readers (nameControlsByTheirLabels).
     static void keyboardOrder(const std::vector<QWidget*>& order);
 
 private:

@@ -67,6 +67,8 @@ TFormOther::TFormOther(rules::RulesDocument& doc, QWidget* parent) : ListEditor(
         b.label(QString::fromLatin1(c.heading), left, 8);
         QListWidget* list = b.list(c.list, left, 24, kColumnWidth, 190);
         controls::LimitedLineEdit* field = b.text(c.field, left, 220, orders ? kColumnWidth - 24 : kColumnWidth, c.typingLimit);
+        // The field under a list edits its entry: it has the list's heading as its name.
+        field->setAccessibleName(QString::fromLatin1(c.heading));
         RecordList& records = addList(list, *c.names);
         records.add(nameBinding(field, *c.names));
         order.insert(order.end(), {list, field});
@@ -74,6 +76,7 @@ TFormOther::TFormOther(rules::RulesDocument& doc, QWidget* parent) : ListEditor(
         fields.push_back(field);
         if (orders) {
             controls::LimitedLineEdit* key = b.text("Edit3", left + kColumnWidth - 20, 220, 20, 1);
+            key->setAccessibleName(QStringLiteral("Key letter"));
             records.add(std::make_unique<KeyLetterBinding>(d.orders, key));
             order.push_back(key);
             fields.push_back(key);

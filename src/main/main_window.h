@@ -122,6 +122,9 @@ public:
     // picture, each after the question about its unsaved changes; files that
     // are neither are refused with a message.
     void dropFiles(const QList<QUrl>& urls);
+    // Loads the files named by `paths` (relative to the working folder) as a
+    // drop of them would.
+    void openFiles(const QStringList& paths);
 
     // The recent files as the settings file will keep them.
     const RecentFiles& recentFiles() const { return m_settings.recent; }

@@ -16,20 +16,36 @@ constexpr int kCosmicMax = 99;                  // two digits
 constexpr int kUnitNumberMax = 99;              // units and improvements: two digits, spin 0 to 99
 constexpr int kTerrainSpinMax = 100;            // every terrain spin button
 
-// The cosmic editor's 22 fields all correct to 0..99.
-constexpr FieldRange cosmic(std::string_view name)
+// The cosmic editor's 22 fields all correct to 0..99; each is named by the
+// caption the editor shows beside it.
+constexpr FieldRange cosmic(std::string_view name, std::string_view caption)
 {
-    return {Section::Cosmic, name, name, K::Number, 0, kCosmicMax};
+    return {Section::Cosmic, name, caption, K::Number, 0, kCosmicMax};
 }
 
 constexpr FieldRange kRanges[] = {
-    cosmic("roadMultiplier"), cosmic("triremeLossChance"), cosmic("foodPerCitizen"), cosmic("foodBoxRows"),
-    cosmic("shieldBoxRows"), cosmic("settlersFoodLow"), cosmic("settlersFoodHigh"), cosmic("firstUnhappySize"),
-    cosmic("riotFactor"), cosmic("aqueductSize"), cosmic("sewerSize"), cosmic("techParadigm"),
-    cosmic("transformTime"), cosmic("monarchyFreeUnits"), cosmic("communismFreeUnits"),
-    cosmic("fundamentalismFreeUnits"), cosmic("communismPalaceDistance"), cosmic("fundamentalismSciencePenalty"),
-    cosmic("changePenalty"), cosmic("paradropRange"), cosmic("massThrustParadigm"),
-    cosmic("fundamentalismMaxScience"),
+    cosmic("roadMultiplier", "Road Movement Multiplier"),
+    cosmic("triremeLossChance", "1 in x change of Trireme lost"),
+    cosmic("foodPerCitizen", "Food each citizen eats per turn"),
+    cosmic("foodBoxRows", "Rows in food box"),
+    cosmic("shieldBoxRows", "Rows in shield box"),
+    cosmic("settlersFoodLow", "Settlers eat when govt <= Monarchy)"),
+    cosmic("settlersFoodHigh", "Settlers eat when govt >= Communism)"),
+    cosmic("firstUnhappySize", "City size for first unhappiness at Chieftain level"),
+    cosmic("riotFactor", "Riot factor based on # cities (higher lessens effect)"),
+    cosmic("aqueductSize", "Aqueduct needed to exceed this size"),
+    cosmic("sewerSize", "Sewer System needed to exceed this size"),
+    cosmic("techParadigm", "Tech paradigm (higher slows research)"),
+    cosmic("transformTime", "Base time for engineers to transform terrain (x2)"),
+    cosmic("monarchyFreeUnits", "Monarchy pays support after"),
+    cosmic("communismFreeUnits", "Communism pays supports after"),
+    cosmic("fundamentalismFreeUnits", "Fundamentalism pays support after"),
+    cosmic("communismPalaceDistance", "Communism is equivalent of this palace distance"),
+    cosmic("fundamentalismSciencePenalty", "Fundamentalism loses this % of science"),
+    cosmic("changePenalty", "Percent shield penalty for production type change"),
+    cosmic("paradropRange", "Max paradrop range"),
+    cosmic("massThrustParadigm", "Mass/Thrust paradigm (higher slows spaceship)"),
+    cosmic("fundamentalismMaxScience", "Max effective science rate in fundamentalism (x10 - 5 = 50%)"),
 
     // Advances editor
     {Section::Advances, "name", "name", K::Text, 0, 19},

@@ -261,25 +261,23 @@ TEST_F(Toolkit, PatchThatDoesNotApplyOrFitWritesNothing)
 
 TEST_F(Toolkit, CheckReportsLikeACompilerWithTheExitStatusOfALinter)
 {
-    std::string text = readFile(kSample);
-    // Clean: the sample with its long unit names cut to the field's 13 characters.
-    const Json sample = dump(kSample);
-    Json clean = sample;
-    for (Json& unit : clean["units"])
-        unit["name"] = unit["name"].get<std::string>().substr(0, 13);
-    writeFile(path("clean.json"), clean.dump());
-    ASSERT_EQ(run({"rules", "from-json", path("clean.json"), path("clean.txt")}).status, 0);
-    const ToolRun cleanRun = run({"rules", "check", path("clean.txt")});
+    // Clean: the sample as shipped, so that a new user's first check shows only what they changed.
+    const ToolRun cleanRun = run({"rules", "check", kSample});
     EXPECT_EQ(cleanRun.status, 0);
     EXPECT_EQ(cleanRun.out + cleanRun.err, "");
-    EXPECT_EQ(run({"rules", "check", "--json", path("clean.txt")}).out, "[]\n");
+    EXPECT_EQ(run({"rules", "check", "--json", kSample}).out, "[]\n");
+    const Json clean = dump(kSample);
 
     // Warnings only: exit 0, one line each.
-    const ToolRun warnings = run({"rules", "check", kSample});
+    Json longName = clean;
+    longName["units"][3]["name"] = "Shield Bearers";
+    writeFile(path("long-name.json"), longName.dump());
+    ASSERT_EQ(run({"rules", "from-json", path("long-name.json"), path("long-name.txt")}).status, 0);
+    const ToolRun warnings = run({"rules", "check", path("long-name.txt")});
     EXPECT_EQ(warnings.status, 0);
-    EXPECT_EQ(warnings.out.substr(0, warnings.out.find('\n') + 1),
-              kSample.string() + ":347: warning: @UNITS, Shield Bearers: name 'Shield Bearers' is 14 characters "
-                                 "long; the field holds 13\n");
+    EXPECT_EQ(warnings.out, path("long-name.txt").string()
+                                + ":347: warning: @UNITS, Shield Bearers: name 'Shield Bearers' is 14 characters "
+                                  "long; the field holds 13\n");
 
     // An error: exit 1; --json gives the same finding as an object.
     Json faulty = clean;
