@@ -74,6 +74,28 @@ std::string pathOf(Section section, std::size_t record, const Column& column)
     return pathOf(section, record, column.wholeRecord ? std::string_view() : std::string_view(column.name));
 }
 
+// The column's field within a record of the section's description.
+Node fieldOf(const Node& record, const Column& column)
+{
+    if (column.wholeRecord)
+        return record;
+    Node node = record;
+    std::string_view rest = column.name;
+    while (!rest.empty()) {
+        const std::size_t slash = rest.find('/');
+        const std::string_view token = rest.substr(0, slash);
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+        if (node.kind == Kind::Record) {
+            const auto it = std::find_if(node.children.begin(), node.children.end(),
+                                         [&](const Node& child) { return child.key == token; });
+            node = *it;
+        } else {
+            node = node.children[static_cast<std::size_t>(std::stoul(std::string(token)))];
+        }
+    }
+    return node;
+}
+
 Node sectionNode(const RulesDocument& doc, Section section)
 {
     return schema::describe(doc).children[sectionIndex(section)];
@@ -103,11 +125,6 @@ std::vector<Column> columnsOf(const Node& list)
     return columns;
 }
 
-std::size_t recordCount(const Node& list)
-{
-    return list.kind == Kind::VariableList ? std::min(list.count(), list.capacity) : list.children.size();
-}
-
 // The record number from which the file has no such field (the special
 // terrain types' change fields), or none.
 std::optional<std::size_t> lastRecordWith(Section section, std::string_view field)
@@ -118,11 +135,12 @@ std::optional<std::size_t> lastRecordWith(Section section, std::string_view fiel
     return static_cast<std::size_t>(range->lastRecord);
 }
 
-std::string cellOf(const RulesDocument& doc, Section section, std::size_t record, const Column& column)
+std::string cellOf(const RulesDocument& doc, Section section, const Node& recordNode, std::size_t record,
+                   const Column& column)
 {
     if (const auto last = lastRecordWith(section, column.name); last && record >= *last)
         return {};
-    std::string text = fieldText(doc, pathOf(section, record, column));
+    std::string text = fieldText(fieldOf(recordNode, column), doc);
     switch (fileFormOf(section, column.name)) {
     case FileForm::Stored:
         break;
@@ -177,10 +195,11 @@ std::string exportSectionCsv(const RulesDocument& doc, Section section)
     for (const Column& column : columns)
         header.push_back(column.name);
     std::string csv = csvLine(header);
-    for (std::size_t record = 0; record < recordCount(list); ++record) {
+    const std::vector<Node> records = schema::elementsOf(list);
+    for (std::size_t record = 0; record < records.size(); ++record) {
         CsvRow row;
         for (const Column& column : columns)
-            row.push_back(cellOf(doc, section, record, column));
+            row.push_back(cellOf(doc, section, records[record], record, column));
         csv += csvLine(row);
     }
     return csv;
@@ -219,6 +238,7 @@ public:
             throw CsvImportError("the CSV has " + std::to_string(records) + " records; the section has " +
                                  std::to_string(list.children.size()));
         }
+        const std::vector<Node> recordNodes = schema::elementsOf(list);
         for (std::size_t r = 1; r < rows.size(); ++r) {
             const CsvRow& row = rows[r];
             if (row.size() != columns.size()) {
@@ -226,7 +246,7 @@ public:
                                      " cells; the header has " + std::to_string(columns.size()));
             }
             for (std::size_t c = 0; c < columns.size(); ++c)
-                take(r - 1, columns[c], row[placeOfColumn[c]], r + 1, placeOfColumn[c] + 1);
+                take(recordNodes[r - 1], r - 1, columns[c], row[placeOfColumn[c]], r + 1, placeOfColumn[c] + 1);
             if (m_section == Section::Leaders)
                 checkTitlePairs(r - 1, rows.front(), r + 1);
         }
@@ -267,7 +287,8 @@ private:
         m_refusals.push_back({row, column, std::move(message)});
     }
 
-    void take(std::size_t record, const Column& column, const std::string& cell, std::size_t row, std::size_t col)
+    void take(const Node& recordNode, std::size_t record, const Column& column, const std::string& cell,
+              std::size_t row, std::size_t col)
     {
         Latin1Text latin1 = utf8ToLatin1(cell);
         if (latin1.problem)
@@ -288,7 +309,7 @@ private:
         if (!stored)
             return refuse(row, col, m_problem);
         try {
-            setFieldText(m_doc, pathOf(m_section, record, column), *stored);
+            setFieldText(fieldOf(recordNode, column), m_doc, pathOf(m_section, record, column), *stored);
         } catch (const FieldError& e) {
             refuse(row, col, e.what());
         }
