@@ -120,27 +120,34 @@ TFormLstUnits::TFormLstUnits(rules::RulesDocument& doc, QWidget* parent) : ListE
     connect(paste, &QPushButton::clicked, this, [this] { feedback::ErrorHandler::run(this, [this] { SpeedButton2Click(); }); });
 
     b.label(QStringLiteral("Unit"), 152, 66);
-    controls::LimitedLineEdit* name = b.text("Edit1", 196, 63, 126, 13);
+    using rules::Section;
+    using rules::rangeOf;
+    controls::LimitedLineEdit* name = b.text("Edit1", 196, 63, 126, rangeOf(Section::Units, "name").max);
     b.label(QStringLiteral("Until"), 152, 92);
     QComboBox* until = b.choice("ComboBox1", 196, 89, 126);
-    fillAdvanceChoices(until, QStringLiteral("Does Not Expire"), false);
+    fillChoices(until, rangeOf(Section::Units, "until"));
     b.label(QStringLiteral("Domain"), 152, 118);
     QComboBox* domain = b.choice("ComboBox2", 196, 115, 126);
-    fillChoices(domain, {QStringLiteral("Ground"), QStringLiteral("Air"), QStringLiteral("Sea")});
+    fillChoices(domain, rangeOf(Section::Units, "domain"));
 
     // Right column: the eight numbers in two columns, then Role and Prereq.
     struct Number {
         const char* caption;
         const char* name;
         std::int32_t rules::UnitType::*field;
+        const char* key;   // the field's name in rules/field_ranges.h
         int left;
         int row;
     };
     const Number numbers[] = {
-        {"Attack", "Edit4", &rules::UnitType::att, 332, 0},  {"Defense", "Edit5", &rules::UnitType::def, 332, 1},
-        {"H.P.", "Edit6", &rules::UnitType::hit, 332, 2},    {"F.P.", "Edit7", &rules::UnitType::firepwr, 332, 3},
-        {"Move", "Edit2", &rules::UnitType::move, 456, 0},   {"Range", "Edit3", &rules::UnitType::rng, 456, 1},
-        {"Cost", "Edit8", &rules::UnitType::cost, 456, 2},   {"Holds", "Edit9", &rules::UnitType::hold, 456, 3},
+        {"Attack", "Edit4", &rules::UnitType::att, "att", 332, 0},
+        {"Defense", "Edit5", &rules::UnitType::def, "def", 332, 1},
+        {"H.P.", "Edit6", &rules::UnitType::hit, "hit", 332, 2},
+        {"F.P.", "Edit7", &rules::UnitType::firepwr, "firepwr", 332, 3},
+        {"Move", "Edit2", &rules::UnitType::move, "move", 456, 0},
+        {"Range", "Edit3", &rules::UnitType::rng, "rng", 456, 1},
+        {"Cost", "Edit8", &rules::UnitType::cost, "cost", 456, 2},
+        {"Holds", "Edit9", &rules::UnitType::hold, "hold", 456, 3},
     };
     std::vector<QWidget*> numberEdits;
     std::vector<QWidget*> spins;
@@ -151,20 +158,17 @@ TFormLstUnits::TFormLstUnits(rules::RulesDocument& doc, QWidget* parent) : ListE
     for (const Number& n : numbers) {
         const int top = 8 + n.row * 25;
         b.label(QString::fromLatin1(n.caption), n.left, top + 3);
-        NumberField field = b.number(n.name, n.left + 52, top, 36,
-                                     {.typingLimit = 2, .minValue = 0, .maxValue = 99, .spin = SpinSettings{0, 99}});
+        NumberField field = b.number(n.name, n.left + 52, top, 36, numberSettings(rangeOf(Section::Units, n.key)));
         numberEdits.push_back(field.edit);
         spins.push_back(field.spin);
         records.add(numberBinding(field.edit, units.records, n.field));
     }
     b.label(QStringLiteral("Role"), 332, 111);
     QComboBox* role = b.choice("ComboBox3", 384, 108, 185);
-    fillChoices(role, {QStringLiteral("Attack"), QStringLiteral("Defend"), QStringLiteral("Naval Superiority"),
-                       QStringLiteral("Air Superiority"), QStringLiteral("Sea Transport"), QStringLiteral("Settle"),
-                       QStringLiteral("Diplomacy"), QStringLiteral("Trade")});
+    fillChoices(role, rangeOf(Section::Units, "role"));
     b.label(QStringLiteral("Prereq"), 332, 137);
     QComboBox* prereq = b.choice("ComboBox4", 384, 134, 185);
-    fillAdvanceChoices(prereq, QStringLiteral("No Prerequisite"), true);
+    fillChoices(prereq, rangeOf(Section::Units, "preq"));
 
     records.add(choiceBinding(until, units.records, &rules::UnitType::until));
     records.add(choiceBinding(domain, units.records, &rules::UnitType::domain));

@@ -3,6 +3,7 @@
 // file we hold comes back to the writer's bytes, and each kind of refused cell
 // is named by row and column with the document left alone.
 #include "rules/csv.h"
+#include "rules/field_ranges.h"
 #include "rules/rules_csv.h"
 #include "rules/rules_reader.h"
 #include "rules/rules_writer.h"
@@ -263,5 +264,40 @@ TEST(SectionCsv, RefusesTablesOfTheWrongShape)
             EXPECT_TRUE(e.refusals.empty()) << c.name;
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.name << ": " << e.what();
         }
+    }
+}
+
+// The editors, the check and the tables take their lists from the field
+// description: a list must have an entry for every value its range allows.
+TEST(FieldDescription, ChoiceListsCoverTheirRange)
+{
+    for (std::string_view key : csvSectionKeys()) {
+        const Section section = *csvSectionOfKey(key);
+        for (const std::string& column : csvColumns(section)) {
+            const FieldRange* range = fieldRange(section, column);
+            if (range == nullptr || range->kind != FieldRange::Kind::Choice)
+                continue;
+            EXPECT_EQ(choiceEntries(*range).size(), static_cast<std::size_t>(range->max) + 1) << key << " " << column;
+        }
+    }
+    const struct {
+        Section section;
+        const char* field;
+        std::size_t entries;
+        const char* first;
+        const char* last;
+    } lists[] = {
+        {Section::Advances, "preq1", 95, "No Prerequisite", "Not used"},
+        {Section::Improvements, "preq", 94, "No Prerequisite", "User Def Tech C"},
+        {Section::WonderExpiry, "expiry", 94, "Does Not Expire", "User Def Tech C"},
+        {Section::Units, "until", 94, "Does Not Expire", "User Def Tech C"},
+        {Section::Terrain, "transform", 12, "No", "Ocean"},
+        {Section::Leaders, "color", 7, "White", "Purple"},
+    };
+    for (const auto& l : lists) {
+        const std::vector<std::string_view> entries = choiceEntries(rangeOf(l.section, l.field));
+        ASSERT_EQ(entries.size(), l.entries) << l.field;
+        EXPECT_EQ(entries.front(), l.first) << l.field;
+        EXPECT_EQ(entries.back(), l.last) << l.field;
     }
 }
