@@ -10,7 +10,6 @@
 #include "sections.h"
 
 #include <optional>
-
 #include <span>
 #include <string_view>
 #include <vector>
