@@ -47,12 +47,9 @@ std::string cli::usageText()
            "                                         (--nearest: colours the table cannot hold take the nearest)\n"
            "  tarvenor-tool --help                   show this text\n"
            "Exit status: 0 success, 1 failure (message on standard error), 2 wrong usage;\n"
-           "check: 1 when it found errors; diff: 1 when the files differ, 2 on trouble;
-"
-           "merge: 1 when conflicts remain, 2 on trouble. /dev/null stands for an empty rules file;
-"
-           "refs: 1 when nothing refers to the advance, 2 on trouble.
-";
+           "check: 1 when it found errors; diff: 1 when the files differ, 2 on trouble;\n"
+           "merge: 1 when conflicts remain, 2 on trouble. /dev/null stands for an empty rules file;\n"
+           "refs: 1 when nothing refers to the advance, 2 on trouble.\n";
 }
 
 namespace {
