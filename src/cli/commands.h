@@ -22,6 +22,9 @@ int runRulesCheck(const std::vector<std::string>& args, std::ostream& out, std::
 int runRulesDiff(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runRulesPatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runRulesFromJson(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// `rules export-csv` and `rules import-csv`; `rules refs` (exit 0 found, 1 none, 2 trouble).
+int runRulesCsv(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runRulesRefs(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runRulesMerge(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 // The arguments after the command's name, apart from an optional "--json"
 // anywhere among them, which sets `json`. False when "--json" comes twice.

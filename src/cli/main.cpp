@@ -27,6 +27,15 @@ std::string cli::usageText()
            "                                         draw the advances as a tree: SVG for OUT.svg,\n"
            "                                         Graphviz source for OUT.dot; --with-units lists\n"
            "                                         the units and improvements each advance allows\n"
+           "  tarvenor-tool rules export-csv FILE SECTION OUT.csv\n"
+           "                                         write a list section as a spreadsheet (OUT.csv -: stdout)\n"
+           "  tarvenor-tool rules import-csv FILE SECTION IN.csv OUT\n"
+           "                                         replace the section by the spreadsheet's rows, write OUT\n"
+           "                                         (SECTION: advances, improvements, units, terrain,\n"
+           "                                         governments, leaders, caravan, orders, difficulty,\n"
+           "                                         attitudes; IN.csv -: stdin, OUT -: stdout)\n"
+           "  tarvenor-tool rules refs FILE ADVANCE [--json]\n"
+           "                                         every field that refers to the advance (a code or name)\n"
            "  tarvenor-tool gif info FILE            print the GIF file's structure as JSON\n"
            "  tarvenor-tool gif pixels FILE [N]      write image N's colour indices (default 1)\n"
            "  tarvenor-tool gif resave IN OUT        read IN and write it again as OUT\n"
@@ -41,7 +50,8 @@ std::string cli::usageText()
            "  tarvenor-tool --help                   show this text\n"
            "Exit status: 0 success, 1 failure (message on standard error), 2 wrong usage;\n"
            "check: 1 when it found errors; diff: 1 when the files differ, 2 on trouble;\n"
-           "merge: 1 when conflicts remain, 2 on trouble. /dev/null stands for an empty rules file.\n";
+           "merge: 1 when conflicts remain, 2 on trouble. /dev/null stands for an empty rules file;\n"
+           "refs: 1 when nothing refers to the advance, 2 on trouble.\n";
 }
 
 namespace {

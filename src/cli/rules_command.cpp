@@ -43,6 +43,8 @@ int runRulesCommand(const std::vector<std::string>& args, std::ostream& out, std
     if (command == "from-json") return runRulesFromJson(args, out, err);
     if (command == "merge") return runRulesMerge(args, out, err);
     if (command == "techtree") return runTechTreeCommand(args, err);
+    if (command == "export-csv" || command == "import-csv") return runRulesCsv(args, out, err);
+    if (command == "refs") return runRulesRefs(args, out, err);
     const bool dumpLines = args.size() == 3 && args[0] == "dump" && args[1] == "--lines";
     const bool dump = args.size() == 2 && args[0] == "dump";
     const bool resave = args.size() == 3 && args[0] == "resave";

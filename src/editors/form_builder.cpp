@@ -82,6 +82,13 @@ QListWidget* FormBuilder::list(const char* name, int left, int top, int width, i
     return l;
 }
 
+NumberSettings numberSettings(const rules::FieldRange& range, bool spinTabStop)
+{
+    const rules::FieldRange::Typing typed = range.typed();
+    return NumberSettings{.typingLimit = typed.limit, .minValue = typed.min, .maxValue = typed.max,
+                          .spin = SpinSettings{.min = range.min, .max = range.max, .tabStop = spinTabStop}};
+}
+
 controls::LimitedLineEdit* FormBuilder::text(const char* name, int left, int top, int width, int typingLimit)
 {
     auto* e = new controls::LimitedLineEdit(m_form);

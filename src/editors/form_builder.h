@@ -2,6 +2,8 @@
 // keeps the keyboard order in the order they are added.
 #pragma once
 
+#include "rules/field_ranges.h"
+
 #include <QString>
 
 #include <optional>
@@ -42,6 +44,10 @@ struct NumberSettings {
     int maxValue;
     std::optional<SpinSettings> spin; // none: the field has no arrows
 };
+
+// The settings of a number field as rules/field_ranges.h describes it, with
+// arrows over the field's range. `spinTabStop`: whether Tab stops on them.
+NumberSettings numberSettings(const rules::FieldRange& range, bool spinTabStop = true);
 
 class FormBuilder {
 public:

@@ -137,18 +137,20 @@ TFormLstUnits::TFormLstUnits(rules::RulesDocument& doc, QWidget* parent) : ListE
     auto caption = [](const char* field) {
         return QString::fromStdString(rules::fieldCaption(rules::Section::Units, field));
     };
+    using rules::Section;
+    using rules::rangeOf;
     b.label(caption("name"), 152, 66);
-    controls::LimitedLineEdit* name = b.text("Edit1", 196, 63, 126, 13);
+    controls::LimitedLineEdit* name = b.text("Edit1", 196, 63, 126, rangeOf(Section::Units, "name").max);
     b.label(caption("until"), 152, 92);
     QComboBox* until = b.choice("ComboBox1", 196, 89, 126);
-    fillAdvanceChoices(until, QStringLiteral("Does Not Expire"), false);
+    fillChoices(until, rangeOf(Section::Units, "until"));
     b.label(caption("domain"), 152, 118);
     QComboBox* domain = b.choice("ComboBox2", 196, 115, 126);
-    fillChoices(domain, {QStringLiteral("Ground"), QStringLiteral("Air"), QStringLiteral("Sea")});
+    fillChoices(domain, rangeOf(Section::Units, "domain"));
 
     // Right column: the eight numbers in two columns, then Role and Prereq.
     struct Number {
-        const char* key;
+        const char* key;   // the field's name: its caption and its range come from the core
         const char* name;
         std::int32_t rules::UnitType::*field;
         int left;
@@ -169,20 +171,17 @@ TFormLstUnits::TFormLstUnits(rules::RulesDocument& doc, QWidget* parent) : ListE
     for (const Number& n : numbers) {
         const int top = 8 + n.row * 25;
         b.label(caption(n.key), n.left, top + 3);
-        NumberField field = b.number(n.name, n.left + 52, top, 36,
-                                     {.typingLimit = 2, .minValue = 0, .maxValue = 99, .spin = SpinSettings{0, 99}});
+        NumberField field = b.number(n.name, n.left + 52, top, 36, numberSettings(rangeOf(Section::Units, n.key)));
         numberEdits.push_back(field.edit);
         spins.push_back(field.spin);
         records.add(numberBinding(field.edit, units.records, n.field));
     }
     b.label(caption("role"), 332, 111);
     QComboBox* role = b.choice("ComboBox3", 384, 108, 185);
-    fillChoices(role, {QStringLiteral("Attack"), QStringLiteral("Defend"), QStringLiteral("Naval Superiority"),
-                       QStringLiteral("Air Superiority"), QStringLiteral("Sea Transport"), QStringLiteral("Settle"),
-                       QStringLiteral("Diplomacy"), QStringLiteral("Trade")});
+    fillChoices(role, rangeOf(Section::Units, "role"));
     b.label(caption("preq"), 332, 137);
     QComboBox* prereq = b.choice("ComboBox4", 384, 134, 185);
-    fillAdvanceChoices(prereq, QStringLiteral("No Prerequisite"), true);
+    fillChoices(prereq, rangeOf(Section::Units, "preq"));
 
     records.add(choiceBinding(until, units.records, &rules::UnitType::until));
     records.add(choiceBinding(domain, units.records, &rules::UnitType::domain));

@@ -286,6 +286,16 @@ void setFieldText(RulesDocument& doc, std::string_view path, std::string_view te
     setNode(nodeAt(schema::describe(doc), path), doc, path, text);
 }
 
+std::string fieldText(const schema::Node& field, const RulesDocument& doc)
+{
+    return valueText(field, doc);
+}
+
+void setFieldText(const schema::Node& field, RulesDocument& doc, std::string_view path, std::string_view text)
+{
+    setNode(field, doc, path, text);
+}
+
 void applyChanges(RulesDocument& doc, const std::vector<FieldChange>& changes, Direction direction)
 {
     const bool forward = direction == Direction::Forward;

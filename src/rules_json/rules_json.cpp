@@ -1,5 +1,7 @@
 #include "rules_json.h"
 
+#include "rules/field_refusals.h"
+#include "rules/latin1.h"
 #include "rules/rules_reader.h"
 #include "rules/rules_schema.h"
 #include "rules/text.h"
@@ -17,21 +19,6 @@ namespace rules_json {
 
 using rules::schema::Kind;
 using rules::schema::Node;
-
-std::string latin1ToUtf8(std::string_view bytes)
-{
-    std::string out;
-    out.reserve(bytes.size());
-    for (unsigned char c : bytes) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
 
 namespace {
 
@@ -89,19 +76,10 @@ std::string pointerToken(std::string_view key)
 // UTF-8 text as Latin-1 bytes; a character above U+00FF is refused.
 std::string utf8ToLatin1(const std::string& text, const std::string& path)
 {
-    std::string bytes;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            bytes += static_cast<char>(c);
-        } else if ((c == 0xC2 || c == 0xC3) && i + 1 < text.size()) {
-            bytes += static_cast<char>(((c & 0x03) << 6) | (static_cast<unsigned char>(text[++i]) & 0x3F));
-        } else {
-            // The parser has checked the UTF-8; anything else is above U+00FF.
-            throw JsonSchemaError(path, "the text holds a character above U+00FF, which the file cannot hold");
-        }
-    }
-    return bytes;
+    rules::Latin1Text latin1 = rules::utf8ToLatin1(text);
+    if (latin1.problem)
+        throw JsonSchemaError(path, rules::utf8ProblemText(*latin1.problem));
+    return std::move(latin1.bytes);
 }
 
 // Reads the JSON into the document through its description.
@@ -242,13 +220,8 @@ private:
         if (!json.is_string())
             throw JsonSchemaError(path, "expected a text");
         const std::string bytes = utf8ToLatin1(json.get<std::string>(), path);
-        if (width > 0 && bytes.size() > width)
-            throw JsonSchemaError(path, "the text is " + std::to_string(bytes.size()) +
-                                            " characters long; the field holds " + std::to_string(width));
-        if (bytes.find(',') != std::string::npos)
-            throw JsonSchemaError(path, "the text holds a comma, which would split its record line");
-        if (!std::all_of(bytes.begin(), bytes.end(), rules::fileCanHold))
-            throw JsonSchemaError(path, "the text holds a CR or Ctrl-Z, which the file cannot hold");
+        if (const std::optional<std::string> refusal = rules::textRefusal(bytes, width))
+            throw JsonSchemaError(path, *refusal);
         return bytes;
     }
 
@@ -295,16 +268,19 @@ Json applyJsonPatch(Json document, const Json& patch, const std::string& patchNa
     return document;
 }
 
+std::string readInputFile(const std::string& path)
+{
+    if (path != "-")
+        return runtime::readWholeFile(path);
+    std::string text(std::istreambuf_iterator<char>(std::cin), {});
+    if (std::cin.bad())
+        throw std::runtime_error("cannot read standard input");
+    return text;
+}
+
 Json readJsonFile(const std::string& path)
 {
-    std::string text;
-    if (path == "-") {
-        text.assign(std::istreambuf_iterator<char>(std::cin), {});
-        if (std::cin.bad())
-            throw std::runtime_error("cannot read standard input");
-    } else {
-        text = runtime::readWholeFile(path);
-    }
+    const std::string text = readInputFile(path);
     try {
         return Json::parse(text);
     } catch (const Json::parse_error& e) {

@@ -3,6 +3,7 @@
 // one description of the document in rules/rules_schema.h.
 #pragma once
 
+#include "rules/latin1.h"
 #include "rules/rules_document.h"
 
 #include <nlohmann/json.hpp>
@@ -44,10 +45,14 @@ rules::RulesDocument rulesFromJson(const Json& json);
 Json applyJsonPatch(Json document, const Json& patch, const std::string& patchName);
 
 // Latin-1 bytes as UTF-8 text.
-std::string latin1ToUtf8(std::string_view bytes);
+using rules::latin1ToUtf8;
 
 // An exception's text without nlohmann-json's "[json.exception.x.n] " tag.
 std::string jsonErrorText(const std::exception& e);
+
+// The bytes of the file at `path` ("-": standard input). Throws
+// std::runtime_error (or the file's own error) when it cannot be read.
+std::string readInputFile(const std::string& path);
 
 // Reads and parses the JSON file at `path` ("-": standard input). Throws
 // std::runtime_error with a message naming the file.
