@@ -6,6 +6,7 @@
 #include "lzw_decoder.h"
 #include "lzw_encoder.h"
 #include "lzw_limits.h"
+#include "runtime/backups.h"
 #include "runtime/exceptions.h"
 #include "runtime/file_io.h"
 
@@ -384,8 +385,10 @@ void loadGif(TGifFile& file, std::string_view bytes, Decode&& decode)
 
 void TGifFile::LoadFromFile(const std::string& fileName)
 {
-    const runtime::ByteBlock bytes = runtime::readWholeFileBlock(fileName);
-    LoadFromMemory(bytes.view());
+    runtime::readNoticingBackup(fileName, [&] {
+        const runtime::ByteBlock bytes = runtime::readWholeFileBlock(fileName);
+        LoadFromMemory(bytes.view());
+    });
 }
 
 void TGifFile::LoadFromMemory(std::string_view bytes)
@@ -520,10 +523,10 @@ void TGifFile::SaveToFile(const std::string& fileName)
 void TGifFile::LoadAndSave(const std::string& source, const std::string& target)
 {
     ImageReencoder reencoder;
-    {
+    runtime::readNoticingBackup(source, [&] {
         const runtime::ByteBlock bytes = runtime::readWholeFileBlock(source);
         loadGif(*this, bytes.view(), [&](TGifSubImage& image) { reencoder.decode(image); });
-    }
+    });
     runtime::writeFileAtomically(target, [&](std::ostream& out) {
         StreamSink sink{out};
         writeGif(*this, sink, [&](std::size_t k, TGifSubImage& image) {

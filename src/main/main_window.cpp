@@ -289,12 +289,13 @@ void TFormMain::loadRulesFrom(const QString& path)
     const std::string fileName = QFile::encodeName(path).toStdString();
     // Every file is read into an empty document, so nothing of the file loaded
     // before stays behind; when the read fails, nothing here changes.
-    rules::RulesDocument loaded;
-    {
+    std::optional<rules::RulesDocument> loaded = readOfferingRestore(this, m_restoreQuestion, [&] {
         feedback::WaitCursor wait;
-        loaded = rules::loadRulesFile(fileName, rules::RulesDocument{});
-    }
-    m_doc = std::move(loaded);
+        return rules::loadRulesFile(fileName, rules::RulesDocument{});
+    });
+    if (!loaded)
+        return;
+    m_doc = std::move(*loaded);
     for (Button& button : m_buttons) {
         if (auto* listEditor = qobject_cast<editors::ListEditor*>(button.editor))
             listEditor->documentReloaded();
@@ -369,14 +370,15 @@ void TFormMain::LoadUnitsGIF()
 void TFormMain::loadPictureFrom(const QString& path)
 {
     // Read into a new object: a file that fails to load changes nothing here.
-    LoadedPicture loaded;
-    {
+    std::optional<LoadedPicture> loaded = readOfferingRestore(this, m_restoreQuestion, [&] {
         feedback::WaitCursor wait;
-        loaded = loadPicture(QFile::encodeName(path).toStdString());
-    }
-    m_picture = std::move(loaded.file);
+        return loadPicture(QFile::encodeName(path).toStdString());
+    });
+    if (!loaded)
+        return;
+    m_picture = std::move(loaded->file);
     m_pictureFileName = path;
-    unitsEditor()->setPicture(loaded.bitmap, path, m_picture->GlobalColorTable);
+    unitsEditor()->setPicture(loaded->bitmap, path, m_picture->GlobalColorTable);
     markPictureSaved();
     enableButtons(Enabled::WithPicture, true);
 }

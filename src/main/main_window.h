@@ -5,6 +5,7 @@
 
 #include "file_chooser.h"
 #include "glyphs.h"
+#include "restore_question.h"
 #include "save_question.h"
 #include "settings.h"
 
@@ -113,6 +114,9 @@ public:
     bool pictureChanged() const;
     // How the window asks about unsaved changes; by default a message box.
     void setSaveQuestion(SaveQuestion question) { m_saveQuestion = std::move(question); }
+    // How the window offers the copy an interrupted save left of a file that
+    // does not load; by default a message box.
+    void setRestoreQuestion(RestoreQuestion question) { m_restoreQuestion = std::move(question); }
 
     // Loads what a drop of `urls` holds: the first rules file and the first
     // picture, each after the question about its unsaved changes; files that
@@ -191,6 +195,7 @@ private:
     rules::RulesDocument m_savedDoc;
     QImage m_savedPicture;
     SaveQuestion m_saveQuestion = askToSaveChanges;
+    RestoreQuestion m_restoreQuestion = askToRestoreBackup;
 };
 
 } // namespace mainwindow

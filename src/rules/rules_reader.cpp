@@ -2,6 +2,7 @@
 
 #include "text.h"
 
+#include "runtime/backups.h"
 #include "runtime/exceptions.h"
 #include "runtime/file_io.h"
 
@@ -540,10 +541,12 @@ void readRules(std::string_view text, RulesDocument& doc, SourceLines* sourceLin
 
 RulesDocument loadRulesFile(const std::string& path, const RulesDocument& current)
 {
-    const std::string text = runtime::readWholeFile(path, kLargestRulesFile);
-    RulesDocument doc = current;
-    readRules(text, doc);
-    return doc;
+    return runtime::readNoticingBackup(path, [&] {
+        const std::string text = runtime::readWholeFile(path, kLargestRulesFile);
+        RulesDocument doc = current;
+        readRules(text, doc);
+        return doc;
+    });
 }
 
 } // namespace rules

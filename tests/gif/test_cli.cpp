@@ -109,6 +109,12 @@ TEST(GifCommand, PixelsAndResave)
         std::string err; // a part of standard error
     };
     const std::string a = dir.file("a.gif");
+    // Torn by a save that was interrupted while it wrote into the file.
+    const std::string torn = dir.file("torn.gif");
+    writeFile(torn, sampleFile().substr(0, 30));
+    writeFile(torn + "~", sampleFile());
+    const std::string tornMessage =
+        torn + " could not be read; a complete copy from before an interrupted save is in " + torn + "~";
     const std::vector<Case> cases = {
         {"gif pixels " + a, 0, std::string("\x01\x02\x03\x00\x03\x02\x01\x00", 8), ""},
         {"gif pixels " + a + " 1", 0, std::string("\x01\x02\x03\x00\x03\x02\x01\x00", 8), ""},
@@ -118,6 +124,9 @@ TEST(GifCommand, PixelsAndResave)
         {"gif pixels " + a + " 0", 2, "", "image number"},
         {"gif pixels " + a + " x", 2, "", "image number"},
         {"gif pixels " + dir.file("missing.gif"), 1, "", "File not found"},
+        {"gif info " + torn, 1, "", tornMessage},
+        {"gif pixels " + torn, 1, "", tornMessage},
+        {"gif resave " + torn + " " + dir.file("out.gif"), 1, "", tornMessage},
         {"gif info", 2, "", "Usage"},
         {"gif info " + a + " extra", 2, "", "Usage"},
         {"gif", 2, "", "Usage"},
