@@ -5,6 +5,7 @@
 
 #include "rules/rules_reader.h"
 #include "rules/rules_writer.h"
+#include "runtime/exceptions.h"
 
 #include <ostream>
 
@@ -39,11 +40,12 @@ int runRulesCommand(const std::vector<std::string>& args, std::ostream& out, std
     if (!dump && !resave)
         return printUsageError(err, "wrong use of 'rules'");
     return runReportingFailures(err, [&] {
-        const rules::RulesDocument doc = rules::loadRulesFile(args[1], rules::RulesDocument{});
+        const rules::RulesDocument doc =
+            runtime::namingFile(args[1], [&] { return rules::loadRulesFile(args[1], rules::RulesDocument{}); });
         if (dump)
             out << rulesToJson(doc) << '\n';
         else
-            rules::saveRulesFile(args[2], doc);
+            runtime::namingFile(args[2], [&] { rules::saveRulesFile(args[2], doc); });
         return kExitOk;
     });
 }

@@ -8,6 +8,7 @@
 
 #include "rules/rules_reader.h"
 #include "rules/rules_schema.h"
+#include "runtime/exceptions.h"
 
 #include <exception>
 #include <ostream>
@@ -26,8 +27,8 @@ int runRulesDiff(const std::vector<std::string>& args, std::ostream& out, std::o
     rules::RulesDocument a;
     rules::RulesDocument b;
     if (runReportingFailures(err, [&] {
-            a = rules::loadRulesFile(files[0], rules::RulesDocument{});
-            b = rules::loadRulesFile(files[1], rules::RulesDocument{});
+            for (const auto& [file, doc] : {std::pair{&files[0], &a}, std::pair{&files[1], &b}})
+                *doc = runtime::namingFile(*file, [&] { return rules::loadRulesFile(*file, rules::RulesDocument{}); });
             return kExitOk;
         }) != kExitOk)
         return kExitUsage;

@@ -527,11 +527,15 @@ void TGifFile::LoadAndSave(const std::string& source, const std::string& target)
         const runtime::ByteBlock bytes = runtime::readWholeFileBlock(source);
         loadGif(*this, bytes.view(), [&](TGifSubImage& image) { reencoder.decode(image); });
     });
-    runtime::writeFileAtomically(target, [&](std::ostream& out) {
-        StreamSink sink{out};
-        writeGif(*this, sink, [&](std::size_t k, TGifSubImage& image) {
-            if (!reencoder.takeStream(k, image))
-                image.Encode();
+    // Whose failure it is could not be told from the message alone: the
+    // target's are named, the source's are those of LoadFromFile.
+    runtime::namingFile(target, [&] {
+        runtime::writeFileAtomically(target, [&](std::ostream& out) {
+            StreamSink sink{out};
+            writeGif(*this, sink, [&](std::size_t k, TGifSubImage& image) {
+                if (!reencoder.takeStream(k, image))
+                    image.Encode();
+            });
         });
     });
 }

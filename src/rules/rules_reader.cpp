@@ -534,6 +534,11 @@ std::int32_t strictNumber(std::string_view text)
     return n.value;
 }
 
+bool anySectionFound(const SourceLines& lines)
+{
+    return std::any_of(lines.keywordLine.begin(), lines.keywordLine.end(), [](int line) { return line > 0; });
+}
+
 void readRules(std::string_view text, RulesDocument& doc, SourceLines* sourceLines)
 {
     Reader(text, doc, sourceLines).run();
@@ -544,7 +549,14 @@ RulesDocument loadRulesFile(const std::string& path, const RulesDocument& curren
     return runtime::readNoticingBackup(path, [&] {
         const std::string text = runtime::readWholeFile(path, kLargestRulesFile);
         RulesDocument doc = current;
-        readRules(text, doc);
+        SourceLines lines;
+        try {
+            readRules(text, doc, &lines);
+        } catch (const runtime::Exception& e) {
+            throw runtime::EFileError(path, e.what(), lines.failedLine);
+        }
+        if (!anySectionFound(lines))
+            throw runtime::EFileError(path, kNoSectionFound);
         return doc;
     });
 }

@@ -47,6 +47,7 @@ public:
     const std::string& backup() const { return backup_; }
     // Why the file did not read.
     const std::string& reason() const { return reason_; }
+    bool namesItsFile() const override { return true; }
 
 private:
     std::string file_;

@@ -66,11 +66,21 @@ protected:
     TempFolder m_folder{"rules-toolkit"};
 };
 
+// The rules files of the fuzzer's corpus (not its .gitattributes).
+std::vector<fs::path> corpusFiles()
+{
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(TRE_FUZZ_CORPUS_DIR))
+        if (!entry.path().filename().string().starts_with("."))
+            files.push_back(entry.path());
+    return files;
+}
+
 std::vector<fs::path> roundTripFiles()
 {
     std::vector<fs::path> files{kSample};
-    for (const auto& entry : fs::directory_iterator(TRE_FUZZ_CORPUS_DIR))
-        files.push_back(entry.path());
+    for (const fs::path& file : corpusFiles())
+        files.push_back(file);
     return files;
 }
 
@@ -148,14 +158,14 @@ TEST_F(Toolkit, DiffNamesTheChangesAndPatchAppliesThem)
 TEST_F(Toolkit, DiffAndPatchCarryListChangesBetweenFiles)
 {
     // Every corpus file against the sample: the JSON diff turns one into the other.
-    for (const auto& entry : fs::directory_iterator(TRE_FUZZ_CORPUS_DIR)) {
-        SCOPED_TRACE(entry.path().string());
-        const ToolRun jsonDiff = run({"rules", "diff", "--json", kSample, entry.path()});
+    for (const fs::path& file : corpusFiles()) {
+        SCOPED_TRACE(file.string());
+        const ToolRun jsonDiff = run({"rules", "diff", "--json", kSample, file});
         ASSERT_LE(jsonDiff.status, 1) << jsonDiff.err;
         writeFile(path("mod.json"), jsonDiff.out);
         const ToolRun r = run({"rules", "patch", kSample, path("mod.json"), path("out.txt")});
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(readFile(path("out.txt")), resaved(entry.path()));
+        EXPECT_EQ(readFile(path("out.txt")), resaved(file));
     }
     // Advances removed from the end and added show by name and record number.
     Json less = dump(kSample);

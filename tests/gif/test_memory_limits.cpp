@@ -211,7 +211,7 @@ TEST(MemoryLimits, HostileFilesAreReadOrRefusedInBoundedMemory)
                 EXPECT_EQ(outcome.err, "");
             } else {
                 EXPECT_EQ(outcome.status, 1);
-                EXPECT_EQ(outcome.err, "tarvenor-tool: " + c.refusal + "\n");
+                EXPECT_EQ(outcome.err, "tarvenor-tool: " + path + ": " + c.refusal + "\n");
             }
         }
     }

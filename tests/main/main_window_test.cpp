@@ -135,17 +135,21 @@ TEST(FormMain, FailedLoadChangesNothing)
 
     // Before any good load, the buttons stay disabled and the label empty.
     f.load(f.path("bad.txt"));
-    EXPECT_EQ(messages, QStringList{"'1x' is not a valid integer value"});
+    EXPECT_EQ(messages, QStringList{"bad.txt, line 2: '1x' is not a valid integer value"});
     EXPECT_FALSE(f.button("BitBtn1")->isEnabled());
     EXPECT_EQ(f.rulesLabel(), "Rules:");
     EXPECT_EQ(f.window->document(), rules::RulesDocument{});
 
-    // After a good load, a failing one keeps the tables, the name and the label.
+    // After a good load, a failing one keeps the tables, the name and the label;
+    // a file in which no section opens is not taken for an empty one.
     f.load(samplePath());
     const rules::RulesDocument good = f.window->document();
     f.load(f.path("bad.txt"));
+    writeFile(f.path("README.md"), "# Notes\n\nA text that names @UNITS but opens no section.\n");
+    f.load(f.path("README.md"));
+    EXPECT_EQ(messages.last(), "README.md: not a rules file: no section found");
     f.load(f.path("missing.txt"));
-    EXPECT_EQ(messages.size(), 3);
+    EXPECT_EQ(messages.size(), 4);
     EXPECT_EQ(messages.last(), "File not found");
     EXPECT_EQ(f.window->document(), good);
     EXPECT_EQ(f.window->rulesFileName(), samplePath());
