@@ -3,6 +3,8 @@
 // 0 success, 1 failure (message on standard error), 2 wrong usage.
 #pragma once
 
+#include "rules/rules_document.h"
+
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -20,9 +22,13 @@ int runRulesCheck(const std::vector<std::string>& args, std::ostream& out, std::
 int runRulesDiff(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runRulesPatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runRulesFromJson(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runRulesMerge(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 // The arguments after the command's name, apart from an optional "--json"
 // anywhere among them, which sets `json`. False when "--json" comes twice.
 bool splitJsonFlag(const std::vector<std::string>& args, std::vector<std::string>& rest, bool& json);
+// The rules file named on the command line; "/dev/null" stands for a file
+// with no records, as git passes it for a file added or removed.
+rules::RulesDocument loadRulesArgument(const std::string& path);
 
 int runGifCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runIconsCommand(const std::vector<std::string>& args, std::ostream& err);

@@ -11,12 +11,16 @@ std::string cli::usageText()
 {
     return "Usage:\n"
            "  tarvenor-tool rules dump FILE          print the rules file as JSON\n"
+           "  tarvenor-tool rules dump --lines FILE  print one line per field: @UNITS Clubmen.att = 1\n"
            "  tarvenor-tool rules resave IN OUT      read IN and write it again as OUT\n"
            "  tarvenor-tool rules check FILE [--json]\n"
            "                                         report what would make the game or editor misbehave\n"
            "  tarvenor-tool rules diff A B [--json]  the changes from A to B (--json: a JSON Patch)\n"
            "  tarvenor-tool rules patch IN PATCH OUT\n"
            "                                         apply a JSON Patch to the dump of IN, write OUT\n"
+           "  tarvenor-tool rules merge BASE OURS THEIRS OUT [--json] [--ours|--theirs]\n"
+           "                                         merge the changes from BASE to OURS and to THEIRS field\n"
+           "                                         by field; a conflict keeps ours (--theirs: theirs)\n"
            "  tarvenor-tool rules from-json JSON OUT\n"
            "                                         write the rules file a dump describes (JSON -: stdin)\n"
            "  tarvenor-tool rules techtree [--with-units] FILE OUT\n"
@@ -34,7 +38,8 @@ std::string cli::usageText()
            "                                         (--nearest: colours the table cannot hold take the nearest)\n"
            "  tarvenor-tool --help                   show this text\n"
            "Exit status: 0 success, 1 failure (message on standard error), 2 wrong usage;\n"
-           "check: 1 when it found errors; diff: 1 when the files differ, 2 when one cannot be read.\n";
+           "check: 1 when it found errors; diff: 1 when the files differ, 2 on trouble;\n"
+           "merge: 1 when conflicts remain, 2 on trouble. /dev/null stands for an empty rules file.\n";
 }
 
 namespace {

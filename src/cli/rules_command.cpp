@@ -3,6 +3,7 @@
 #include "reporting.h"
 #include "rules_json/rules_json.h"
 
+#include "rules/field_labels.h"
 #include "rules/rules_reader.h"
 #include "rules/rules_writer.h"
 #include "runtime/exceptions.h"
@@ -27,6 +28,13 @@ bool splitJsonFlag(const std::vector<std::string>& args, std::vector<std::string
     return true;
 }
 
+rules::RulesDocument loadRulesArgument(const std::string& path)
+{
+    if (path == "/dev/null")
+        return rules::RulesDocument{};
+    return runtime::namingFile(path, [&] { return rules::loadRulesFile(path, rules::RulesDocument{}); });
+}
+
 int runRulesCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     const std::string command = args.empty() ? std::string() : args[0];
@@ -34,12 +42,20 @@ int runRulesCommand(const std::vector<std::string>& args, std::ostream& out, std
     if (command == "diff") return runRulesDiff(args, out, err);
     if (command == "patch") return runRulesPatch(args, out, err);
     if (command == "from-json") return runRulesFromJson(args, out, err);
+    if (command == "merge") return runRulesMerge(args, out, err);
     if (command == "techtree") return runTechTreeCommand(args, err);
+    const bool dumpLines = args.size() == 3 && args[0] == "dump" && args[1] == "--lines";
     const bool dump = args.size() == 2 && args[0] == "dump";
     const bool resave = args.size() == 3 && args[0] == "resave";
-    if (!dump && !resave)
+    if (!dump && !dumpLines && !resave)
         return printUsageError(err, "wrong use of 'rules'");
     return runReportingFailures(err, [&] {
+        if (dumpLines) {
+            // git's textconv runs it on /dev/null's stand-in for an added file too
+            for (const std::string& line : rules::fieldLines(loadRulesArgument(args[2])))
+                out << latin1ToUtf8(line) << '\n';
+            return kExitOk;
+        }
         const rules::RulesDocument doc =
             runtime::namingFile(args[1], [&] { return rules::loadRulesFile(args[1], rules::RulesDocument{}); });
         if (dump)

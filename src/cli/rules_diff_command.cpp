@@ -1,6 +1,7 @@
 // tarvenor-tool rules diff A B [--json]: what changes between two rules
 // files, as changes to named records or as a JSON Patch between their dumps.
-// Exit status as diff's: 0 the same tables, 1 different, 2 trouble.
+// Exit status as diff's: 0 the same tables, 1 different, 2 trouble (a
+// file that cannot be read, or output that cannot be written).
 #include "commands.h"
 #include "reporting.h"
 #include "rules/rules_diff.h"
@@ -8,7 +9,6 @@
 
 #include "rules/rules_reader.h"
 #include "rules/rules_schema.h"
-#include "runtime/exceptions.h"
 
 #include <exception>
 #include <ostream>
@@ -27,8 +27,8 @@ int runRulesDiff(const std::vector<std::string>& args, std::ostream& out, std::o
     rules::RulesDocument a;
     rules::RulesDocument b;
     if (runReportingFailures(err, [&] {
-            for (const auto& [file, doc] : {std::pair{&files[0], &a}, std::pair{&files[1], &b}})
-                *doc = runtime::namingFile(*file, [&] { return rules::loadRulesFile(*file, rules::RulesDocument{}); });
+            a = loadRulesArgument(files[0]);
+            b = loadRulesArgument(files[1]);
             return kExitOk;
         }) != kExitOk)
         return kExitUsage;
@@ -42,6 +42,10 @@ int runRulesDiff(const std::vector<std::string>& args, std::ostream& out, std::o
         for (const std::string& line : rules::describeDifferences(a, b))
             out << latin1ToUtf8(line) << '\n';
     }
+    // Differences that could not be written are trouble, not "different":
+    // git takes a failed external diff for a difference otherwise.
+    if (!out.flush())
+        return kExitUsage;
     return dumpA == dumpB ? kExitOk : kExitFailure;
 }
 
