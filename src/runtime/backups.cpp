@@ -89,15 +89,21 @@ BackupPlaces backupPlacesOf(const std::string& path)
 std::string leftBehindBackup(const std::string& path)
 {
     const BackupPlaces places = backupPlacesOf(path);
-    try {
-        const std::string content = readWholeFile(path);
-        for (const std::string& backup : {places.beside, places.inStateFolder}) {
-            std::error_code error;
-            if (fs::is_regular_file(backup, error) && readWholeFile(backup) != content)
-                return backup;
+    for (const std::string& backup : {places.beside, places.inStateFolder}) {
+        std::error_code error;
+        if (!fs::is_regular_file(backup, error))
+            continue;
+        const std::uintmax_t fileSize = fs::file_size(path, error);
+        if (error)
+            return {}; // the file itself is not there to be torn
+        // Sizes that differ settle it without reading either (a file too
+        // large to read is one of those).
+        try {
+            if (fs::file_size(backup, error) != fileSize || readWholeFile(backup) != readWholeFile(path))
+                return error ? std::string() : backup;
+        } catch (const Exception&) {
+            // Either cannot be read: nothing to offer.
         }
-    } catch (const Exception&) {
-        // Either cannot be read: nothing to offer.
     }
     return {};
 }
