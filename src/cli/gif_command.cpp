@@ -124,7 +124,7 @@ int cli::runGifCommand(const std::vector<std::string>& args, std::ostream& out, 
             return printUsageError(err, "gif info takes one FILE");
         return runReportingFailures(err, [&] {
             gif::TGifFile file;
-            file.LoadFromFile(args[1]);
+            runtime::namingFile(args[1], [&] { file.LoadFromFile(args[1]); });
             // Comments are bytes in no particular encoding: what is not UTF-8 shows as U+FFFD.
             out << describe(file).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
             return kExitOk;
@@ -138,9 +138,10 @@ int cli::runGifCommand(const std::vector<std::string>& args, std::ostream& out, 
             return printUsageError(err, "the image number must be a whole number from 1: '" + args[2] + "'");
         return runReportingFailures(err, [&] {
             gif::TGifFile file;
-            file.LoadFromFile(args[1]);
-            if (static_cast<std::size_t>(number) > file.Images.size())
-                throw runtime::EListError(number - 1);
+            runtime::namingFile(args[1], [&] { file.LoadFromFile(args[1]); });
+            if (const std::size_t count = file.Images.size(); static_cast<std::size_t>(number) > count)
+                throw runtime::EFileError(args[1], "there is no image " + std::to_string(number) + ": the picture has "
+                                                       + std::to_string(count) + (count == 1 ? " image" : " images"));
             const gif::TBigByteArray& cells = file.Images[static_cast<std::size_t>(number - 1)]->Pixels.Cells();
             out.write(reinterpret_cast<const char*>(cells.Memory()), static_cast<std::streamsize>(cells.Count()));
             return kExitOk;
@@ -151,7 +152,7 @@ int cli::runGifCommand(const std::vector<std::string>& args, std::ostream& out, 
             return printUsageError(err, "gif resave takes IN and OUT");
         return runReportingFailures(err, [&] {
             gif::TGifFile file;
-            file.LoadAndSave(args[1], args[2]);
+            runtime::namingFile(args[1], [&] { file.LoadAndSave(args[1], args[2]); });
             // The format we write has no extensions; say what that cost.
             for (const std::string& dropped : gif::DroppedExtensions(file))
                 printError(err, "warning: " + dropped);

@@ -83,14 +83,15 @@ int exportIcons(const std::string& sheetPath, const std::string& dir, const std:
 {
     std::vector<std::string> names;
     if (rulesPath) {
-        names = rules::loadRulesFile(*rulesPath, rules::RulesDocument{}).units.names;
+        names = runtime::namingFile(*rulesPath, [&] { return rules::loadRulesFile(*rulesPath, rules::RulesDocument{}); })
+                    .units.names;
         if (names.size() < std::size_t(gif::kIconCount))
             throw runtime::Exception(*rulesPath + " names " + std::to_string(names.size()) + " unit types, not "
                                  + std::to_string(gif::kIconCount));
     }
     gif::TGifFile file;
-    file.LoadFromFile(sheetPath);
-    const gif::IconSheet sheet(file);
+    runtime::namingFile(sheetPath, [&] { file.LoadFromFile(sheetPath); });
+    const gif::IconSheet sheet = runtime::namingFile(sheetPath, [&] { return gif::IconSheet(file); });
     std::vector<fs::path> targets;
     for (int number = 1; number <= gif::kIconCount; ++number)
         targets.push_back(fs::path(dir) / iconFileName(number, rulesPath ? &names : nullptr));
@@ -115,7 +116,10 @@ int exportIcons(const std::string& sheetPath, const std::string& dir, const std:
     for (int number = 1; number <= gif::kIconCount; ++number) {
         const std::string png = gif::encodeIconPng(sheet.icon(number));
         const fs::path& target = targets[std::size_t(number - 1)];
-        runtime::writeFileAtomically(target.string(), [&png](std::ostream& out) { out.write(png.data(), std::streamsize(png.size())); });
+        runtime::namingFile(target.string(), [&] {
+            runtime::writeFileAtomically(target.string(),
+                                         [&png](std::ostream& out) { out.write(png.data(), std::streamsize(png.size())); });
+        });
     }
     return cli::kExitOk;
 }
@@ -164,15 +168,15 @@ int importIcons(const std::string& sheetPath, const std::string& dir, const std:
         }
     }
     gif::TGifFile file;
-    file.LoadFromFile(sheetPath);
-    gif::IconSheet sheet(file);
+    runtime::namingFile(sheetPath, [&] { file.LoadFromFile(sheetPath); });
+    gif::IconSheet sheet = runtime::namingFile(sheetPath, [&] { return gif::IconSheet(file); });
     try {
         sheet.put(icons, nearest);
     } catch (const gif::EColoursDoNotFit& e) {
         cli::printError(err, std::string(e.what()) + "; --nearest draws them in the nearest colours of the table");
         return cli::kExitFailure;
     }
-    file.SaveToFile(outPath);
+    runtime::namingFile(outPath, [&] { file.SaveToFile(outPath); });
     return cli::kExitOk;
 }
 

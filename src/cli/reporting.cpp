@@ -31,6 +31,11 @@ int runReportingFailures(std::ostream& err, const std::function<int()>& command)
         return command();
     } catch (const std::bad_alloc&) {
         printError(err, "out of memory");
+    } catch (const runtime::EFileError& e) {
+        if (e.line() > 0)
+            err << e.file() << ':' << e.line() << ": error: " << e.message() << '\n';
+        else
+            printError(err, e.what());
     } catch (const std::exception& e) {
         printError(err, e.what());
     }

@@ -5,6 +5,7 @@
 #include "rules_json/rules_json.h"
 
 #include "rules/rules_check.h"
+#include "runtime/exceptions.h"
 #include "runtime/file_io.h"
 
 #include <exception>
@@ -49,7 +50,7 @@ int runRulesCheck(const std::vector<std::string>& args, std::ostream& out, std::
     const std::string& file = files[0];
     std::vector<rules::Finding> findings;
     if (const int status = runReportingFailures(err, [&] {
-            findings = rules::checkRulesText(runtime::readWholeFile(file));
+            findings = rules::checkRulesText(runtime::namingFile(file, [&] { return runtime::readWholeFile(file); }));
             return kExitOk;
         });
         status != kExitOk)

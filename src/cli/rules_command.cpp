@@ -6,6 +6,7 @@
 #include "rules/field_labels.h"
 #include "rules/rules_reader.h"
 #include "rules/rules_writer.h"
+#include "runtime/exceptions.h"
 
 #include <ostream>
 
@@ -31,7 +32,7 @@ rules::RulesDocument loadRulesArgument(const std::string& path)
 {
     if (path == "/dev/null")
         return rules::RulesDocument{};
-    return rules::loadRulesFile(path, rules::RulesDocument{});
+    return runtime::namingFile(path, [&] { return rules::loadRulesFile(path, rules::RulesDocument{}); });
 }
 
 int runRulesCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
@@ -57,11 +58,12 @@ int runRulesCommand(const std::vector<std::string>& args, std::ostream& out, std
                 out << latin1ToUtf8(line) << '\n';
             return kExitOk;
         }
-        const rules::RulesDocument doc = rules::loadRulesFile(args[1], rules::RulesDocument{});
+        const rules::RulesDocument doc =
+            runtime::namingFile(args[1], [&] { return rules::loadRulesFile(args[1], rules::RulesDocument{}); });
         if (dump)
             out << rulesToJson(doc) << '\n';
         else
-            rules::saveRulesFile(args[2], doc);
+            runtime::namingFile(args[2], [&] { rules::saveRulesFile(args[2], doc); });
         return kExitOk;
     });
 }

@@ -5,6 +5,7 @@
 #include "rules_json/rules_json.h"
 
 #include "rules/rules_writer.h"
+#include "runtime/exceptions.h"
 
 #include <exception>
 #include <ostream>
@@ -18,7 +19,8 @@ int runRulesFromJson(const std::vector<std::string>& args, std::ostream&, std::o
     if (args.size() != 3)
         return printUsageError(err, "rules from-json takes JSON (or -) and OUT");
     return runReportingFailures(err, [&] {
-        rules::saveRulesFile(args[2], rulesFromJson(readJsonFile(args[1])));
+        const rules::RulesDocument doc = rulesFromJson(runtime::namingFile(args[1], [&] { return readJsonFile(args[1]); }));
+        runtime::namingFile(args[2], [&] { rules::saveRulesFile(args[2], doc); });
         return kExitOk;
     });
 }

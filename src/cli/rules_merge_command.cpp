@@ -5,6 +5,7 @@
 // kept in OUT), 2 trouble.
 #include "commands.h"
 #include "reporting.h"
+#include "runtime/exceptions.h"
 #include "rules_json/rules_json.h"
 
 #include "rules/field_labels.h"
@@ -96,7 +97,7 @@ int runRulesMerge(const std::vector<std::string>& args, std::ostream& out, std::
                     rules::takeTheirs(merge.merged, conflict);
             }
             const std::string text = rules::rulesText(merge.merged);
-            rules::saveRulesFile(outFile, merge.merged);
+            runtime::namingFile(outFile, [&] { rules::saveRulesFile(outFile, merge.merged); });
             rules::RulesDocument written;
             rules::readRules(text, written, &lines);
             return kExitOk;

@@ -7,6 +7,7 @@
 
 #include "rules/rules_reader.h"
 #include "rules/rules_writer.h"
+#include "runtime/exceptions.h"
 
 #include <stdexcept>
 #include <ostream>
@@ -20,15 +21,17 @@ int runRulesPatch(const std::vector<std::string>& args, std::ostream&, std::ostr
     if (args.size() != 4)
         return printUsageError(err, "rules patch takes IN, PATCH.json and OUT");
     return runReportingFailures(err, [&] {
-        const rules::RulesDocument base = rules::loadRulesFile(args[1], rules::RulesDocument{});
-        const Json patched = applyJsonPatch(rulesToJsonValue(base), readJsonFile(args[2]), args[2]);
+        const rules::RulesDocument base =
+            runtime::namingFile(args[1], [&] { return rules::loadRulesFile(args[1], rules::RulesDocument{}); });
+        const Json patch = runtime::namingFile(args[2], [&] { return readJsonFile(args[2]); });
+        const Json patched = applyJsonPatch(rulesToJsonValue(base), patch, args[2]);
         rules::RulesDocument doc;
         try {
             doc = rulesFromJson(patched);
         } catch (const JsonSchemaError& e) {
             throw std::runtime_error(args[2] + ": the patched dump does not fit: " + e.what());
         }
-        rules::saveRulesFile(args[3], doc);
+        runtime::namingFile(args[3], [&] { rules::saveRulesFile(args[3], doc); });
         return kExitOk;
     });
 }

@@ -6,6 +6,7 @@
 #include "rules/rules_reader.h"
 
 #ifdef TRE_TECHTREE
+#include "runtime/exceptions.h"
 #include "runtime/file_io.h"
 #include "techtree/tech_tree.h"
 #include "techtree/tree_layout.h"
@@ -57,7 +58,8 @@ int runTechTreeCommand(const std::vector<std::string>& args, std::ostream& err)
         return printUsageError(err, "the tech tree is written as OUT.svg or OUT.dot, not as '" + files[1] + "'");
 #ifdef TRE_TECHTREE
     return runReportingFailures(err, [&] {
-        const rules::RulesDocument doc = rules::loadRulesFile(files[0], rules::RulesDocument{});
+        const rules::RulesDocument doc =
+            runtime::namingFile(files[0], [&] { return rules::loadRulesFile(files[0], rules::RulesDocument{}); });
         const techtree::TechTree tree = techtree::buildTechTree(doc, techtree::TreeOptions{withUnits});
         std::string text;
         if (format == TreeFormat::Dot) {
@@ -66,8 +68,10 @@ int runTechTreeCommand(const std::vector<std::string>& args, std::ostream& err)
             const techtree::TreeLayout layout = techtree::layoutTechTree(tree, techtree::estimatedNodeSizes(tree));
             text = techtree::techTreeSvg(tree, layout);
         }
-        runtime::writeFileAtomically(files[1], [&text](std::ostream& out) {
-            out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        runtime::namingFile(files[1], [&] {
+            runtime::writeFileAtomically(files[1], [&text](std::ostream& out) {
+                out.write(text.data(), static_cast<std::streamsize>(text.size()));
+            });
         });
         return kExitOk;
     });

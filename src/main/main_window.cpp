@@ -321,15 +321,16 @@ void TFormMain::loadRulesFrom(const QString& path)
     const std::string fileName = QFile::encodeName(path).toStdString();
     // Every file is read into an empty document, so nothing of the file loaded
     // before stays behind; when the read fails, nothing here changes.
-    rules::RulesDocument loaded;
     rules::SourceLines lines;
-    {
+    std::optional<rules::RulesDocument> loaded = readOfferingRestore(this, m_restoreQuestion, [&] {
         feedback::WaitCursor wait;
-        loaded = rules::loadRulesFile(fileName, rules::RulesDocument{}, &lines);
-    }
+        return rules::loadRulesFile(fileName, rules::RulesDocument{}, &lines);
+    });
+    if (!loaded)
+        return;
     m_readLeniently = std::move(lines.lenientNumbers);
     // The editors' copy follows through followRules.
-    m_workspace.rules().load(std::move(loaded), fileName);
+    m_workspace.rules().load(std::move(*loaded), fileName);
     addRecentFile(m_settings.recent.rules, fileName);
     SetButtons(true);
 }
@@ -457,14 +458,15 @@ void TFormMain::LoadUnitsGIF()
 void TFormMain::loadPictureFrom(const QString& path)
 {
     // Read into a new object: a file that fails to load changes nothing here.
-    LoadedPicture loaded;
-    {
+    std::optional<LoadedPicture> loaded = readOfferingRestore(this, m_restoreQuestion, [&] {
         feedback::WaitCursor wait;
-        loaded = loadPicture(QFile::encodeName(path).toStdString());
-    }
+        return loadPicture(QFile::encodeName(path).toStdString());
+    });
+    if (!loaded)
+        return;
     // No editor is built for it: the units editor gets the picture when it opens.
     const std::string fileName = QFile::encodeName(path).toStdString();
-    m_workspace.picture().load(std::shared_ptr<const gif::TGifFile>(std::move(loaded.file)), bitmapOf(loaded.bitmap),
+    m_workspace.picture().load(std::shared_ptr<const gif::TGifFile>(std::move(loaded->file)), bitmapOf(loaded->bitmap),
                                fileName);
     addRecentFile(m_settings.recent.pictures, fileName);
     enableButtons(Enabled::WithPicture, true);

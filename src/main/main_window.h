@@ -5,6 +5,7 @@
 
 #include "file_chooser.h"
 #include "glyphs.h"
+#include "restore_question.h"
 #include "save_question.h"
 #include "settings.h"
 
@@ -117,6 +118,9 @@ public:
     bool pictureChanged() const;
     // How the window asks about unsaved changes; by default a message box.
     void setSaveQuestion(SaveQuestion question) { m_saveQuestion = std::move(question); }
+    // How the window offers the copy an interrupted save left of a file that
+    // does not load; by default a message box.
+    void setRestoreQuestion(RestoreQuestion question) { m_restoreQuestion = std::move(question); }
 
     // Loads what a drop of `urls` holds: the first rules file and the first
     // picture, each after the question about its unsaved changes; files that
@@ -219,6 +223,7 @@ private:
     FileLabel* m_unitsLabel = nullptr;
     std::unique_ptr<TProgressForm> m_progress;
     SaveQuestion m_saveQuestion = askToSaveChanges;
+    RestoreQuestion m_restoreQuestion = askToRestoreBackup;
 };
 
 } // namespace mainwindow

@@ -467,6 +467,12 @@ std::vector<Finding> checkRulesText(std::string_view text)
         f.message = std::string(sectionKeyword(f.section)) + ": " + f.problem;
         return {f};
     }
+    if (!anySectionFound(lines)) {
+        Finding f;
+        f.severity = Finding::Severity::Error;
+        f.problem = f.message = kNoSectionFound;
+        return {f};
+    }
     return checkRules(doc, &lines);
 }
 

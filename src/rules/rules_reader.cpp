@@ -2,6 +2,7 @@
 
 #include "text.h"
 
+#include "runtime/backups.h"
 #include "runtime/exceptions.h"
 #include "runtime/file_io.h"
 
@@ -571,6 +572,11 @@ std::int32_t strictNumber(std::string_view text)
     return n.value;
 }
 
+bool anySectionFound(const SourceLines& lines)
+{
+    return std::any_of(lines.keywordLine.begin(), lines.keywordLine.end(), [](int line) { return line > 0; });
+}
+
 void readRules(std::string_view text, RulesDocument& doc, SourceLines* sourceLines)
 {
     Reader(text, doc, sourceLines).run();
@@ -578,10 +584,20 @@ void readRules(std::string_view text, RulesDocument& doc, SourceLines* sourceLin
 
 RulesDocument loadRulesFile(const std::string& path, const RulesDocument& current, SourceLines* sourceLines)
 {
-    const std::string text = runtime::readWholeFile(path, kLargestRulesFile);
-    RulesDocument doc = current;
-    readRules(text, doc, sourceLines);
-    return doc;
+    return runtime::readNoticingBackup(path, [&] {
+        const std::string text = runtime::readWholeFile(path, kLargestRulesFile);
+        RulesDocument doc = current;
+        SourceLines ownLines;
+        SourceLines& lines = sourceLines ? *sourceLines : ownLines;
+        try {
+            readRules(text, doc, &lines);
+        } catch (const runtime::Exception& e) {
+            throw runtime::EFileError(path, e.what(), lines.failedLine);
+        }
+        if (!anySectionFound(lines))
+            throw runtime::EFileError(path, kNoSectionFound);
+        return doc;
+    });
 }
 
 } // namespace rules

@@ -5,6 +5,7 @@
 #include "rules/rules_reader.h"
 #include "rules/rules_schema.h"
 #include "rules/text.h"
+#include "runtime/exceptions.h"
 #include "runtime/file_io.h"
 
 #include <charconv>
@@ -13,6 +14,7 @@
 #include <iterator>
 #include <limits>
 #include <map>
+#include <type_traits>
 #include <vector>
 
 namespace rules_json {
@@ -278,11 +280,107 @@ std::string readInputFile(const std::string& path)
     return text;
 }
 
+namespace {
+
+// Builds the document as nlohmann-json's own parser does, and knows the JSON
+// path of the value being read, so that a number the library cannot hold
+// (1e400) is refused with a message of ours that says where it stands.
+class PathTrackingParser {
+public:
+    PathTrackingParser(Json& root, std::string fileName) : m_dom(root), m_fileName(std::move(fileName)) {}
+
+    bool null() { return value() && m_dom.null(); }
+    bool boolean(bool v) { return value() && m_dom.boolean(v); }
+    bool number_integer(Json::number_integer_t v) { return value() && m_dom.number_integer(v); }
+    bool number_unsigned(Json::number_unsigned_t v) { return value() && m_dom.number_unsigned(v); }
+    bool number_float(Json::number_float_t v, const Json::string_t& text) { return value() && m_dom.number_float(v, text); }
+    bool string(Json::string_t& v) { return value() && m_dom.string(v); }
+    bool binary(Json::binary_t& v) { return value() && m_dom.binary(v); }
+    bool start_object(std::size_t n)
+    {
+        value();
+        m_levels.push_back(Level{false, 0, {}});
+        return m_dom.start_object(n);
+    }
+    bool key(Json::string_t& k)
+    {
+        m_levels.back().key = k;
+        return m_dom.key(k);
+    }
+    bool end_object()
+    {
+        m_levels.pop_back();
+        return m_dom.end_object();
+    }
+    bool start_array(std::size_t n)
+    {
+        value();
+        m_levels.push_back(Level{true, 0, {}});
+        return m_dom.start_array(n);
+    }
+    bool end_array()
+    {
+        m_levels.pop_back();
+        return m_dom.end_array();
+    }
+    template <class Error>
+    bool parse_error(std::size_t position, const std::string& token, const Error& error)
+    {
+        if constexpr (std::is_same_v<Error, Json::out_of_range>) {
+            // The value that failed has not been counted yet: its path is the next one.
+            throw runtime::EFileError(m_fileName, "the number " + token + " is out of range", 0, pathOfNextValue());
+        }
+        return m_dom.parse_error(position, token, error);
+    }
+
+private:
+    struct Level {
+        bool array;
+        std::size_t count; // elements read so far, in an array
+        std::string key;   // the last key read, in an object
+    };
+
+    // Counts a value that starts; always true.
+    bool value()
+    {
+        if (!m_levels.empty() && m_levels.back().array)
+            ++m_levels.back().count;
+        return true;
+    }
+
+    std::string pathOfNextValue() const
+    {
+        std::string path;
+        for (const Level& level : m_levels) {
+            path += '/';
+            if (level.array) {
+                // An outer array holds the value in its last element so far;
+                // the innermost one is about to take the value as its next.
+                const bool innermost = &level == &m_levels.back();
+                path += std::to_string(innermost ? level.count : level.count - 1);
+                continue;
+            }
+            for (const char c : level.key) // RFC 6901 escapes
+                path += c == '~' ? std::string("~0") : c == '/' ? std::string("~1") : std::string(1, c);
+        }
+        return path;
+    }
+
+    nlohmann::detail::json_sax_dom_parser<Json> m_dom;
+    std::string m_fileName;
+    std::vector<Level> m_levels;
+};
+
+} // namespace
+
 Json readJsonFile(const std::string& path)
 {
     const std::string text = readInputFile(path);
     try {
-        return Json::parse(text);
+        Json document;
+        PathTrackingParser parser(document, path == "-" ? std::string("standard input") : path);
+        Json::sax_parse(text, &parser);
+        return document;
     } catch (const Json::parse_error& e) {
         throw std::runtime_error((path == "-" ? std::string("standard input") : path) +
                                  ": not valid JSON: " + jsonErrorText(e));

@@ -66,11 +66,21 @@ protected:
     TempFolder m_folder{"rules-toolkit"};
 };
 
+// The rules files of the fuzzer's corpus (not its .gitattributes).
+std::vector<fs::path> corpusFiles()
+{
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(TRE_FUZZ_CORPUS_DIR))
+        if (!entry.path().filename().string().starts_with("."))
+            files.push_back(entry.path());
+    return files;
+}
+
 std::vector<fs::path> roundTripFiles()
 {
     std::vector<fs::path> files{kSample};
-    for (const auto& entry : fs::directory_iterator(TRE_FUZZ_CORPUS_DIR))
-        files.push_back(entry.path());
+    for (const fs::path& file : corpusFiles())
+        files.push_back(file);
     return files;
 }
 
@@ -148,14 +158,14 @@ TEST_F(Toolkit, DiffNamesTheChangesAndPatchAppliesThem)
 TEST_F(Toolkit, DiffAndPatchCarryListChangesBetweenFiles)
 {
     // Every corpus file against the sample: the JSON diff turns one into the other.
-    for (const auto& entry : fs::directory_iterator(TRE_FUZZ_CORPUS_DIR)) {
-        SCOPED_TRACE(entry.path().string());
-        const ToolRun jsonDiff = run({"rules", "diff", "--json", kSample, entry.path()});
+    for (const fs::path& file : corpusFiles()) {
+        SCOPED_TRACE(file.string());
+        const ToolRun jsonDiff = run({"rules", "diff", "--json", kSample, file});
         ASSERT_LE(jsonDiff.status, 1) << jsonDiff.err;
         writeFile(path("mod.json"), jsonDiff.out);
         const ToolRun r = run({"rules", "patch", kSample, path("mod.json"), path("out.txt")});
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(readFile(path("out.txt")), resaved(entry.path()));
+        EXPECT_EQ(readFile(path("out.txt")), resaved(file));
     }
     // Advances removed from the end and added show by name and record number.
     Json less = dump(kSample);
@@ -224,6 +234,17 @@ TEST_F(Toolkit, JsonThatDoesNotFitIsRefusedWithItsPathAndNothingIsWritten)
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_FALSE(fs::exists(path("out.txt")));
     }
+    // A number the JSON library cannot hold: our message, with the JSON path.
+    Json marked = sample;
+    marked["cosmic"][1] = 987654321;
+    std::string huge = marked.dump();
+    huge.replace(huge.find("987654321"), 9, "1e400");
+    writeFile(path("huge.json"), huge);
+    const ToolRun hugeRun = run({"rules", "from-json", path("huge.json"), path("out.txt")});
+    EXPECT_EQ(hugeRun.status, 1);
+    EXPECT_EQ(hugeRun.err, "tarvenor-tool: " + path("huge.json").string() + ": /cosmic/1: the number 1e400 is out of range\n");
+    EXPECT_FALSE(fs::exists(path("out.txt")));
+
     writeFile(path("broken.json"), "{\"cosmic\": [");
     const ToolRun broken = run({"rules", "from-json", "-", path("out.txt")}, path("broken.json"));
     EXPECT_EQ(broken.status, 1);
@@ -248,6 +269,9 @@ TEST_F(Toolkit, PatchThatDoesNotApplyOrFitWritesNothing)
          "the patched dump does not fit: /units: expected a list of 54"},
         {"wrong type in the result", R"([{"op":"replace","path":"/units/3/att","value":"x"}])",
          "/units/3/att: expected an integer"},
+        {"number beyond what JSON numbers hold", R"([{"op":"test","path":"/cosmic/0","value":3},)"
+                                                  R"({"op":"replace","path":"/units/3/att","value":1e400}])",
+         "tarvenor-tool: " + path("patch.json").string() + ": /1/value: the number 1e400 is out of range\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QDir>
+#include <QFileInfo>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -139,22 +140,83 @@ TEST(FormMain, FailedLoadChangesNothing)
 
     // Before any good load, the buttons stay disabled and the label empty.
     f.load(f.path("bad.txt"));
-    EXPECT_EQ(messages, QStringList{"'1x' is not a valid integer value"});
+    EXPECT_EQ(messages, QStringList{"bad.txt, line 2: '1x' is not a valid integer value"});
     EXPECT_FALSE(f.button("BitBtn1")->isEnabled());
     EXPECT_EQ(f.rulesLabel(), "Rules:");
     EXPECT_EQ(f.window->document(), rules::RulesDocument{});
 
-    // After a good load, a failing one keeps the tables, the name and the label.
+    // After a good load, a failing one keeps the tables, the name and the label;
+    // a file in which no section opens is not taken for an empty one.
     f.load(samplePath());
     const rules::RulesDocument good = f.window->document();
     f.load(f.path("bad.txt"));
+    writeFile(f.path("README.md"), "# Notes\n\nA text that names @UNITS but opens no section.\n");
+    f.load(f.path("README.md"));
+    EXPECT_EQ(messages.last(), "README.md: not a rules file: no section found");
     f.load(f.path("missing.txt"));
-    EXPECT_EQ(messages.size(), 3);
+    EXPECT_EQ(messages.size(), 4);
     EXPECT_EQ(messages.last(), "File not found");
     EXPECT_EQ(f.window->document(), good);
     EXPECT_EQ(f.window->rulesFileName(), samplePath());
     EXPECT_EQ(f.rulesLabel(), QString::fromStdString("Rules: " + samplePath()));
     EXPECT_TRUE(f.sectionButtonsEnabled());
+}
+
+// A rules file or a picture torn by an interrupted save, with the complete
+// copy the save left beside it: the window names the copy and offers it; yes
+// puts it back and loads it, no loads nothing and leaves both files alone.
+TEST(FormMain, AFileTornByAnInterruptedSaveOffersTheCopyItLeft)
+{
+    const std::string picture = std::string(TRE_SAMPLES_DIR) + "/units.gif";
+    struct Case {
+        const char* what;
+        const char* name;
+        std::string complete; // the copy's bytes
+        std::string torn;     // the file's bytes
+        const char* loadButton;
+    };
+    const std::string rulesText = readFile(samplePath());
+    const std::string pictureBytes = readFile(picture);
+    const Case cases[] = {
+        {"rules file", "rules.txt", rulesText, rulesText.substr(0, rulesText.find("@TERRAIN")) + kBadTerrain,
+         "BitBtn2"},
+        {"picture", "units.gif", pictureBytes, pictureBytes.substr(0, pictureBytes.size() / 2), "BitBtn8"},
+    };
+    for (const Case& c : cases) {
+        for (const bool restore : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (restore ? ", restored" : ", not restored"));
+            Fixture f;
+            const std::string file = f.path(c.name);
+            writeFile(file, c.torn);
+            writeFile(file + "~", c.complete);
+            QStringList asked;
+            f.window->setRestoreQuestion([&](QWidget*, const QString& message) {
+                asked << message;
+                return restore;
+            });
+            f.dialogs.answers.push_back(QString::fromStdString(file));
+            f.button(c.loadButton)->click();
+
+            EXPECT_EQ(asked, QStringList{QString::fromStdString(
+                                 std::string(c.name) + " could not be read; a complete copy from before an "
+                                                       "interrupted save is in " + c.name + "~")});
+            EXPECT_TRUE(f.errors.messages.isEmpty()) << f.errors.messages.join(", ").toStdString();
+            if (restore) {
+                EXPECT_TRUE(readFile(file) == c.complete);
+                EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(file + "~")));
+            } else {
+                EXPECT_TRUE(readFile(file) == c.torn);
+                EXPECT_TRUE(readFile(file + "~") == c.complete);
+            }
+            const bool rules = std::string(c.loadButton) == "BitBtn2";
+            const bool loaded = rules ? f.window->rulesFileName() == file
+                                      : f.window->pictureFileName() == QString::fromStdString(file);
+            EXPECT_EQ(loaded, restore);
+            if (restore && rules) {
+                EXPECT_EQ(f.window->document(), rules::loadRulesFile(samplePath(), rules::RulesDocument{}));
+            }
+        }
+    }
 }
 
 TEST(FormMain, EachLoadStartsFromAnEmptyDocument)
@@ -209,7 +271,8 @@ TEST(FormMain, SaveWritesTheLoadedFileBackAndNeverDestroysTheOldOne)
 
     // A target inside a missing folder fails; the message shows and the name stays.
     f.save(f.path("no-such-folder/saved.txt"));
-    EXPECT_EQ(f.errors.messages, QStringList{"File not found"});
+    EXPECT_EQ(f.errors.messages,
+              QStringList{QString::fromStdString("File not found: there is no folder " + f.path("no-such-folder"))});
     EXPECT_EQ(f.window->rulesFileName(), f.path("saved.txt"));
 
     // A target that is a folder fails too, and what was there stays.

@@ -322,8 +322,9 @@ TEST(DroppedFiles, RulesFilesAndPicturesLoadOthersAreRefused)
     EXPECT_EQ(fileKind(QString::fromStdString(f.path("upper.gif"))), FileKind::Picture);
     writeFile(f.path("other.gif"), "GIF90a" + upperCase.substr(6));
     EXPECT_EQ(fileKind(QString::fromStdString(f.path("other.gif"))), FileKind::Neither);
-    for (const char* name : {"notes.txt", "broken.txt", "folder", "missing.txt"})
+    for (const char* name : {"notes.txt", "folder", "missing.txt"})
         EXPECT_EQ(fileKind(QString::fromStdString(f.path(name))), FileKind::Neither) << name;
+    EXPECT_EQ(fileKind(QString::fromStdString(f.path("broken.txt"))), FileKind::Rules) << "a section opens in it";
 
     // Only files that are neither: a message, nothing loads.
     EXPECT_TRUE(drop(*f.window, {fileUrl(f.path("notes.txt")), fileUrl(f.path("folder"))}));
@@ -331,6 +332,12 @@ TEST(DroppedFiles, RulesFilesAndPicturesLoadOthersAreRefused)
               QStringList{neither + QString::fromStdString(f.path("notes.txt") + "\n" + f.path("folder"))});
     EXPECT_TRUE(f.window->rulesFileName().empty());
     EXPECT_EQ(f.window->picture(), nullptr);
+
+    // A rules file that fails to load says where, as Load Rules does.
+    f.errors.messages.clear();
+    EXPECT_TRUE(drop(*f.window, {fileUrl(f.path("broken.txt"))}));
+    EXPECT_EQ(f.errors.messages, QStringList{"broken.txt, line 2: '1x' is not a valid integer value"});
+    EXPECT_TRUE(f.window->rulesFileName().empty());
 
     // Several at once: the first rules file and the first picture load; the rest is refused.
     f.errors.messages.clear();

@@ -107,8 +107,9 @@ TEST_F(TechTreeCli, FailuresGiveTheirStatusAndMessageAndLeaveOutAlone)
         {{"rules", "techtree", "--colour", kSample, kept}, 2, "tarvenor-tool: wrong use of 'rules techtree'\n"},
         {{"rules", "techtree", kSample, path("tree.png").string()}, 2,
          "tarvenor-tool: the tech tree is written as OUT.svg or OUT.dot, not as '" + path("tree.png").string() + "'\n"},
-        {{"rules", "techtree", path("missing.txt").string(), kept}, 1, "tarvenor-tool: File not found\n"},
-        {{"rules", "techtree", bad, kept}, 1, "tarvenor-tool: '1x' is not a valid integer value\n"},
+        {{"rules", "techtree", path("missing.txt").string(), kept}, 1,
+         "tarvenor-tool: " + path("missing.txt").string() + ": File not found\n"},
+        {{"rules", "techtree", bad, kept}, 1, bad + ":2: error: '1x' is not a valid integer value\n"},
         {{"rules", "techtree", kSample, path("no/such/folder/t.svg").string()}, 1, ""},
     };
     for (const Case& c : cases) {
@@ -116,7 +117,7 @@ TEST_F(TechTreeCli, FailuresGiveTheirStatusAndMessageAndLeaveOutAlone)
         const ToolRun r = run(c.args);
         EXPECT_EQ(r.status, c.status);
         if (c.message.empty())
-            EXPECT_EQ(r.err.rfind("tarvenor-tool: ", 0), 0u) << r.err;
+            EXPECT_EQ(r.err.rfind("tarvenor-tool: " + c.args.back() + ": ", 0), 0u) << r.err;
         else
             EXPECT_EQ(r.err.substr(0, c.message.size()), c.message);
         EXPECT_EQ(r.out, "");
