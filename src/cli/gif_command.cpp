@@ -1,9 +1,11 @@
 // tarvenor-tool gif info|pixels|resave: the codec from the command line.
+#include "command_line.h"
 #include "commands.h"
 #include "reporting.h"
 
 #include "gif/gif_file.h"
 #include "runtime/exceptions.h"
+#include "runtime/file_io.h"
 
 #include <nlohmann/json.hpp>
 
@@ -68,6 +70,14 @@ bool parseImageNumber(const std::string& text, long& number)
 
 } // namespace
 
+void cli::loadPicture(gif::TGifFile& file, const std::string& path)
+{
+    if (path == "-")
+        file.LoadFromMemory(readInput(path, runtime::kNoSizeLimit));
+    else
+        file.LoadFromFile(path);
+}
+
 int cli::runGifCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
 #ifdef __GLIBC__
@@ -78,28 +88,24 @@ int cli::runGifCommand(const std::vector<std::string>& args, std::ostream& out, 
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
     mallopt(M_TOP_PAD, 64 << 20);
 #endif
-    if (args.empty())
-        return printUsageError(err, "gif needs a command: info, pixels or resave");
-    const std::string& command = args[0];
+    const std::string command = args.empty() ? std::string() : args[0];
     if (command == "info") {
-        if (args.size() != 2)
-            return printUsageError(err, "gif info takes one FILE");
+        const Arguments a = commandArguments(args, {}, 1, 1, "gif info takes one FILE");
         return runReportingFailures(err, [&] {
             gif::TGifFile file;
-            file.LoadFromFile(args[1]);
+            loadPicture(file, a.operands[0]);
             out << describe(file).dump(2) << "\n";
             return kExitOk;
         });
     }
     if (command == "pixels") {
-        if (args.size() != 2 && args.size() != 3)
-            return printUsageError(err, "gif pixels takes FILE and an optional image number");
+        const Arguments a = commandArguments(args, {}, 1, 2, "gif pixels takes FILE and an optional image number");
         long number = 1;
-        if (args.size() == 3 && !parseImageNumber(args[2], number))
-            return printUsageError(err, "the image number must be a whole number from 1: '" + args[2] + "'");
+        if (a.operands.size() == 2 && !parseImageNumber(a.operands[1], number))
+            throw UsageError("the image number must be a whole number from 1: '" + a.operands[1] + "'");
         return runReportingFailures(err, [&] {
             gif::TGifFile file;
-            file.LoadFromFile(args[1]);
+            loadPicture(file, a.operands[0]);
             if (static_cast<std::size_t>(number) > file.Images.size())
                 throw runtime::EListError(number - 1);
             const gif::TBigByteArray& cells = file.Images[static_cast<std::size_t>(number - 1)]->Pixels.Cells();
@@ -108,13 +114,23 @@ int cli::runGifCommand(const std::vector<std::string>& args, std::ostream& out, 
         });
     }
     if (command == "resave") {
-        if (args.size() != 3)
-            return printUsageError(err, "gif resave takes IN and OUT");
+        const Arguments a = commandArguments(args, {}, 2, 2, "gif resave takes IN and OUT");
+        const std::string& source = a.operands[0];
+        const std::string& target = a.operands[1];
         return runReportingFailures(err, [&] {
             gif::TGifFile file;
-            file.LoadAndSave(args[1], args[2]);
+            if (source != "-" && target != "-") {
+                file.LoadAndSave(source, target);
+                return kExitOk;
+            }
+            loadPicture(file, source);
+            if (target == "-")
+                file.SaveToStream(out);
+            else
+                file.SaveToFile(target);
             return kExitOk;
         });
     }
-    return printUsageError(err, "unknown gif command '" + command + "'");
+    throw UsageError(command.empty() ? "gif needs a command: info, pixels or resave"
+                                     : "unknown gif command '" + command + "'");
 }

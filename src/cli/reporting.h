@@ -20,12 +20,14 @@ constexpr std::string_view kMessagePrefix = "tarvenor-tool: ";
 // "tarvenor-tool: MESSAGE" on a line of its own.
 void printError(std::ostream& err, std::string_view message);
 
-// The problem, then the usage text; returns kExitUsage.
-int printUsageError(std::ostream& err, std::string_view problem);
+// The problem and where its usage is told, on one line: "tarvenor-tool:
+// PROBLEM; see 'tarvenor-tool help rules'" for the `helpTopic` "rules", "...;
+// see 'tarvenor-tool --help'" for none. Returns kExitUsage.
+int printUsageError(std::ostream& err, std::string_view problem, std::string_view helpTopic);
 
 // Runs `command` and returns its status. The program's exceptions (a file
 // that cannot be read, damaged data, too little memory) become their message
-// and kExitFailure.
+// and kExitFailure; a UsageError passes through.
 int runReportingFailures(std::ostream& err, const std::function<int()>& command);
 
 // Writes out what standard output still holds and checks that all of it was

@@ -1,4 +1,5 @@
 // tarvenor-tool rules dump|resave, and the dispatch to the other rules commands
+#include "command_line.h"
 #include "commands.h"
 #include "reporting.h"
 #include "rules_json/rules_json.h"
@@ -12,18 +13,21 @@ namespace cli {
 
 using namespace rules_json;
 
-bool splitJsonFlag(const std::vector<std::string>& args, std::vector<std::string>& rest, bool& json)
+rules::RulesDocument loadRules(const std::string& path)
 {
-    json = false;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        if (args[i] != "--json")
-            rest.push_back(args[i]);
-        else if (json)
-            return false;
-        else
-            json = true;
-    }
-    return true;
+    if (path != "-")
+        return rules::loadRulesFile(path, rules::RulesDocument{});
+    rules::RulesDocument doc;
+    rules::readRules(readInput(path, rules::kLargestRulesFile), doc);
+    return doc;
+}
+
+void saveRules(const std::string& path, const rules::RulesDocument& doc, std::ostream& out)
+{
+    if (path == "-")
+        out << rules::rulesText(doc);
+    else
+        rules::saveRulesFile(path, doc);
 }
 
 int runRulesCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
@@ -33,19 +37,22 @@ int runRulesCommand(const std::vector<std::string>& args, std::ostream& out, std
     if (command == "diff") return runRulesDiff(args, out, err);
     if (command == "patch") return runRulesPatch(args, out, err);
     if (command == "from-json") return runRulesFromJson(args, out, err);
-    if (command == "techtree") return runTechTreeCommand(args, err);
-    const bool dump = args.size() == 2 && args[0] == "dump";
-    const bool resave = args.size() == 3 && args[0] == "resave";
-    if (!dump && !resave)
-        return printUsageError(err, "wrong use of 'rules'");
-    return runReportingFailures(err, [&] {
-        const rules::RulesDocument doc = rules::loadRulesFile(args[1], rules::RulesDocument{});
-        if (dump)
-            out << rulesToJson(doc) << '\n';
-        else
-            rules::saveRulesFile(args[2], doc);
-        return kExitOk;
-    });
+    if (command == "techtree") return runTechTreeCommand(args, out, err);
+    if (command == "dump") {
+        const Arguments a = commandArguments(args, {}, 1, 1, "rules dump takes one FILE");
+        return runReportingFailures(err, [&] {
+            out << rulesToJson(loadRules(a.operands[0])) << '\n';
+            return kExitOk;
+        });
+    }
+    if (command == "resave") {
+        const Arguments a = commandArguments(args, {}, 2, 2, "rules resave takes IN and OUT");
+        return runReportingFailures(err, [&] {
+            saveRules(a.operands[1], loadRules(a.operands[0]), out);
+            return kExitOk;
+        });
+    }
+    throw UsageError(command.empty() ? "rules needs a command" : "unknown rules command '" + command + "'");
 }
 
 } // namespace cli

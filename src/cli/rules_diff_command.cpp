@@ -1,6 +1,7 @@
 // tarvenor-tool rules diff A B [--json]: what changes between two rules
 // files, as changes to named records or as a JSON Patch between their dumps.
 // Exit status as diff's: 0 the same tables, 1 different, 2 trouble.
+#include "command_line.h"
 #include "commands.h"
 #include "reporting.h"
 #include "rules/rules_diff.h"
@@ -18,30 +19,25 @@ using namespace rules_json;
 
 int runRulesDiff(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    std::vector<std::string> files;
-    bool json = false;
-    if (!splitJsonFlag(args, files, json) || files.size() != 2)
-        return printUsageError(err, "rules diff takes A, B and an optional --json");
+    const Arguments arguments = commandArguments(args, {{"--json"}}, 2, 2, "rules diff takes A, B and an optional --json");
     // A file that cannot be read is trouble (2), as for diff; 1 means "different".
     rules::RulesDocument a;
     rules::RulesDocument b;
     if (runReportingFailures(err, [&] {
-            a = rules::loadRulesFile(files[0], rules::RulesDocument{});
-            b = rules::loadRulesFile(files[1], rules::RulesDocument{});
+            a = loadRules(arguments.operands[0]);
+            b = loadRules(arguments.operands[1]);
             return kExitOk;
         }) != kExitOk)
         return kExitUsage;
     rules::schema::canonicalizeUnknownCodes(a);
     rules::schema::canonicalizeUnknownCodes(b);
-    const Json dumpA = rulesToJsonValue(a);
-    const Json dumpB = rulesToJsonValue(b);
-    if (json) {
-        out << Json::diff(dumpA, dumpB).dump(2) << '\n';
+    if (arguments.has("--json")) {
+        out << rulesJsonPatch(a, b).dump(2) << '\n';
     } else {
         for (const std::string& line : rules::describeDifferences(a, b))
             out << latin1ToUtf8(line) << '\n';
     }
-    return dumpA == dumpB ? kExitOk : kExitFailure;
+    return rulesToJsonValue(a) == rulesToJsonValue(b) ? kExitOk : kExitFailure;
 }
 
 } // namespace cli
