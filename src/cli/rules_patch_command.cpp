@@ -8,6 +8,7 @@
 #include "reporting.h"
 #include "rules_json/rules_json.h"
 
+#include "rules/field_changes.h"
 #include "rules/rules_diff.h"
 #include "runtime/file_io.h"
 
@@ -20,8 +21,14 @@ using namespace rules_json;
 
 namespace {
 
-std::string shown(const Json& value)
+// A value as the diff's lines show it: a text as itself, an advance
+// reference by its code.
+std::string shown(const Json& value, const rules::RulesDocument& base, bool reference)
 {
+    if (reference && value.is_number_integer()) {
+        const auto code = rules::advanceCode(base, value.get<rules::AdvanceRef>());
+        return code.empty() ? "(empty code)" : latin1ToUtf8(code);
+    }
     return value.is_string() ? value.get<std::string>() : value.dump();
 }
 
@@ -32,7 +39,9 @@ std::string describeFailedTest(const rules::RulesDocument& base, const FailedTes
     const std::string field = latin1ToUtf8(rules::fieldLabel(base, failure.path));
     if (failure.missing)
         return field + " does not exist here";
-    return field + " is " + shown(failure.here) + " here, the patch expects " + shown(failure.expected);
+    const bool reference = rules::isAdvanceReference(base, failure.path);
+    return field + " is " + shown(failure.here, base, reference) + " here, the patch expects " +
+           shown(failure.expected, base, reference);
 }
 
 std::string operationName(const std::string& patchName, const FailedTest& failure)

@@ -254,6 +254,15 @@ void setFieldText(RulesDocument& doc, std::string_view path, std::string_view te
     setNode(nodeAt(schema::describe(doc), path), doc, path, text);
 }
 
+bool isAdvanceReference(const RulesDocument& doc, std::string_view path)
+{
+    try {
+        return nodeAt(schema::describe(doc), path).kind == Kind::Reference;
+    } catch (const FieldError&) {
+        return false;
+    }
+}
+
 void applyChanges(RulesDocument& doc, const std::vector<FieldChange>& changes, Direction direction)
 {
     const bool forward = direction == Direction::Forward;

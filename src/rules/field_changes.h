@@ -64,6 +64,10 @@ std::string fieldText(const RulesDocument& doc, std::string_view path);
 // field cannot hold; the document is unchanged then.
 void setFieldText(RulesDocument& doc, std::string_view path, std::string_view text);
 
+// True when the path names an advance reference of the document, a field
+// whose value is an advance code.
+bool isAdvanceReference(const RulesDocument& doc, std::string_view path);
+
 enum class Direction { Forward, Backward };
 
 // Applies the changes' `after` values (Forward) or their `before` values
