@@ -63,17 +63,20 @@ const char* kindOf(const Json& value)
     return "null";
 }
 
-// An array index token: digits without a leading zero, at most `last`.
-std::size_t arrayIndex(const std::string& token, std::size_t last, const std::string& where)
+enum class Position { Element, Insertion };   // an element of a list, or a place to insert one (up to its end)
+
+// An array index token: digits without a leading zero, naming an element of
+// a list of `size` or, for an insertion, also the place after its last.
+std::size_t arrayIndex(const std::string& token, std::size_t size, Position position, const std::string& where)
 {
     const bool digits = !token.empty() && token.size() <= 18 &&
                         std::all_of(token.begin(), token.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (!digits || (token.size() > 1 && token.front() == '0'))
         throw OperationError(where + ": '" + token + "' is no index of a list");
     const std::size_t index = std::stoull(token);
-    if (index > last)
-        throw OperationError(where + ": the list has " + std::to_string(last) +
-                             (last == 1 ? " element" : " elements") + ", there is no element " + token);
+    if (index > size || (index == size && position == Position::Element))
+        throw OperationError(where + " does not exist: the list has " + std::to_string(size) +
+                             (size == 1 ? " element" : " elements"));
     return index;
 }
 
@@ -89,9 +92,7 @@ Json& locate(Json& document, const Tokens& tokens, std::size_t count)
                 throw OperationError(where + " does not exist");
             node = &*it;
         } else if (node->is_array()) {
-            if (node->empty())
-                throw OperationError(where + " does not exist: the list is empty");
-            node = &(*node)[arrayIndex(tokens[i], node->size() - 1, where)];
+            node = &(*node)[arrayIndex(tokens[i], node->size(), Position::Element, where)];
         } else {
             throw OperationError(pointerOf(tokens, i) + " is " + kindOf(*node) + ", which holds no members");
         }
@@ -122,7 +123,7 @@ void add(Json& document, const Tokens& tokens, Json value)
     } else if (token == "-") {
         parent.push_back(std::move(value));
     } else {
-        const std::size_t index = arrayIndex(token, parent.size(), pointerOf(tokens, tokens.size()));
+        const std::size_t index = arrayIndex(token, parent.size(), Position::Insertion, pointerOf(tokens, tokens.size()));
         parent.insert(parent.begin() + static_cast<std::ptrdiff_t>(index), std::move(value));
     }
 }
@@ -141,9 +142,7 @@ Json remove(Json& document, const Tokens& tokens)
         removed = std::move(*it);
         parent.erase(it);
     } else {
-        if (parent.empty())
-            throw OperationError(where + " does not exist: the list is empty");
-        const std::size_t index = arrayIndex(tokens.back(), parent.size() - 1, where);
+        const std::size_t index = arrayIndex(tokens.back(), parent.size(), Position::Element, where);
         removed = std::move(parent[index]);
         parent.erase(parent.begin() + static_cast<std::ptrdiff_t>(index));
     }
