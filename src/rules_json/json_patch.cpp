@@ -189,8 +189,10 @@ bool applyOperation(Json& document, const Json& operation, FailedTest& failure)
         locate(document, path, path.size()) = value;
     } else if (name == "move") {
         const Tokens from = pointerMember(operation, "from");
-        if (from == path)
+        if (from == path) {
+            locate(document, from, from.size());   // it must be there, though nothing moves
             return true;
+        }
         if (isPrefix(from, path))
             throw OperationError("a value cannot be moved into itself");
         add(document, path, remove(document, from));
