@@ -39,7 +39,7 @@ protected:
     // (standard output to `outFile` when given) and nothing on standard input.
     ToolRun run(const std::vector<std::string>& args, fs::path outFile = {}) const
     {
-        return runTool(m_folder.path(), args, "/dev/null", outFile);
+        return runTool(m_folder.path(), args, m_emptyInput, outFile);
     }
 
     // The files in the test's folder, to see that a failure left nothing behind.
@@ -52,6 +52,13 @@ protected:
     }
 
     TempFolder m_folder{"rules-cli"};
+    // Standard input for every run, so that no command waits on a terminal;
+    // a file of its own folder, which a test comparing its folder's files does not see.
+    TempFolder m_inputFolder{"rules-cli-input"};
+    fs::path m_emptyInput = [this] {
+        writeFile(m_inputFolder / "empty", "");
+        return m_inputFolder / "empty";
+    }();
 };
 
 std::vector<std::string> keysOf(const Json& object)

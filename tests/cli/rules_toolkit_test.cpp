@@ -484,6 +484,7 @@ TEST_F(Toolkit, DashIsStandardInputAndOutput)
     const std::string sampleDump = run({"rules", "dump", kSample}).out;
     writeFile(path("dump.json"), sampleDump);
     writeFile(path("mod.json"), readFile(kMod));
+    writeFile(path("empty"), "");
     const std::string modded = (run({"rules", "patch", kSample, kMod, path("modded.txt")}), readFile(path("modded.txt")));
     struct Case {
         std::vector<std::string> args;
@@ -508,7 +509,7 @@ TEST_F(Toolkit, DashIsStandardInputAndOutput)
             joined += " " + a;
         SCOPED_TRACE("tarvenor-tool" + joined);
         std::vector<std::string> args = c.args;
-        const ToolRun r = runTool(m_folder.path(), args, c.input.empty() ? fs::path("/dev/null") : c.input);
+        const ToolRun r = runTool(m_folder.path(), args, c.input.empty() ? path("empty") : c.input);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");
         EXPECT_TRUE(r.out == c.output) << r.out.size() << " bytes instead of " << c.output.size();
