@@ -118,11 +118,11 @@ TEST(GifCommand, PixelsAndResave)
         {"gif pixels " + a + " 0", 2, "", "image number"},
         {"gif pixels " + a + " x", 2, "", "image number"},
         {"gif pixels " + dir.file("missing.gif"), 1, "", "File not found"},
-        {"gif info", 2, "", "Usage"},
-        {"gif info " + a + " extra", 2, "", "Usage"},
-        {"gif", 2, "", "Usage"},
+        {"gif info", 2, "", "gif info takes one FILE; see 'tarvenor-tool help gif'"},
+        {"gif info " + a + " extra", 2, "", "gif info takes one FILE; see 'tarvenor-tool help gif'"},
+        {"gif", 2, "", "gif needs a command: info, pixels or resave; see 'tarvenor-tool help gif'"},
         {"gif convert " + a, 2, "", "unknown gif command"},
-        {"gif resave " + a, 2, "", "Usage"},
+        {"gif resave " + a, 2, "", "gif resave takes IN and OUT; see 'tarvenor-tool help gif'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
