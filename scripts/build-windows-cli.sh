@@ -18,7 +18,8 @@ wine=/usr/lib/wine/wine64 # Debian's wine64 package has no wrapper in /usr/bin
 if [[ ! -d "$WINEPREFIX" ]]; then "$wine" wineboot --init > /dev/null 2>&1 || true; fi
 # Left out: what Windows does not have. A file's POSIX mode bits (the save
 # keeps them on POSIX) and a file size limit (makes a write fail as a full disk would).
-posix_only='^(GifFile\.SaveReplacesTheFileOnlyWhenComplete|WriterSave\.FailedWriteLeavesTheOldFileIntact)$'
+# /dev/null, /dev/full and a POSIX shell around git are not there under wine.
+posix_only='^(GifFile\.SaveReplacesTheFileOnlyWhenComplete|WriterSave\.FailedWriteLeavesTheOldFileIntact|MergeTool\.DiffExitsZeroOneOrTwoAndTakesDevNullAsAnEmptyFile|MergeTool\.DumpLinesGivesOneLinePerFieldByName|GitRepository\..*)$'
 # A test that fails runs once more: wine's own server connection now and then
 # drops under parallel load ("wine client error: recvmsg"), which fails a test
 # that has done nothing wrong; a real failure fails both times.

@@ -28,6 +28,7 @@ int runRulesCheck(const std::vector<std::string>& args, std::ostream& out, std::
 int runRulesDiff(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runRulesPatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runRulesFromJson(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runRulesMerge(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 int runGifCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 // Reads the picture at `path`, or on standard input for "-", into `file`.
@@ -36,7 +37,8 @@ int runIconsCommand(const std::vector<std::string>& args, std::ostream& out, std
 // `rules techtree`: args start with "techtree".
 int runTechTreeCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-// The rules file at `path`, or on standard input for "-".
+// The rules file at `path`, or on standard input for "-"; "/dev/null" stands
+// for a file with no records, as git passes it for a file added or removed.
 rules::RulesDocument loadRules(const std::string& path);
 // Saves the rules file at `path` as rules::saveRulesFile does, or writes it to `out` for "-".
 void saveRules(const std::string& path, const rules::RulesDocument& doc, std::ostream& out);

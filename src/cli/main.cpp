@@ -21,7 +21,8 @@ struct CommandUsage {
 // Every command with its usage lines, in the order the usage lists them.
 constexpr CommandUsage kCommands[] = {
     {"rules", "dump",
-     "  tarvenor-tool rules dump FILE          print the rules file as JSON\n"},
+     "  tarvenor-tool rules dump FILE          print the rules file as JSON\n"
+     "  tarvenor-tool rules dump --lines FILE  print one line per field: @UNITS Clubmen.att = 1\n"},
     {"rules", "resave",
      "  tarvenor-tool rules resave IN OUT      read IN and write it again as OUT\n"},
     {"rules", "check",
@@ -34,6 +35,10 @@ constexpr CommandUsage kCommands[] = {
      "  tarvenor-tool rules patch IN PATCH OUT [--force]\n"
      "                                         apply a JSON Patch to the dump of IN, write OUT\n"
      "                                         (--force: apply it where its tests fail, with a warning)\n"},
+    {"rules", "merge",
+     "  tarvenor-tool rules merge BASE OURS THEIRS OUT [--json] [--ours|--theirs]\n"
+     "                                         merge the changes from BASE to OURS and to THEIRS field\n"
+     "                                         by field; a conflict keeps ours (--theirs: theirs)\n"},
     {"rules", "from-json",
      "  tarvenor-tool rules from-json JSON OUT\n"
      "                                         write the rules file a dump describes\n"},
@@ -66,7 +71,8 @@ constexpr std::string_view kGeneralUsage =
     "A FILE, IN, JSON, PATCH or SHEET.GIF of - is standard input, an OUT or OUT.GIF of - standard\n"
     "output. Options may stand before, after or among the other arguments; -- ends them.\n"
     "Exit status: 0 success, 1 failure (message on standard error), 2 wrong usage;\n"
-    "check: 1 when it found errors; diff: 1 when the files differ, 2 when one cannot be read.\n";
+    "check: 1 when it found errors; diff: 1 when the files differ, 2 on trouble;\n"
+    "merge: 1 when conflicts remain, 2 on trouble. /dev/null stands for an empty rules file.\n";
 
 bool isGroup(std::string_view name)
 {

@@ -4,6 +4,7 @@
 #include "reporting.h"
 #include "rules_json/rules_json.h"
 
+#include "rules/field_labels.h"
 #include "rules/rules_reader.h"
 #include "rules/rules_writer.h"
 
@@ -15,6 +16,8 @@ using namespace rules_json;
 
 rules::RulesDocument loadRules(const std::string& path)
 {
+    if (path == "/dev/null")
+        return rules::RulesDocument{};
     if (path != "-")
         return rules::loadRulesFile(path, rules::RulesDocument{});
     rules::RulesDocument doc;
@@ -37,11 +40,19 @@ int runRulesCommand(const std::vector<std::string>& args, std::ostream& out, std
     if (command == "diff") return runRulesDiff(args, out, err);
     if (command == "patch") return runRulesPatch(args, out, err);
     if (command == "from-json") return runRulesFromJson(args, out, err);
+    if (command == "merge") return runRulesMerge(args, out, err);
     if (command == "techtree") return runTechTreeCommand(args, out, err);
     if (command == "dump") {
-        const Arguments a = commandArguments(args, {}, 1, 1, "rules dump takes one FILE");
+        const Arguments a = commandArguments(args, {{"--lines"}}, 1, 1, "rules dump takes one FILE and an optional --lines");
         return runReportingFailures(err, [&] {
-            out << rulesToJson(loadRules(a.operands[0])) << '\n';
+            const rules::RulesDocument doc = loadRules(a.operands[0]);
+            if (a.has("--lines")) {
+                // git's textconv runs it on /dev/null's stand-in for an added file too
+                for (const std::string& line : rules::fieldLines(doc))
+                    out << latin1ToUtf8(line) << '\n';
+            } else {
+                out << rulesToJson(doc) << '\n';
+            }
             return kExitOk;
         });
     }

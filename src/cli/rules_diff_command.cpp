@@ -1,6 +1,7 @@
 // tarvenor-tool rules diff A B [--json]: what changes between two rules
 // files, as changes to named records or as a JSON Patch between their dumps.
-// Exit status as diff's: 0 the same tables, 1 different, 2 trouble.
+// Exit status as diff's: 0 the same tables, 1 different, 2 trouble (a
+// file that cannot be read, or output that cannot be written).
 #include "command_line.h"
 #include "commands.h"
 #include "reporting.h"
@@ -37,6 +38,10 @@ int runRulesDiff(const std::vector<std::string>& args, std::ostream& out, std::o
         for (const std::string& line : rules::describeDifferences(a, b))
             out << latin1ToUtf8(line) << '\n';
     }
+    // Differences that could not be written are trouble, not "different":
+    // git takes a failed external diff for a difference otherwise.
+    if (!out.flush())
+        return kExitUsage;
     return rulesToJsonValue(a) == rulesToJsonValue(b) ? kExitOk : kExitFailure;
 }
 

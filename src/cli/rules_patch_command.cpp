@@ -9,7 +9,7 @@
 #include "rules_json/rules_json.h"
 
 #include "rules/field_changes.h"
-#include "rules/rules_diff.h"
+#include "rules/field_labels.h"
 #include "runtime/file_io.h"
 
 #include <ostream>
@@ -36,7 +36,12 @@ std::string shown(const Json& value, const rules::RulesDocument& base, bool refe
 // as it is in the file the patch is applied to.
 std::string describeFailedTest(const rules::RulesDocument& base, const FailedTest& failure)
 {
-    const std::string field = latin1ToUtf8(rules::fieldLabel(base, failure.path));
+    std::string field = failure.path;
+    try {
+        field = latin1ToUtf8(rules::fieldLabel(base, failure.path));
+    } catch (const rules::FieldError&) {
+        // a test of something that is no field (a whole record): its pointer names it
+    }
     if (failure.missing)
         return field + " does not exist here";
     const bool reference = rules::isAdvanceReference(base, failure.path);

@@ -24,6 +24,19 @@ std::size_t countOf(const Node& list)
     return std::min(list.count(), list.capacity);
 }
 
+// The element number a list token names: decimal digits in the pointer's
+// form, without leading zeros.
+std::optional<std::size_t> listIndex(std::string_view token)
+{
+    if (token.empty() || (token.size() > 1 && token.front() == '0'))
+        return std::nullopt;
+    std::size_t index = 0;
+    const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), index);
+    if (ec != std::errc() || end != token.data() + token.size())
+        return std::nullopt;
+    return index;
+}
+
 // `exists` is false for a record beyond its list's count: its name reads as
 // empty, its other fields as the table keeps them.
 std::string valueText(const Node& node, const RulesDocument& doc, bool exists = true)
@@ -44,26 +57,33 @@ std::string valueText(const Node& node, const RulesDocument& doc, bool exists = 
     }
 }
 
-// The child of a record or list that `token` names; for a variable list only
-// records within its count. Null when there is none.
-std::optional<Node> childOf(const Node& node, std::string_view token)
+// The child of a record or fixed list that `token` names; null when there is
+// none or when `node` is neither.
+const Node* fixedChild(const Node& node, std::string_view token)
 {
     if (node.kind == Kind::Record) {
         for (const Node& field : node.children) {
             if (field.key == token && field.kind != Kind::UnknownCodes)
-                return field;
+                return &field;
         }
-        return std::nullopt;
+        return nullptr;
     }
-    if (!isList(node) || token.empty() || (token.size() > 1 && token.front() == '0'))
-        return std::nullopt;
-    std::size_t index = 0;
-    const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), index);
-    if (ec != std::errc() || end != token.data() + token.size())
-        return std::nullopt;
-    if (node.kind == Kind::FixedList)
-        return index < node.children.size() ? std::optional<Node>(node.children[index]) : std::nullopt;
-    return index < countOf(node) ? std::optional<Node>(node.element(index)) : std::nullopt;
+    if (node.kind != Kind::FixedList)
+        return nullptr;
+    const std::optional<std::size_t> index = listIndex(token);
+    return index && *index < node.children.size() ? &node.children[*index] : nullptr;
+}
+
+// The child of a record or list that `token` names; for a variable list only
+// records within its count. Null when there is none.
+std::optional<Node> childOf(const Node& node, std::string_view token)
+{
+    if (node.kind == Kind::VariableList) {
+        const std::optional<std::size_t> index = listIndex(token);
+        return index && *index < countOf(node) ? std::optional<Node>(node.element(*index)) : std::nullopt;
+    }
+    const Node* child = fixedChild(node, token);
+    return child ? std::optional<Node>(*child) : std::nullopt;
 }
 
 std::vector<std::string_view> tokensOf(std::string_view path)
@@ -84,16 +104,28 @@ std::vector<std::string_view> tokensOf(std::string_view path)
 
 Node nodeAt(const Node& root, std::string_view path)
 {
-    Node node = root;
+    // Walks by pointer: copying a section's subtree at every step would make
+    // applying a whole file's changes slow. Only a variable list makes its
+    // element on request; `made` keeps it.
+    const Node* node = &root;
+    std::optional<Node> made;
     for (std::string_view token : tokensOf(path)) {
-        std::optional<Node> child = childOf(node, token);
+        const Node* child = nullptr;
+        if (node->kind == Kind::VariableList) {
+            if (std::optional<Node> element = childOf(*node, token)) {
+                made = std::move(element);
+                child = &*made;
+            }
+        } else {
+            child = fixedChild(*node, token);
+        }
         if (!child)
             throw FieldError("no field " + std::string(path));
-        node = std::move(*child);
+        node = child;
     }
-    if (node.kind == Kind::Record || node.kind == Kind::FixedList)
+    if (node->kind == Kind::Record || node->kind == Kind::FixedList)
         throw FieldError(std::string(path) + " is not a single field");
-    return node;
+    return *node;
 }
 
 std::int32_t numberFrom(std::string_view text, std::string_view path)

@@ -1,10 +1,6 @@
 #include "rules_diff.h"
 
-#include "field_changes.h"
 #include "rules_schema.h"
-
-#include <algorithm>
-#include <cstdlib>
 
 namespace rules {
 
@@ -12,20 +8,6 @@ namespace {
 
 using rules::schema::Kind;
 using rules::schema::Node;
-
-// How a line names a section's element: a record by its name, a plain value
-// by its label or text, else by its number from 1.
-std::string nameOf(const Node& element, std::size_t i)
-{
-    std::string name;
-    if (element.kind == Kind::Record)
-        name = rules::schema::recordName(element);
-    else if (!element.label.empty())
-        name = element.label;
-    else if (element.kind == Kind::Text)
-        name = element.getText();
-    return name.empty() ? "record " + std::to_string(i + 1) : name;
-}
 
 class Differ {
 public:
@@ -52,6 +34,18 @@ public:
 
 private:
     void add(const std::string& text) { m_lines.push_back(m_keyword + text); }
+
+    static std::string nameOf(const Node& element, std::size_t i)
+    {
+        std::string name;
+        if (element.kind == Kind::Record)
+            name = rules::schema::recordName(element);
+        else if (!element.label.empty())
+            name = element.label;
+        else if (element.kind == Kind::Text)
+            name = element.getText();
+        return name.empty() ? "record " + std::to_string(i + 1) : name;
+    }
 
     void compareElement(std::size_t i, const Node& a, const Node& b)
     {
@@ -121,47 +115,6 @@ private:
 };
 
 } // namespace
-
-std::string fieldLabel(const RulesDocument& doc, std::string_view path)
-{
-    try {
-        const FieldPlace place = placeOf(path);
-        std::string label(sectionKeyword(place.section));
-        if (!place.record)
-            return label;
-        const Node root = schema::describe(doc);
-        const std::vector<Node> elements = schema::elementsOf(root.children[static_cast<std::size_t>(place.section)]);
-        if (*place.record >= elements.size())
-            return label + " record " + std::to_string(*place.record + 1);
-        label += " " + nameOf(elements[*place.record], *place.record);
-        // A record's field by its key, then a list's element by its number
-        // and a pair's half by its label, as the diff's lines name them.
-        std::string_view field = place.field;
-        Node node = elements[*place.record];
-        while (!field.empty()) {
-            const std::string_view token = field.substr(0, field.find('/'));
-            field.remove_prefix(std::min(field.size(), token.size() + 1));
-            const auto child = std::find_if(node.children.begin(), node.children.end(),
-                                            [token](const Node& c) { return c.key == token; });
-            if (node.kind == Kind::Record && child != node.children.end()) {
-                label += "." + std::string(token);
-                node = *child;
-                continue;
-            }
-            const std::size_t index = std::strtoul(std::string(token).c_str(), nullptr, 10);
-            if (index < node.children.size() && !node.children[index].label.empty())
-                label += "." + std::string(node.children[index].label);
-            else
-                label += "[" + std::string(token) + "]";
-            if (index >= node.children.size())
-                break;
-            node = node.children[index];
-        }
-        return label;
-    } catch (const FieldError&) {
-        return std::string(path);
-    }
-}
 
 std::vector<std::string> describeDifferences(const rules::RulesDocument& a, const rules::RulesDocument& b)
 {

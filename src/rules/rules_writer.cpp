@@ -197,6 +197,24 @@ std::string unitLine(std::string_view name, const UnitType& unit, const RulesDoc
     return line;
 }
 
+// Irrigation and mining share one layout: the terrain the work turns the
+// square into, then from a fixed column its bonus, turns (two wide) and the
+// AI's preference.
+void appendWorkColumns(std::string& line, std::int64_t result, std::size_t column, std::int64_t bonus, std::int64_t turns,
+                       std::int64_t ai)
+{
+    line += terrainKeyword(result);
+    line += ", ";
+    fillTo(line, column);
+    appendNumber(line, bonus);
+    line += ',';
+    if (turns < 10)
+        line += ' ';
+    appendNumber(line, turns);
+    line += ", ";
+    appendNumber(line, ai);
+}
+
 std::string terrainLine(int n, std::string_view name, const Terrain& terrain)
 {
     std::string line;
@@ -217,27 +235,9 @@ std::string terrainLine(int n, std::string_view name, const Terrain& terrain)
     if (n > kBaseTerrainCount)
         return line;
     line += "   ";
-    line += terrainKeyword(terrain.irrigate);
-    line += ", ";
-    fillTo(line, 32);
-    appendNumber(line, terrain.irrigateBonus);
-    line += ',';
-    if (terrain.irrigateTurns < 10)
-        line += ' ';
-    appendNumber(line, terrain.irrigateTurns);
-    line += ", ";
-    appendNumber(line, terrain.aiIrrigate);
+    appendWorkColumns(line, terrain.irrigate, 32, terrain.irrigateBonus, terrain.irrigateTurns, terrain.aiIrrigate);
     line += ",   ";
-    line += terrainKeyword(terrain.mine);
-    line += ", ";
-    fillTo(line, 48);
-    appendNumber(line, terrain.mineBonus);
-    line += ',';
-    if (terrain.mineTurns < 10)
-        line += ' ';
-    appendNumber(line, terrain.mineTurns);
-    line += ", ";
-    appendNumber(line, terrain.aiMine);
+    appendWorkColumns(line, terrain.mine, 48, terrain.mineBonus, terrain.mineTurns, terrain.aiMine);
     line += ",  ";
     // Transform 0 means "none" and is written as "no", the keyword after "yes".
     line += terrainKeyword(std::int64_t{terrain.transform} + 1);

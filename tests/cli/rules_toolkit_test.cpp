@@ -306,7 +306,7 @@ TEST_F(Toolkit, PatchThatDoesNotApplyOrFitWritesNothing)
                                   R"({"op":"replace","path":"/units/2/att","value":4}])",
          R"(/0 ("test" "/units/2/att"): @UNITS Clubmen.att is 1 here, the patch expects 3)"},
         {"test of a record that is not there", R"([{"op":"test","path":"/advances/95","value":{}}])",
-         "@CIVILIZE record 96 does not exist here"},
+         "@CIVILIZE 96 does not exist here"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

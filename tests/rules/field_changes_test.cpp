@@ -2,7 +2,6 @@
 // the bytes the writer writes for the other side; single fields are read and
 // set by their dump pointer, and values a field cannot hold are refused.
 #include "rules/field_changes.h"
-#include "rules/rules_diff.h"
 #include "rules/rules_reader.h"
 #include "rules/rules_writer.h"
 
@@ -174,29 +173,29 @@ TEST(FieldChanges, ValuesListEveryFieldOnceInTheDumpsOrder)
 
 } // namespace
 
-// A field's label is what a patch's refusal shows the user, so it must name
-// the record as the diff's lines do, whatever kind of section it is in.
-TEST(FieldChanges, LabelsNameTheRecordAsTheDiffDoes)
+// A patch's refusal shows a reference's values by their codes, so it must
+// know which fields are references, in every kind of section.
+TEST(FieldChanges, KnowWhichFieldsAreAdvanceReferences)
 {
     const struct {
         const char* path;
-        const char* label;
         bool reference;
     } cases[] = {
-        {"/units/2/att", "@UNITS Clubmen.att", false},
-        {"/units/2/preq", "@UNITS Clubmen.preq", true},
-        {"/advances/35/preq2", "@CIVILIZE Gunpowder.preq2", true},
-        {"/cosmic/0", "@COSMIC roadMultiplier", false},
-        {"/wonderExpiry/1", "@ENDWONDER Hanging Gardens", true},
-        {"/leaders/1/titles/2/1", "@LEADERS Khesh.titles[2].female", false},
-        {"/caravan/1", "@CARAVAN Timber", false},
-        {"/advances", "@CIVILIZE", false},
-        {"/advances/95/name", "@CIVILIZE record 96", false},
-        {"/nosuchsection/1", "/nosuchsection/1", false},
+        {"/units/2/att", false},
+        {"/units/2/preq", true},
+        {"/units/2/until", true},
+        {"/advances/35/preq2", true},
+        {"/improvements/3/preq", true},
+        {"/cosmic/0", false},
+        {"/wonderExpiry/1", true},
+        {"/leaders/1/titles/2/1", false},
+        {"/caravan/1", false},
+        {"/advances", false},
+        {"/advances/95/preq1", false},   // beyond the count: no field
+        {"/nosuchsection/1", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        EXPECT_EQ(fieldLabel(sample(), c.path), c.label);
         EXPECT_EQ(isAdvanceReference(sample(), c.path), c.reference);
     }
 }
