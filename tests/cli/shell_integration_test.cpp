@@ -68,6 +68,9 @@ TEST(ShellIntegration, BashCompletesCommandsOptionsAndFilesOfTheRightKind)
         {{""}, {"gif", "help", "icons", "rules"}},
         {{"-"}, {"--help", "--version"}},
         {{"rules", "p"}, {"patch"}},
+        {{"rules", "m"}, {"merge"}},
+        {{"rules", "merge", "rules.txt", "--th"}, {"--theirs"}},
+        {{"rules", "dump", "--l"}, {"--lines"}},
         {{"rules", "patch", "--"}, {"--force", "--help"}},
         {{"rules", "check", "rules.txt", "--"}, {"--help", "--json"}},
         {{"rules", "techtree", "--format", ""}, {"dot", "svg"}},
@@ -128,7 +131,7 @@ TEST(ShellIntegration, ManPageListsEveryCommand)
     const std::string version = output(quoted(kTool) + " --version", status);
     EXPECT_NE(page.find(version.substr(version.find(' ') + 1, version.size() - version.find(' ') - 2)),
               std::string::npos);
-    const char* commands[] = {"rules dump", "rules resave", "rules check", "rules diff", "rules patch",
+    const char* commands[] = {"rules dump", "rules resave", "rules check", "rules diff", "rules patch", "rules merge",
                               "rules from\\-json", "rules techtree", "gif info", "gif pixels", "gif resave",
                               "icons export", "icons import", "help"};
     for (const char* command : commands)
