@@ -84,6 +84,21 @@ void ListEditor::documentReloaded()
     }
 }
 
+void ListEditor::documentChanged()
+{
+    for (size_t i = 0; i < m_lists.size(); ++i) {
+        if (!m_followsLoads[i])
+            continue;
+        RecordList& records = *m_lists[i];
+        const int selected = records.selectedNumber();
+        records.refill();
+        if (selected > 0 && selected <= records.widget()->count()) {
+            const QSignalBlocker block(records.widget());
+            records.select(selected);
+        }
+    }
+}
+
 void ListEditor::selectForOpening(int number, int listIndex)
 {
     if (listIndex < 0 || static_cast<size_t>(listIndex) >= m_lists.size())

@@ -37,6 +37,9 @@ public:
 
     // A new rules file was loaded: the lists are filled anew and lose their selection.
     void documentReloaded();
+    // Some records changed (an undo or redo): the lists show the names anew
+    // and keep their selection while the record is still there.
+    void documentChanged();
 
     // Selects record `number` (from 1) of list `listIndex` while the dialog is
     // closed, so that the next opening shows it. Nothing is written back.

@@ -10,6 +10,8 @@
 
 #include "gif/icon_picture.h"
 
+#include "rules/field_captions.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -119,28 +121,32 @@ TFormLstUnits::TFormLstUnits(rules::RulesDocument& doc, QWidget* parent) : ListE
     connect(copy, &QPushButton::clicked, this, [this] { feedback::ErrorHandler::run(this, [this] { SpeedButton1Click(); }); });
     connect(paste, &QPushButton::clicked, this, [this] { feedback::ErrorHandler::run(this, [this] { SpeedButton2Click(); }); });
 
-    b.label(QStringLiteral("Unit"), 152, 66);
+    // The captions are those every message about a unit's fields uses.
+    auto caption = [](const char* field) {
+        return QString::fromStdString(rules::fieldCaption(rules::Section::Units, field));
+    };
+    b.label(caption("name"), 152, 66);
     controls::LimitedLineEdit* name = b.text("Edit1", 196, 63, 126, 13);
-    b.label(QStringLiteral("Until"), 152, 92);
+    b.label(caption("until"), 152, 92);
     QComboBox* until = b.choice("ComboBox1", 196, 89, 126);
     fillAdvanceChoices(until, QStringLiteral("Does Not Expire"), false);
-    b.label(QStringLiteral("Domain"), 152, 118);
+    b.label(caption("domain"), 152, 118);
     QComboBox* domain = b.choice("ComboBox2", 196, 115, 126);
     fillChoices(domain, {QStringLiteral("Ground"), QStringLiteral("Air"), QStringLiteral("Sea")});
 
     // Right column: the eight numbers in two columns, then Role and Prereq.
     struct Number {
-        const char* caption;
+        const char* key;
         const char* name;
         std::int32_t rules::UnitType::*field;
         int left;
         int row;
     };
     const Number numbers[] = {
-        {"Attack", "Edit4", &rules::UnitType::att, 332, 0},  {"Defense", "Edit5", &rules::UnitType::def, 332, 1},
-        {"H.P.", "Edit6", &rules::UnitType::hit, 332, 2},    {"F.P.", "Edit7", &rules::UnitType::firepwr, 332, 3},
-        {"Move", "Edit2", &rules::UnitType::move, 456, 0},   {"Range", "Edit3", &rules::UnitType::rng, 456, 1},
-        {"Cost", "Edit8", &rules::UnitType::cost, 456, 2},   {"Holds", "Edit9", &rules::UnitType::hold, 456, 3},
+        {"att", "Edit4", &rules::UnitType::att, 332, 0},   {"def", "Edit5", &rules::UnitType::def, 332, 1},
+        {"hit", "Edit6", &rules::UnitType::hit, 332, 2},   {"firepwr", "Edit7", &rules::UnitType::firepwr, 332, 3},
+        {"move", "Edit2", &rules::UnitType::move, 456, 0}, {"rng", "Edit3", &rules::UnitType::rng, 456, 1},
+        {"cost", "Edit8", &rules::UnitType::cost, 456, 2}, {"hold", "Edit9", &rules::UnitType::hold, 456, 3},
     };
     std::vector<QWidget*> numberEdits;
     std::vector<QWidget*> spins;
@@ -150,19 +156,19 @@ TFormLstUnits::TFormLstUnits(rules::RulesDocument& doc, QWidget* parent) : ListE
     records.add(nameBinding(name, units.names));
     for (const Number& n : numbers) {
         const int top = 8 + n.row * 25;
-        b.label(QString::fromLatin1(n.caption), n.left, top + 3);
+        b.label(caption(n.key), n.left, top + 3);
         NumberField field = b.number(n.name, n.left + 52, top, 36,
                                      {.typingLimit = 2, .minValue = 0, .maxValue = 99, .spin = SpinSettings{0, 99}});
         numberEdits.push_back(field.edit);
         spins.push_back(field.spin);
         records.add(numberBinding(field.edit, units.records, n.field));
     }
-    b.label(QStringLiteral("Role"), 332, 111);
+    b.label(caption("role"), 332, 111);
     QComboBox* role = b.choice("ComboBox3", 384, 108, 185);
     fillChoices(role, {QStringLiteral("Attack"), QStringLiteral("Defend"), QStringLiteral("Naval Superiority"),
                        QStringLiteral("Air Superiority"), QStringLiteral("Sea Transport"), QStringLiteral("Settle"),
                        QStringLiteral("Diplomacy"), QStringLiteral("Trade")});
-    b.label(QStringLiteral("Prereq"), 332, 137);
+    b.label(caption("preq"), 332, 137);
     QComboBox* prereq = b.choice("ComboBox4", 384, 134, 185);
     fillAdvanceChoices(prereq, QStringLiteral("No Prerequisite"), true);
 
@@ -230,13 +236,25 @@ void TFormLstUnits::SpeedButton2Click()
 {
     if (m_copied.isNull())
         throw std::runtime_error("Nothing to paste: copy an icon first");
-    takeIcon(m_copied);
+    takeIcon(m_copied, "pasted");
 }
 
-void TFormLstUnits::takeIcon(const QImage& icon)
+std::string TFormLstUnits::howIconCame(int number) const
+{
+    const auto found = m_iconHow.find(number);
+    return found == m_iconHow.end() ? std::string() : found->second;
+}
+
+void TFormLstUnits::beforeShow()
+{
+    m_iconHow.clear();
+}
+
+void TFormLstUnits::takeIcon(const QImage& icon, const char* how)
 {
     if (!pictureLoaded() || currentRecord() < 1)
         return;
+    m_iconHow[currentRecord()] = how;
     const gif::IconFit fit = gif::fitIcon(m_picture, m_pictureColours, currentRecord(), icon);
     if (fit.unheld == 0) {
         const bool ownIndices = icon.format() == QImage::Format_Indexed8 && icon.colorTable() == m_picture.colorTable();
@@ -253,13 +271,18 @@ void TFormLstUnits::takeIcon(const QImage& icon)
 
 void TFormLstUnits::importIconFile(const QString& path)
 {
+    importIcon(path, "imported");
+}
+
+void TFormLstUnits::importIcon(const QString& path, const char* how)
+{
     QImageReader reader(path);
     const QImage image = reader.read();
     if (image.isNull())
         throw std::runtime_error(QStringLiteral("Cannot read %1: %2").arg(path, reader.errorString()).toStdString());
     if (image.width() != gif::kIconWidth || image.height() != gif::kIconHeight)
         throw std::runtime_error(gif::wrongIconSizeMessage(image.width(), image.height()));
-    takeIcon(image);
+    takeIcon(image, how);
 }
 
 void TFormLstUnits::exportIconFile(const QString& path) const
@@ -314,7 +337,7 @@ bool TFormLstUnits::eventFilter(QObject* watched, QEvent* event)
             const QString path = droppedFile(drop->mimeData());
             if (!path.isEmpty()) {
                 drop->acceptProposedAction();
-                feedback::ErrorHandler::run(this, [&] { importIconFile(path); });
+                feedback::ErrorHandler::run(this, [&] { importIcon(path, "dropped"); });
                 return true;
             }
         }

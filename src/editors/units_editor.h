@@ -9,6 +9,9 @@
 
 #include <QImage>
 
+#include <map>
+#include <string>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -34,6 +37,10 @@ public:
     void setPictureFileName(const QString& fileName) { m_pictureFileName = fileName; }
     bool pictureLoaded() const { return !m_pictureFileName.isEmpty(); }
 
+    // How the icon of unit `number` came in since the editor opened:
+    // "pasted", "imported" or "dropped"; empty when it did not.
+    std::string howIconCame(int number) const;
+
     // What the icon display shows now.
     const QImage& shownIcon() const { return m_icon; }
 
@@ -50,15 +57,18 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void beforeShow() override;
 
 private:
     class IconBinding;
     void showIcon(const QImage& icon);
     // Shows an icon that comes in (Paste, Import) once its colours fit the
     // picture's colour table, asking when they do not; No changes nothing.
-    void takeIcon(const QImage& icon);
+    void takeIcon(const QImage& icon, const char* how);
+    void importIcon(const QString& path, const char* how);
     void showIconMenu(const QPoint& at);
 
+    std::map<int, std::string> m_iconHow;
     QImage m_picture;
     gif::TColorTable m_pictureColours;
     QString m_pictureFileName;

@@ -4,6 +4,7 @@
 #include "dropped_files.h"
 #include "file_label.h"
 #include "glyph_button.h"
+#include "history_window.h"
 #include "picture_file.h"
 #include "progress_form.h"
 #include "window_place.h"
@@ -30,7 +31,9 @@
 #include "rules/rules_reader.h"
 #include "rules/rules_writer.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -40,6 +43,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScopeGuard>
+#include <QShortcut>
 #include <QStandardPaths>
 
 
@@ -121,6 +125,8 @@ TFormMain::TFormMain(std::string settingsPath, std::unique_ptr<FileChooser> choo
 
 TFormMain::~TFormMain()
 {
+    // The history window listens to the documents, which go before the child windows do.
+    delete m_historyWindow.data();
     unbindProgressHooks();
 }
 
@@ -209,6 +215,13 @@ void TFormMain::FormCreate()
     placeWindow(*this, placeIn(m_settings, kMainWindow));
     // A rules file or a picture dropped on the window loads.
     setAcceptDrops(true);
+
+    m_workspace.rules().listeners().add([this](const document::RulesEvent& event) {
+        followRules(event);
+        showFileLabels();
+    });
+    m_workspace.picture().listeners().add([this](const document::PictureEvent&) { showFileLabels(); });
+    addHistoryKeys(this);
 }
 
 void TFormMain::press(Button& button)
@@ -217,7 +230,7 @@ void TFormMain::press(Button& button)
         if (button.row->action)
             (this->*button.row->action)();
         else
-            (this->*button.row->open)(editorOf(button));
+            runEditor(*button.row, editorOf(button));
     });
     // Whatever the button did may have changed or saved a document.
     showFileLabels();
@@ -239,6 +252,7 @@ QDialog& TFormMain::editorOf(Button& button)
 void TFormMain::placeTreeWindow(QWidget* window)
 {
     m_treeWindow = window;
+    addHistoryKeys(window);
     if (m_settings.techTree) {
         window->resize(m_settings.techTree->width, m_settings.techTree->height);
         placeWindow(*window, m_settings.techTree->place);
@@ -270,8 +284,8 @@ void TFormMain::SetButtons(bool enabled)
 QString TFormMain::openFolder() const
 {
     // Once a file has been chosen the dialog starts where it was, like the platform's own dialogs do.
-    if (!m_rulesFileName.empty())
-        return folderWithSeparator(m_rulesFileName);
+    if (!rulesFileName().empty())
+        return folderWithSeparator(rulesFileName());
     return m_initialFolder;
 }
 
@@ -294,13 +308,9 @@ void TFormMain::loadRulesFrom(const QString& path)
         feedback::WaitCursor wait;
         loaded = rules::loadRulesFile(fileName, rules::RulesDocument{});
     }
-    m_doc = std::move(loaded);
-    for (Button& button : m_buttons) {
-        if (auto* listEditor = qobject_cast<editors::ListEditor*>(button.editor))
-            listEditor->documentReloaded();
-    }
-    m_rulesFileName = fileName;
-    markRulesSaved();
+    // The editors' copy follows through followRules.
+    m_workspace.rules().load(std::move(loaded), fileName);
+    addRecentFile(m_settings.recent.rules, fileName);
     SetButtons(true);
 }
 
@@ -311,29 +321,71 @@ void TFormMain::SaveRules()
 
 bool TFormMain::saveRules()
 {
-    const QString path = m_chooser->saveFile(this, kRulesFilter, QString::fromStdString(m_rulesFileName));
+    const QString path = m_chooser->saveFile(this, kRulesFilter, QString::fromStdString(rulesFileName()));
     if (path.isEmpty())
         return false;
     const std::string fileName = QFile::encodeName(path).toStdString();
     {
         feedback::WaitCursor wait;
-        rules::saveRulesFile(fileName, m_doc);
+        rules::saveRulesFile(fileName, document());
     }
-    m_rulesFileName = fileName;
-    markRulesSaved();
+    m_workspace.rules().markSaved(fileName);
+    addRecentFile(m_settings.recent.rules, fileName);
     return true;
-}
-
-void TFormMain::markRulesSaved()
-{
-    m_savedDoc = m_doc;
-    addRecentFile(m_settings.recent.rules, m_rulesFileName);
-    showFileLabels();
 }
 
 bool TFormMain::rulesChanged() const
 {
-    return !m_rulesFileName.empty() && m_doc != m_savedDoc;
+    return m_workspace.rules().modified();
+}
+
+void TFormMain::runEditor(const ButtonRow& row, QDialog& editor)
+{
+    (this->*row.open)(editor);
+    // Whatever way the editor ended, the tables hold what it wrote back
+    // (Cancel has put its snapshot back): the differences are one step.
+    m_workspace.rules().change(m_doc);
+}
+
+void TFormMain::followRules(const document::RulesEvent& event)
+{
+    using document::ChangeKind;
+    const document::RulesStep* step = event.step;
+    const bool fieldStep = step && !step->replacesAll();
+    switch (event.kind) {
+    case ChangeKind::Recorded:
+        if (fieldStep) {
+            // Mostly made from the editors' copy, where setting the fields
+            // again changes nothing; a change from elsewhere arrives so.
+            rules::applyChanges(m_doc, step->changes, rules::Direction::Forward);
+            return;
+        }
+        break;
+    case ChangeKind::Undone:
+    case ChangeKind::Redone:
+        if (fieldStep) {
+            // An undo is the step's field changes, not a copy of the tables.
+            rules::applyChanges(m_doc, step->changes,
+                                event.kind == ChangeKind::Undone ? rules::Direction::Backward : rules::Direction::Forward);
+            for (Button& button : m_buttons) {
+                if (auto* listEditor = qobject_cast<editors::ListEditor*>(button.editor))
+                    listEditor->documentChanged();
+            }
+            return;
+        }
+        break;
+    case ChangeKind::Replaced:
+        break;
+    case ChangeKind::Saved:
+    case ChangeKind::History:
+        return;
+    }
+    // A whole document came in: a load, or the undo or redo of one.
+    m_doc = document();
+    for (Button& button : m_buttons) {
+        if (auto* listEditor = qobject_cast<editors::ListEditor*>(button.editor))
+            listEditor->documentReloaded();
+    }
 }
 
 void TFormMain::openModal(QDialog& editor)
@@ -349,11 +401,27 @@ void TFormMain::openCosmic(QDialog& editor)
 
 void TFormMain::BitBtn6Click(QDialog& editor)
 {
-    // After Cancel or the close box the icon changes are dropped: the editor
-    // gets the picture as it was last loaded or saved.
+    // The editor works on a copy of the picture; only Save All hands its
+    // icons back. After Cancel or the close box they are dropped.
     auto& units = static_cast<editors::TFormLstUnits&>(editor);
-    if (units.exec() != QDialog::Accepted && units.pictureLoaded() && m_picture)
-        units.setPicture(gif::AsBitmap(*m_picture), units.pictureFileName(), m_picture->GlobalColorTable);
+    const document::PictureDoc& picture = m_workspace.picture();
+    if (picture.isOpen())
+        units.setPicture(pictureImage(), pictureFileName(), picture.file()->GlobalColorTable);
+    else
+        units.setPicture(QImage(), QString());
+    const int result = units.exec();
+    if (result == QDialog::Accepted && picture.isOpen()) {
+        const rules::RulesDocument& rules = m_doc;
+        document::IconNames names;
+        names.unitName = [&rules](int number) {
+            const auto index = static_cast<std::size_t>(number - 1);
+            return index < rules.units.names.size() ? document::latin1ToUtf8(rules.units.names[index]) : std::string();
+        };
+        names.how = [&units](int number) { return units.howIconCame(number); };
+        m_workspace.picture().change(bitmapOf(units.picture()), names);
+    }
+    // The picture lives in its document, not in the dialog.
+    units.setPicture(QImage(), QString());
 }
 
 void TFormMain::LoadUnitsGIF()
@@ -374,10 +442,11 @@ void TFormMain::loadPictureFrom(const QString& path)
         feedback::WaitCursor wait;
         loaded = loadPicture(QFile::encodeName(path).toStdString());
     }
-    m_picture = std::move(loaded.file);
-    m_pictureFileName = path;
-    unitsEditor()->setPicture(loaded.bitmap, path, m_picture->GlobalColorTable);
-    markPictureSaved();
+    // No editor is built for it: the units editor gets the picture when it opens.
+    const std::string fileName = QFile::encodeName(path).toStdString();
+    m_workspace.picture().load(std::shared_ptr<const gif::TGifFile>(std::move(loaded.file)), bitmapOf(loaded.bitmap),
+                               fileName);
+    addRecentFile(m_settings.recent.pictures, fileName);
     enableButtons(Enabled::WithPicture, true);
 }
 
@@ -388,48 +457,127 @@ void TFormMain::SaveUnitsGIF()
 
 bool TFormMain::saveUnitsGIF()
 {
-    const QString path = m_chooser->saveFile(this, kPictureFilter, m_pictureFileName);
-    if (path.isEmpty() || !m_picture)
+    const QString path = m_chooser->saveFile(this, kPictureFilter, pictureFileName());
+    if (path.isEmpty() || !picture())
         return false;
     // However the save ends, the progress window does not stay behind.
     const auto hideProgress = qScopeGuard([this] { m_progress->hide(); });
     // Convert and write a copy; only a complete file replaces what is there,
     // and only then does the copy become the loaded picture.
-    editors::TFormLstUnits* units = unitsEditor();
-    std::unique_ptr<gif::TGifFile> written = pictureWithBitmap(*m_picture, units->picture());
+    std::unique_ptr<gif::TGifFile> written = pictureWithBitmap(*picture(), pictureImage());
+    const std::string fileName = QFile::encodeName(path).toStdString();
     {
         feedback::WaitCursor wait;
-        written->SaveToFile(QFile::encodeName(path).toStdString());
+        written->SaveToFile(fileName);
     }
-    m_picture = std::move(written);
-    m_pictureFileName = path;
-    // The written table may hold colours added for pasted icons.
-    units->setPicture(units->picture(), path, m_picture->GlobalColorTable);
-    markPictureSaved();
+    // The written table may hold colours added for pasted icons: the written
+    // file is what the next save starts from.
+    m_workspace.picture().markSaved(std::shared_ptr<const gif::TGifFile>(std::move(written)), fileName);
+    addRecentFile(m_settings.recent.pictures, fileName);
     return true;
-}
-
-void TFormMain::markPictureSaved()
-{
-    m_savedPicture = unitsEditor()->picture();
-    addRecentFile(m_settings.recent.pictures, QFile::encodeName(m_pictureFileName).toStdString());
-    showFileLabels();
 }
 
 bool TFormMain::pictureChanged() const
 {
-    // The unit types editor holds the picture as the icons are now.
-    for (const Button& button : m_buttons) {
-        if (auto* units = qobject_cast<const editors::TFormLstUnits*>(button.editor))
-            return m_picture && units->picture() != m_savedPicture;
+    return m_workspace.picture().modified();
+}
+
+QString TFormMain::pictureFileName() const
+{
+    return QFile::decodeName(m_workspace.picture().fileName().c_str());
+}
+
+QImage TFormMain::pictureImage() const
+{
+    return imageOf(m_workspace.picture().bitmap());
+}
+
+bool TFormMain::modalWindowOpen() const
+{
+    return QApplication::activeModalWidget() != nullptr;
+}
+
+void TFormMain::undo()
+{
+    if (!modalWindowOpen())
+        m_workspace.undo();
+}
+
+void TFormMain::redo()
+{
+    if (!modalWindowOpen())
+        m_workspace.redo();
+}
+
+void TFormMain::goToStep(std::size_t count)
+{
+    if (!modalWindowOpen())
+        m_workspace.goTo(count);
+}
+
+std::unique_ptr<QMenu> TFormMain::editMenu()
+{
+    auto menu = std::make_unique<QMenu>(); // owned by the caller alone
+    menu->setObjectName(QStringLiteral("EditMenu"));
+    const QString undoText = QString::fromStdString(m_workspace.undoDescription());
+    const QString redoText = QString::fromStdString(m_workspace.redoDescription());
+    QAction* undoAction = menu->addAction(undoText.isEmpty() ? QStringLiteral("Undo") : QStringLiteral("Undo ") + undoText);
+    undoAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
+    undoAction->setEnabled(m_workspace.canUndo());
+    connect(undoAction, &QAction::triggered, this, &TFormMain::undo);
+    QAction* redoAction = menu->addAction(redoText.isEmpty() ? QStringLiteral("Redo") : QStringLiteral("Redo ") + redoText);
+    redoAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
+    redoAction->setEnabled(m_workspace.canRedo());
+    connect(redoAction, &QAction::triggered, this, &TFormMain::redo);
+    menu->addSeparator();
+    QAction* history = menu->addAction(QStringLiteral("History..."));
+    history->setShortcut(QKeySequence(QStringLiteral("Ctrl+H")));
+    connect(history, &QAction::triggered, this, &TFormMain::showHistory);
+    return menu;
+}
+
+HistoryWindow* TFormMain::showHistory()
+{
+    if (!m_historyWindow) {
+        m_historyWindow = new HistoryWindow(m_workspace, [this](std::size_t count) { goToStep(count); }, this);
+        addHistoryKeys(m_historyWindow);
     }
-    return false;
+    m_historyWindow->show();
+    m_historyWindow->raise();
+    m_historyWindow->activateWindow();
+    return m_historyWindow;
+}
+
+void TFormMain::addHistoryKeys(QWidget* window)
+{
+    const struct {
+        const char* keys;
+        void (TFormMain::*run)();
+    } bindings[] = {
+        {"Ctrl+Z", &TFormMain::undo},
+        {"Ctrl+Shift+Z", &TFormMain::redo},
+        {"Ctrl+Y", &TFormMain::redo},
+    };
+    for (const auto& binding : bindings) {
+        auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(binding.keys)), window);
+        connect(shortcut, &QShortcut::activated, this, binding.run);
+    }
+    auto* history = new QShortcut(QKeySequence(QStringLiteral("Ctrl+H")), window);
+    connect(history, &QShortcut::activated, this, [this] { showHistory(); });
+}
+
+void TFormMain::contextMenuEvent(QContextMenuEvent* event)
+{
+    // A free place only: the buttons keep their own menus, or none.
+    if (qobject_cast<QPushButton*>(childAt(event->pos())))
+        return;
+    editMenu()->exec(event->globalPos());
 }
 
 void TFormMain::showFileLabels()
 {
-    m_rulesLabel->showFile(QFile::decodeName(m_rulesFileName.c_str()), rulesChanged());
-    m_unitsLabel->showFile(m_pictureFileName, pictureChanged());
+    m_rulesLabel->showFile(QFile::decodeName(rulesFileName().c_str()), rulesChanged());
+    m_unitsLabel->showFile(pictureFileName(), pictureChanged());
 }
 
 bool TFormMain::settleChanges(Document document)
@@ -437,7 +585,7 @@ bool TFormMain::settleChanges(Document document)
     const bool rules = document == Document::Rules;
     if (!(rules ? rulesChanged() : pictureChanged()))
         return true;
-    const QString path = rules ? QFile::decodeName(m_rulesFileName.c_str()) : m_pictureFileName;
+    const QString path = rules ? QFile::decodeName(rulesFileName().c_str()) : pictureFileName();
     switch (m_saveQuestion(this, QFileInfo(path).fileName())) {
     case SaveAnswer::Discard:
         return true;
@@ -477,7 +625,7 @@ std::unique_ptr<QMenu> TFormMain::recentFilesMenu(Document document)
 
 void TFormMain::CheckRulesClick()
 {
-    CheckReport report(m_doc, [this](const rules::Finding& f) { openRecord(f.section, f.record); }, this);
+    CheckReport report(document(), [this](const rules::Finding& f) { openRecord(f.section, f.record); }, this);
     report.exec();
 }
 
@@ -492,7 +640,7 @@ void TFormMain::openRecord(rules::Section section, int record)
         QDialog& editor = editorOf(button);
         if (auto* listEditor = qobject_cast<editors::ListEditor*>(&editor); listEditor && record > 0)
             listEditor->selectForOpening(record, index - first);
-        feedback::ErrorHandler::run(this, [&] { (this->*row.open)(editor); });
+        feedback::ErrorHandler::run(this, [&] { runEditor(row, editor); });
         showFileLabels();
         return;
     }
@@ -546,8 +694,8 @@ void TFormMain::closeEvent(QCloseEvent* event)
 void TFormMain::FormClose()
 {
     SettingsValues values = m_settings;
-    values.lastDir = m_rulesFileName.empty() ? m_initialFolder.toStdString()
-                                             : folderWithSeparator(m_rulesFileName).toStdString();
+    values.lastDir = rulesFileName().empty() ? m_initialFolder.toStdString()
+                                             : folderWithSeparator(rulesFileName()).toStdString();
     placeIn(values, kMainWindow) = placeOf(*this);
     // An editor never opened keeps the place read at start.
     for (const Button& button : m_buttons) {

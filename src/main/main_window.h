@@ -8,6 +8,7 @@
 #include "save_question.h"
 #include "settings.h"
 
+#include "document/workspace.h"
 #include "rules/rules_check.h"
 #include "rules/rules_document.h"
 
@@ -40,6 +41,7 @@ class TFormLstUnits;
 namespace mainwindow {
 
 class FileLabel;
+class HistoryWindow;
 class TFormMain;
 class TProgressForm;
 
@@ -77,8 +79,10 @@ public:
     // The buttons of the main window, in keyboard order.
     static std::span<const ButtonRow> buttonRows();
 
-    rules::RulesDocument& document() { return m_doc; }
-    const std::string& rulesFileName() const { return m_rulesFileName; }
+    // The open documents and their history. Every change goes through them.
+    document::Workspace& workspace() { return m_workspace; }
+    const rules::RulesDocument& document() const { return m_workspace.rules().content(); }
+    const std::string& rulesFileName() const { return m_workspace.rules().fileName(); }
     const std::string& settingsPath() const { return m_settingsPath; }
 
     // Enables or disables the section buttons and "Save Rules".
@@ -108,7 +112,7 @@ public:
     void openRecord(rules::Section section, int record);
 
     // Whether the rules tables or the picture differ from what was last
-    // loaded or saved.
+    // loaded or saved, as the documents know it.
     bool rulesChanged() const;
     bool pictureChanged() const;
     // How the window asks about unsaved changes; by default a message box.
@@ -128,9 +132,25 @@ public:
     // the button would, after the question about unsaved changes.
     std::unique_ptr<QMenu> recentFilesMenu(Document document);
 
-    // The loaded unit-icon picture (null before the first load) and its file name.
-    const gif::TGifFile* picture() const { return m_picture.get(); }
-    const QString& pictureFileName() const { return m_pictureFileName; }
+    // The loaded unit-icon picture (null before the first load), its file
+    // name, and its first image as the document holds it now.
+    const gif::TGifFile* picture() const { return m_workspace.picture().file(); }
+    QString pictureFileName() const;
+    QImage pictureImage() const;
+
+    // Undo and redo of the latest step of either document (Ctrl+Z, Ctrl+Shift+Z
+    // and Ctrl+Y). They wait while a modal window is open: they apply to the
+    // documents, which the open editor's copy would overwrite.
+    void undo();
+    void redo();
+    // Brings the documents to the state after `count` steps, as the history window does.
+    void goToStep(std::size_t count);
+    // The context menu of a free place of the window: Undo, Redo and History....
+    std::unique_ptr<QMenu> editMenu();
+    // "History..." (Ctrl+H): the history window, made on first use.
+    HistoryWindow* showHistory();
+    // Gives `window` the undo, redo and history keys of this window.
+    void addHistoryKeys(QWidget* window);
     TProgressForm* progressForm() const { return m_progress.get(); }
 
     // Where the settings file lives when no path is given.
@@ -138,6 +158,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -162,6 +183,11 @@ private:
     void openModal(QDialog& editor);
     void openCosmic(QDialog& editor);
     void BitBtn6Click(QDialog& editor);
+    // Runs a section editor and hands what it changed to the rules document.
+    void runEditor(const ButtonRow& row, QDialog& editor);
+    // Keeps the editors' copy of the tables as the rules document is.
+    void followRules(const document::RulesEvent& event);
+    bool modalWindowOpen() const;
 
     QString openFolder() const;
 
@@ -171,12 +197,13 @@ private:
     bool settleChanges(Document document);
     bool saveRules();
     bool saveUnitsGIF();
-    void markRulesSaved();
-    void markPictureSaved();
 
     QPointer<QWidget> m_treeWindow; // once the Tech Tree window was made
+    QPointer<HistoryWindow> m_historyWindow;
+    document::Workspace m_workspace;
+    // The tables the section editors show and edit: a copy of the rules
+    // document's content, handed back when an editor closes.
     rules::RulesDocument m_doc;
-    std::string m_rulesFileName;
     std::string m_settingsPath;
     std::unique_ptr<FileChooser> m_chooser;
     SettingsValues m_settings; // as read at start: the places of editors not built yet
@@ -184,12 +211,7 @@ private:
     std::vector<Button> m_buttons;
     FileLabel* m_rulesLabel = nullptr;
     FileLabel* m_unitsLabel = nullptr;
-    std::unique_ptr<gif::TGifFile> m_picture;
-    QString m_pictureFileName;
     std::unique_ptr<TProgressForm> m_progress;
-    // The document and the picture as last loaded or saved.
-    rules::RulesDocument m_savedDoc;
-    QImage m_savedPicture;
     SaveQuestion m_saveQuestion = askToSaveChanges;
 };
 

@@ -3,6 +3,7 @@
 #include "gif/gif_qt.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace mainwindow {
 
@@ -37,6 +38,37 @@ std::unique_ptr<gif::TGifFile> pictureWithBitmap(const gif::TGifFile& picture, c
     }
     result->ReplaceFirstImage(table, std::move(pixels));
     return result;
+}
+
+document::Bitmap bitmapOf(const QImage& image)
+{
+    const bool indexed = image.format() == QImage::Format_Indexed8;
+    const QImage source = indexed ? image : image.convertToFormat(QImage::Format_RGB32);
+    document::Bitmap bitmap;
+    bitmap.width = source.width();
+    bitmap.height = source.height();
+    bitmap.bytesPerPixel = indexed ? 1 : 4;
+    bitmap.pixels.resize(bitmap.rowBytes() * static_cast<std::size_t>(bitmap.height));
+    for (int y = 0; y < bitmap.height; ++y)
+        std::memcpy(bitmap.pixels.data() + y * bitmap.rowBytes(), source.constScanLine(y), bitmap.rowBytes());
+    if (indexed) {
+        for (const QRgb entry : source.colorTable())
+            bitmap.palette.push_back(entry);
+    }
+    return bitmap;
+}
+
+QImage imageOf(const document::Bitmap& bitmap)
+{
+    if (bitmap.width <= 0 || bitmap.height <= 0)
+        return {};
+    const bool indexed = bitmap.bytesPerPixel == 1;
+    QImage image(bitmap.width, bitmap.height, indexed ? QImage::Format_Indexed8 : QImage::Format_RGB32);
+    for (int y = 0; y < bitmap.height; ++y)
+        std::memcpy(image.scanLine(y), bitmap.pixels.data() + y * bitmap.rowBytes(), bitmap.rowBytes());
+    if (indexed)
+        image.setColorTable(QList<QRgb>(bitmap.palette.begin(), bitmap.palette.end()));
+    return image;
 }
 
 } // namespace mainwindow

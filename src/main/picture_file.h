@@ -2,6 +2,7 @@
 // making the file object that saving writes, without touching the one loaded.
 #pragma once
 
+#include "document/picture_doc.h"
 #include "gif/gif_file.h"
 
 #include <QImage>
@@ -25,5 +26,10 @@ LoadedPicture loadPicture(const std::string& path);
 // another picture), the extended table becomes the global colour table, so
 // the written file shows those colours; otherwise the tables stay as loaded.
 std::unique_ptr<gif::TGifFile> pictureWithBitmap(const gif::TGifFile& picture, const QImage& bitmap);
+
+// The picture between the window library and the document, losslessly: an
+// indexed image keeps its indices and palette, any other becomes true colours.
+document::Bitmap bitmapOf(const QImage& image);
+QImage imageOf(const document::Bitmap& bitmap);
 
 } // namespace mainwindow

@@ -514,27 +514,27 @@ TEST(FormMain, UnitsEditorDropsIconChangesAfterCancelAndCloseBox)
     samples::saveSheetAsGif(stripedSheet(), f.path("striped.gif"));
     f.dialogs.answers.push_back(QString::fromStdString(f.path("striped.gif")));
     f.button("BitBtn8")->click();
-    const QImage sheet = f.window->unitsEditor()->picture();
+    const QImage sheet = f.window->pictureImage();
     ASSERT_EQ(sheet.size(), QSize(586, 295));
 
     withUnitsEditor(f, [](editors::TFormLstUnits* e) {
         copyIconFromTo(e, 1, 2);
         e->CancelClick();
     });
-    EXPECT_EQ(f.window->unitsEditor()->picture(), sheet);
+    EXPECT_EQ(f.window->pictureImage(), sheet);
 
     withUnitsEditor(f, [](editors::TFormLstUnits* e) {
         copyIconFromTo(e, 1, 2);
         e->close();
     });
-    EXPECT_EQ(f.window->unitsEditor()->picture(), sheet) << "the close box drops icon changes too";
+    EXPECT_EQ(f.window->pictureImage(), sheet) << "the close box drops icon changes too";
 
     withUnitsEditor(f, [](editors::TFormLstUnits* e) {
         copyIconFromTo(e, 1, 2);
         e->SaveAllClick();
     });
-    EXPECT_NE(f.window->unitsEditor()->picture(), sheet) << "Save All keeps them";
-    EXPECT_EQ(f.window->unitsEditor()->picture().copy(66, 1, 64, 48), sheet.copy(1, 1, 64, 48));
+    EXPECT_NE(f.window->pictureImage(), sheet) << "Save All keeps them";
+    EXPECT_EQ(f.window->pictureImage().copy(66, 1, 64, 48), sheet.copy(1, 1, 64, 48));
 }
 
 TEST(FormMain, EachSectionButtonOpensItsEditorModally)

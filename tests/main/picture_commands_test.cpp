@@ -3,6 +3,7 @@
 #include "test_support.h"
 
 #include "main/main_window.h"
+#include "main/picture_file.h"
 #include "main/progress_form.h"
 
 #include "controls/gauge.h"
@@ -115,14 +116,14 @@ TEST(PictureCommands, LoadThenSaveKeepsTheImage)
     EXPECT_TRUE(f.errors.messages.isEmpty());
     EXPECT_EQ(f.unitsLabel(), QString::fromStdString("Units: " + samplePicture()));
     EXPECT_TRUE(f.button("BitBtn9")->isEnabled());
-    EXPECT_TRUE(f.units()->pictureLoaded());
+    EXPECT_NE(f.window.picture(), nullptr);
     EXPECT_EQ(f.dialogs.filters.last(), "GIF files (*.gif *.GIF)");
 
     f.savePicture(f.path("copy.gif"));
     EXPECT_TRUE(f.errors.messages.isEmpty()) << f.errors.messages.join(", ").toStdString();
     EXPECT_EQ(f.dialogs.starts.last(), QString::fromStdString(samplePicture())) << "the save dialog starts with the picture's name";
     EXPECT_EQ(f.unitsLabel(), QString::fromStdString("Units: " + f.path("copy.gif")));
-    EXPECT_EQ(f.units()->pictureFileName(), QString::fromStdString(f.path("copy.gif")));
+    EXPECT_EQ(f.window.pictureFileName(), QString::fromStdString(f.path("copy.gif")));
 
     gif::TGifFile original, copy;
     original.LoadFromFile(samplePicture());
@@ -150,10 +151,10 @@ TEST(PictureCommands, CancelledDialogsChangeNothing)
     EXPECT_FALSE(f.button("BitBtn9")->isEnabled());
     f.loadPicture(samplePicture());
     const gif::TGifFile* loaded = f.window.picture();
-    const QImage bitmap = f.units()->picture();
+    const QImage bitmap = f.window.pictureImage();
     f.savePicture("");
     EXPECT_EQ(f.window.picture(), loaded);
-    EXPECT_EQ(f.units()->picture(), bitmap);
+    EXPECT_EQ(f.window.pictureImage(), bitmap);
     EXPECT_EQ(f.window.pictureFileName(), QString::fromStdString(samplePicture()));
     EXPECT_EQ(f.unitsLabel(), QString::fromStdString("Units: " + samplePicture()));
 }
@@ -189,14 +190,14 @@ TEST(PictureCommands, FailedLoadChangesNothing)
 
     f.loadPicture(samplePicture());
     const gif::TGifFile* loaded = f.window.picture();
-    const QImage bitmap = f.units()->picture();
+    const QImage bitmap = f.window.pictureImage();
     for (const char* bad : {"broken.gif", "noimage.gif", "missing.gif"})
         f.loadPicture(f.path(bad));
     EXPECT_EQ(f.errors.messages.size(), 4);
     EXPECT_EQ(f.errors.messages.last(), "File not found");
     EXPECT_EQ(f.window.picture(), loaded);
-    EXPECT_EQ(f.units()->picture(), bitmap);
-    EXPECT_EQ(f.units()->pictureFileName(), QString::fromStdString(samplePicture()));
+    EXPECT_EQ(f.window.pictureImage(), bitmap);
+    EXPECT_EQ(f.window.pictureFileName(), QString::fromStdString(samplePicture()));
     EXPECT_EQ(f.window.pictureFileName(), QString::fromStdString(samplePicture()));
     EXPECT_EQ(f.unitsLabel(), QString::fromStdString("Units: " + samplePicture()));
     EXPECT_TRUE(f.button("BitBtn9")->isEnabled());
@@ -243,10 +244,10 @@ TEST(PictureCommands, FailedSaveChangesNothing)
 
     // Icons whose colours the colour table cannot take: refused half-way
     // through the conversion, before anything is written.
-    QImage manyColours = f.units()->picture().convertToFormat(QImage::Format_RGB32);
+    QImage manyColours = f.window.pictureImage().convertToFormat(QImage::Format_RGB32);
     for (int x = 0; x < 300; ++x)
         manyColours.setPixel(x, 100, qRgb(x % 256, x / 256, 77));
-    f.units()->setPicture(manyColours, QString::fromStdString(samplePicture()));
+    f.window.workspace().picture().change(mainwindow::bitmapOf(manyColours));
     f.savePicture(f.path("target.gif"));
     EXPECT_EQ(f.errors.messages.size(), 2);
     EXPECT_TRUE(f.errors.messages.last().endsWith("colours do not fit in the picture's colour table, which holds 256 colours at most"))

@@ -97,10 +97,11 @@ TEST(CheckReport, ListsTheTablesInMemoryErrorsFirstAndOpensTheRecord)
     EXPECT_TRUE(f.button("CheckRules")->isEnabled());
     // Faults in memory only: an advance that needs itself, a unit attack out
     // of range, two orders with one key letter.
-    rules::RulesDocument& doc = f.window->document();
+    rules::RulesDocument doc = f.window->document();
     doc.advances.records[4].preq1 = 5;
     doc.units.records[2].att = 120;
     doc.orders.keys[3] = doc.orders.keys[2];
+    f.window->workspace().rules().change(doc);
     ASSERT_FALSE(rules::hasErrors(rules::checkRulesText(readFile(file)))) << "the file on disk has no error";
 
     bool checked = false;
@@ -138,7 +139,7 @@ TEST(CheckReport, ListsTheTablesInMemoryErrorsFirstAndOpensTheRecord)
         emit list->itemActivated(row, 0);
         EXPECT_TRUE(opened);
         EXPECT_LT(findingRow(report->findings(), rules::Section::Units, 3, "attack"), 0) << "checked again";
-        EXPECT_EQ(doc.units.records[2].att, 1);
+        EXPECT_EQ(f.window->document().units.records[2].att, 1);
 
         // A finding of the other settings editor opens its orders list on the record.
         const int orders = findingRow(report->findings(), rules::Section::Orders, 4, "");
@@ -239,7 +240,9 @@ TEST(DroppedFiles, RulesFilesAndPicturesLoadOthersAreRefused)
     EXPECT_EQ(f.errors.messages, QStringList{neither + QString::fromStdString(f.path("notes.txt"))});
 
     // A drop that replaces a changed document asks first; Cancel loads nothing at all.
-    f.window->document().units.records[0].att = 7;
+    rules::RulesDocument edited = f.window->document();
+    edited.units.records[0].att = 7;
+    f.window->workspace().rules().change(edited);
     f.question.answers = {SaveAnswer::Cancel};
     drop(*f.window, {fileUrl(b), fileUrl(gifNamedTxt)});
     EXPECT_EQ(f.question.asked, QStringList{"a.txt"});

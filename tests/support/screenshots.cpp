@@ -3,6 +3,7 @@
 // report and the unsaved-changes question with one fault planted in the tables. Not a test: a
 // tool for looking at the windows as a user sees them.
 #include "editors/units_editor.h"
+#include "main/history_window.h"
 #include "main/main_window.h"
 #include "main/progress_form.h"
 
@@ -122,6 +123,8 @@ int main(int argc, char** argv)
     }
     // The icon's context menu is a window of its own: a picture of the screen.
     if (auto* units = window.findChild<editors::TFormLstUnits*>()) {
+        // Opened by hand here, not by its button: it gets the picture as the button gives it.
+        units->setPicture(window.pictureImage(), window.pictureFileName());
         units->show();
         QApplication::processEvents();
         QTimer::singleShot(300, [&] {
@@ -134,8 +137,9 @@ int main(int argc, char** argv)
     }
     // The check report over the tables in memory, with one fault planted: an
     // advance that needs itself.
-    rules::RulesDocument& doc = window.document();
+    rules::RulesDocument doc = window.document();
     doc.advances.records[9].preq1 = 10;
+    window.workspace().rules().change(doc);
     QTimer::singleShot(0, &window, [&] {
         QWidget* report = QApplication::activeModalWidget();
         QApplication::processEvents();
@@ -144,6 +148,27 @@ int main(int argc, char** argv)
     });
     window.findChild<QPushButton*>(QStringLiteral("CheckRules"))->click();
     window.grab().save(folder + "/main-changed.png");
+
+    // The history window after a few edits, the last one undone.
+    rules::RulesDocument edited = window.document();
+    edited.units.records[2].att += 1;
+    window.workspace().rules().change(edited);
+    for (int unit = 0; unit < 4; ++unit)
+        edited.units.records[static_cast<size_t>(unit)].cost += 2;
+    window.workspace().rules().change(edited);
+    if (window.workspace().picture().isOpen()) {
+        document::Bitmap picture = window.workspace().picture().bitmap();
+        document::putCellBytes(picture, 7, document::cellBytes(picture, 1));
+        const std::string unit7 = edited.units.names[6];
+        window.workspace().picture().change(picture, {[&](int) { return unit7; }, [](int) { return std::string("pasted"); }});
+    }
+    edited.cosmic[0] += 1;
+    window.workspace().rules().change(edited);
+    window.undo();
+    mainwindow::HistoryWindow* history = window.showHistory();
+    QApplication::processEvents();
+    history->grab().save(folder + "/history-window.png");
+    history->close();
 
     // The question on closing a window with unsaved changes; Cancel keeps it open.
     QTimer::singleShot(0, &window, [&] {
