@@ -11,6 +11,7 @@ packages=(
   libgif-dev giflib-tools gifsicle imagemagick
   liblodepng-dev libgraphviz-dev libexpat1-dev
   xvfb xauth openbox xclip
+  bash-completion
   fonts-dejavu-core
 )
 for flag in "$@"; do

@@ -2,6 +2,7 @@
 // rules import-csv FILE SECTION IN.csv OUT: a list section as a spreadsheet
 // and back. "-" stands for standard output or input.
 #include "commands.h"
+#include "command_line.h"
 #include "reporting.h"
 #include "rules_json/rules_json.h"
 
@@ -36,26 +37,23 @@ std::string shownName(const std::string& path)
 int runRulesCsv(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     const bool exporting = args[0] == "export-csv";
-    if (args.size() != (exporting ? 4u : 5u))
-        return printUsageError(err, exporting ? "rules export-csv takes FILE, SECTION and OUT.csv (or -)"
-                                              : "rules import-csv takes FILE, SECTION, IN.csv (or -) and OUT (or -)");
-    const std::optional<rules::Section> section = rules::csvSectionOfKey(args[2]);
+    const Arguments a =
+        exporting ? commandArguments(args, {}, 3, 3, "rules export-csv takes FILE, SECTION and OUT.csv (or -)")
+                  : commandArguments(args, {}, 4, 4, "rules import-csv takes FILE, SECTION, IN.csv (or -) and OUT (or -)");
+    const std::optional<rules::Section> section = rules::csvSectionOfKey(a.operands[1]);
     if (!section)
-        return printUsageError(err, "unknown section '" + args[2] + "'; one of " + sectionChoices());
+        throw UsageError("unknown section '" + a.operands[1] + "'; one of " + sectionChoices());
     return runReportingFailures(err, [&] {
-        const rules::RulesDocument doc = rules::loadRulesFile(args[1], rules::RulesDocument{});
+        const rules::RulesDocument doc = loadRules(a.operands[0]);
         if (exporting) {
             const std::string csv = rules::exportSectionCsv(doc, *section);
-            if (args[3] == "-")
-                out << csv;
-            else
-                runtime::writeFileAtomically(args[3], [&](std::ostream& file) { file << csv; });
+            writeOutput(a.operands[2], out, [&](std::ostream& file) { file << csv; });
             return kExitOk;
         }
-        const std::string& in = args[3];
+        const std::string& in = a.operands[2];
         rules::RulesDocument imported;
         try {
-            imported = rules::importSectionCsv(doc, *section, rules_json::readInputFile(in));
+            imported = rules::importSectionCsv(doc, *section, readInput(in, runtime::kNoSizeLimit));
         } catch (const rules::CsvImportError& e) {
             if (e.refusals.empty()) {
                 printError(err, shownName(in) + ": " + e.what());
@@ -66,10 +64,7 @@ int runRulesCsv(const std::vector<std::string>& args, std::ostream& out, std::os
             }
             return kExitFailure;
         }
-        if (args[4] == "-")
-            rules::writeRules(out, imported);
-        else
-            rules::saveRulesFile(args[4], imported);
+        saveRules(a.operands[3], imported, out);
         return kExitOk;
     });
 }

@@ -2,6 +2,7 @@
 // an advance, one a line as FILE:LINE: SECTION RECORD FIELD. Exit status as
 // grep's: 0 found, 1 none, 2 trouble.
 #include "commands.h"
+#include "command_line.h"
 #include "reporting.h"
 #include "rules_json/rules_json.h"
 
@@ -18,16 +19,17 @@ using namespace rules_json;
 
 int runRulesRefs(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    std::vector<std::string> rest;
-    bool json = false;
-    if (!splitJsonFlag(args, rest, json) || rest.size() != 2 || rest[0].empty())
-        return printUsageError(err, "rules refs takes FILE, ADVANCE (a code or a name) and an optional --json");
-    const std::string& file = rest[0];
+    const Arguments a = commandArguments(args, {{"--json"}}, 2, 2,
+                                         "rules refs takes FILE, ADVANCE (a code or a name) and an optional --json");
+    const std::vector<std::string>& rest = a.operands;
+    const bool json = a.has("--json");
+    const std::string file = rest[0] == "-" ? "<stdin>" : rest[0];
     rules::RulesDocument doc;
     rules::SourceLines lines;
     // Any failure here is trouble, not "nothing found".
     if (runReportingFailures(err, [&] {
-            rules::readRules(runtime::readWholeFile(file, rules::kLargestRulesFile), doc, &lines);
+            doc = rules::readRulesFileText(file, readInput(rest[0], rules::kLargestRulesFile), rules::RulesDocument{},
+                                           &lines);
             return kExitOk;
         }) != kExitOk)
         return kExitUsage;

@@ -296,6 +296,15 @@ void setFieldText(const schema::Node& field, RulesDocument& doc, std::string_vie
     setNode(field, doc, path, text);
 }
 
+bool isAdvanceReference(const RulesDocument& doc, std::string_view path)
+{
+    try {
+        return nodeAt(schema::describe(doc), path).kind == Kind::Reference;
+    } catch (const FieldError&) {
+        return false;
+    }
+}
+
 void applyChanges(RulesDocument& doc, const std::vector<FieldChange>& changes, Direction direction)
 {
     const bool forward = direction == Direction::Forward;

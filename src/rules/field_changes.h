@@ -71,6 +71,10 @@ namespace schema { struct Node; }
 std::string fieldText(const schema::Node& field, const RulesDocument& doc);
 void setFieldText(const schema::Node& field, RulesDocument& doc, std::string_view path, std::string_view text);
 
+// True when the path names an advance reference of the document, a field
+// whose value is an advance code.
+bool isAdvanceReference(const RulesDocument& doc, std::string_view path);
+
 enum class Direction { Forward, Backward };
 
 // Applies the changes' `after` values (Forward) or their `before` values

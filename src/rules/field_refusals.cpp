@@ -13,6 +13,10 @@ std::optional<std::string> textRefusal(std::string_view bytes, std::size_t width
                std::to_string(width);
     if (bytes.find(',') != std::string_view::npos)
         return "the text holds a comma, which would split its record line";
+    // A line feed next to the CR LF that ends the record would not read back
+    // as written, and every other tool counts it as a line break.
+    if (bytes.find('\n') != std::string_view::npos)
+        return "the text holds a line feed, which would split its record line";
     if (!std::all_of(bytes.begin(), bytes.end(), fileCanHold))
         return "the text holds a CR or Ctrl-Z, which the file cannot hold";
     return std::nullopt;

@@ -582,21 +582,26 @@ void readRules(std::string_view text, RulesDocument& doc, SourceLines* sourceLin
     Reader(text, doc, sourceLines).run();
 }
 
+RulesDocument readRulesFileText(const std::string& name, std::string_view text, const RulesDocument& current,
+                                SourceLines* sourceLines)
+{
+    RulesDocument doc = current;
+    SourceLines ownLines;
+    SourceLines& lines = sourceLines ? *sourceLines : ownLines;
+    try {
+        readRules(text, doc, &lines);
+    } catch (const runtime::Exception& e) {
+        throw runtime::EFileError(name, e.what(), lines.failedLine);
+    }
+    if (!anySectionFound(lines))
+        throw runtime::EFileError(name, kNoSectionFound);
+    return doc;
+}
+
 RulesDocument loadRulesFile(const std::string& path, const RulesDocument& current, SourceLines* sourceLines)
 {
     return runtime::readNoticingBackup(path, [&] {
-        const std::string text = runtime::readWholeFile(path, kLargestRulesFile);
-        RulesDocument doc = current;
-        SourceLines ownLines;
-        SourceLines& lines = sourceLines ? *sourceLines : ownLines;
-        try {
-            readRules(text, doc, &lines);
-        } catch (const runtime::Exception& e) {
-            throw runtime::EFileError(path, e.what(), lines.failedLine);
-        }
-        if (!anySectionFound(lines))
-            throw runtime::EFileError(path, kNoSectionFound);
-        return doc;
+        return readRulesFileText(path, runtime::readWholeFile(path, kLargestRulesFile), current, sourceLines);
     });
 }
 

@@ -77,4 +77,9 @@ constexpr std::uint64_t kLargestRulesFile = std::uint64_t(256) << 20;
 RulesDocument loadRulesFile(const std::string& path, const RulesDocument& current,
                             SourceLines* sourceLines = nullptr);
 
+// The same for text already read (standard input), which `name` stands for
+// in messages.
+RulesDocument readRulesFileText(const std::string& name, std::string_view text, const RulesDocument& current,
+                                SourceLines* sourceLines = nullptr);
+
 } // namespace rules

@@ -1,17 +1,15 @@
 #include "rules_json.h"
 
+#include "rules/field_changes.h"
 #include "rules/field_refusals.h"
 #include "rules/latin1.h"
 #include "rules/rules_reader.h"
 #include "rules/rules_schema.h"
 #include "rules/text.h"
-#include "runtime/exceptions.h"
-#include "runtime/file_io.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <iostream>
-#include <iterator>
 #include <limits>
 #include <map>
 #include <type_traits>
@@ -24,11 +22,14 @@ using rules::schema::Node;
 
 namespace {
 
-Json toJson(const Node& node)
+Json toJson(const Node& node, const rules::RulesDocument& doc, UnknownCodes unknownCodes)
 {
     switch (node.kind) {
     case Kind::Number:
+        return *node.number;
     case Kind::Reference:
+        if (unknownCodes == UnknownCodes::AsText && *node.number >= rules::kFirstUnknownAdvance)
+            return latin1ToUtf8(rules::advanceCode(doc, *node.number));
         return *node.number;
     case Kind::Boolean:
         return *node.boolean;
@@ -39,19 +40,21 @@ Json toJson(const Node& node)
     case Kind::Record: {
         Json object = Json::object();
         for (const Node& field : node.children)
-            object[std::string(field.key)] = toJson(field);
+            object[std::string(field.key)] = toJson(field, doc, unknownCodes);
         return object;
     }
     case Kind::FixedList:
     case Kind::VariableList: {
         Json array = Json::array();
         for (const Node& element : rules::schema::elementsOf(node))
-            array.push_back(toJson(element));
+            array.push_back(toJson(element, doc, unknownCodes));
         return array;
     }
     case Kind::UnknownCodes: {
         Json object = Json::object();
-        const auto& codes = node.document->unknownAdvanceCodes;
+        if (unknownCodes == UnknownCodes::AsText)
+            return object;
+        const auto& codes = doc.unknownAdvanceCodes;
         for (std::size_t i = 0; i < codes.size(); ++i)
             object[std::to_string(rules::kFirstUnknownAdvance + i)] = latin1ToUtf8(codes[i]);
         return object;
@@ -102,6 +105,18 @@ public:
                 throw JsonSchemaError(path, std::to_string(ref) +
                                                 " is no advance reference (0 to 95, or a key of /unknownCodes)");
         }
+        // A reference by its code's text takes the code's number, the game's
+        // or a new unknown code's.
+        rules::AdvanceCodeIndex codes(m_doc);
+        for (const CodeReference& ref : m_codeReferences) {
+            if (!ref.code.empty())
+                checkCodeReadsBack(ref.code, ref.path);
+            const rules::AdvanceRef index = codes.find(ref.code);
+            if (index < rules::kFirstUnknownAdvance && rules::AdvanceCodes[static_cast<std::size_t>(index)] != ref.code)
+                throw JsonSchemaError(ref.path, "'" + ref.code + "' reads back as the advance code '" +
+                                                    std::string(rules::AdvanceCodes[static_cast<std::size_t>(index)]) + "'");
+            *ref.target = index;
+        }
     }
 
 private:
@@ -109,10 +124,15 @@ private:
     {
         switch (node.kind) {
         case Kind::Number:
-        case Kind::Reference:
             *node.number = integer(json, path);
-            if (node.kind == Kind::Reference)
-                m_references.emplace_back(path, *node.number);
+            return;
+        case Kind::Reference:
+            if (json.is_string()) {
+                m_codeReferences.push_back({path, text(json, path, 0), node.number});
+                return;
+            }
+            *node.number = integer(json, path);
+            m_references.emplace_back(path, *node.number);
             return;
         case Kind::Boolean:
             if (!json.is_boolean())
@@ -189,9 +209,8 @@ private:
                 throw JsonSchemaError(codePath, "an unknown code's number is " + std::to_string(first) + " to " +
                                                     std::to_string(last));
             const std::string code = text(value, codePath, 0);
+            checkCodeReadsBack(code, codePath);
             rules::RulesDocument probe;
-            if (code.empty() || rules::trimmed(code) != code)
-                throw JsonSchemaError(codePath, "an advance code cannot be empty or start or end with a blank");
             if (rules::AdvIndex(code, probe) < rules::kFirstUnknownAdvance)
                 throw JsonSchemaError(codePath, "'" + code + "' reads back as the advance code '" +
                                                     std::string(rules::AdvanceCodes[static_cast<std::size_t>(
@@ -202,6 +221,14 @@ private:
             codes[index] = code;
         }
         m_doc.unknownAdvanceCodes = std::move(codes);
+    }
+
+    // The reader trims the blanks around a code, so a code with them would
+    // come back as another.
+    static void checkCodeReadsBack(const std::string& code, const std::string& path)
+    {
+        if (code.empty() || rules::trimmed(code) != code)
+            throw JsonSchemaError(path, "an advance code cannot be empty or start or end with a blank");
     }
 
     static std::int32_t integer(const Json& json, const std::string& path)
@@ -227,17 +254,24 @@ private:
         return bytes;
     }
 
+    struct CodeReference {
+        std::string path;
+        std::string code;
+        rules::AdvanceRef* target;
+    };
+
     rules::RulesDocument& m_doc;
     std::vector<std::pair<std::string, rules::AdvanceRef>> m_references;
+    std::vector<CodeReference> m_codeReferences;
 };
 
 } // namespace
 
-Json rulesToJsonValue(const rules::RulesDocument& doc)
+Json rulesToJsonValue(const rules::RulesDocument& doc, UnknownCodes unknownCodes)
 {
     rules::RulesDocument canonical = doc;
     rules::schema::canonicalizeUnknownCodes(canonical);
-    return toJson(rules::schema::describe(canonical));
+    return toJson(rules::schema::describe(canonical), canonical, unknownCodes);
 }
 
 std::string rulesToJson(const rules::RulesDocument& doc)
@@ -252,32 +286,49 @@ rules::RulesDocument rulesFromJson(const Json& json)
     return doc;
 }
 
-Json applyJsonPatch(Json document, const Json& patch, const std::string& patchName)
+Json rulesJsonPatch(const rules::RulesDocument& before, const rules::RulesDocument& after)
 {
-    if (!patch.is_array())
-        throw std::runtime_error(patchName + ": expected a JSON Patch, a list of operations");
-    for (std::size_t i = 0; i < patch.size(); ++i) {
-        const Json& operation = patch[i];
-        try {
-            document = document.patch(Json::array({operation}));
-        } catch (const std::exception& e) {
-            std::string what = patchName + ": /" + std::to_string(i);
-            if (operation.is_object() && operation.contains("op") && operation.contains("path"))
-                what += " (" + operation["op"].dump() + " " + operation["path"].dump() + ")";
-            throw std::runtime_error(what + ": " + jsonErrorText(e));
+    const Json from = rulesToJsonValue(before, UnknownCodes::AsText);
+    const Json to = rulesToJsonValue(after, UnknownCodes::AsText);
+    Json patch = Json::array();
+    auto operation = [&patch](const char* op, const std::string& path, const Json* value) {
+        Json item = {{"op", op}, {"path", path}};
+        if (value)
+            item["value"] = *value;
+        patch.push_back(std::move(item));
+    };
+    // Records only one side has are removed or added whole; the fields of the
+    // records both have are tested and replaced one by one.
+    std::map<std::string, std::size_t> commonCount;
+    for (const rules::FieldChange& change : rules::fieldChanges(before, after)) {
+        const auto record = rules::placeOf(change.path).record;
+        if (!record) {   // the record count of a list whose length varies
+            const Json& a = from.at(Json::json_pointer(change.path));
+            const Json& b = to.at(Json::json_pointer(change.path));
+            if (!a.is_array() || !b.is_array())
+                continue;
+            commonCount[change.path] = std::min(a.size(), b.size());
+            for (std::size_t i = a.size(); i-- > b.size();) {
+                const std::string path = change.path + "/" + std::to_string(i);
+                operation("test", path, &a[i]);
+                operation("remove", path, nullptr);
+            }
+            for (std::size_t i = a.size(); i < b.size(); ++i)
+                operation("add", change.path + "/" + std::to_string(i), &b[i]);
+            continue;
         }
+        const std::string list = change.path.substr(0, change.path.find('/', 1));
+        if (const auto common = commonCount.find(list); common != commonCount.end() && *record >= common->second)
+            continue;
+        const Json::json_pointer pointer(change.path);
+        const Json& a = from.at(pointer);
+        const Json& b = to.at(pointer);
+        if (a == b)
+            continue;   // two ways of writing the same code
+        operation("test", change.path, &a);
+        operation("replace", change.path, &b);
     }
-    return document;
-}
-
-std::string readInputFile(const std::string& path)
-{
-    if (path != "-")
-        return runtime::readWholeFile(path);
-    std::string text(std::istreambuf_iterator<char>(std::cin), {});
-    if (std::cin.bad())
-        throw std::runtime_error("cannot read standard input");
-    return text;
+    return patch;
 }
 
 namespace {
@@ -298,6 +349,7 @@ public:
     bool binary(Json::binary_t& v) { return value() && m_dom.binary(v); }
     bool start_object(std::size_t n)
     {
+        enterLevel();
         value();
         m_levels.push_back(Level{false, 0, {}});
         return m_dom.start_object(n);
@@ -314,6 +366,7 @@ public:
     }
     bool start_array(std::size_t n)
     {
+        enterLevel();
         value();
         m_levels.push_back(Level{true, 0, {}});
         return m_dom.start_array(n);
@@ -328,7 +381,7 @@ public:
     {
         if constexpr (std::is_same_v<Error, Json::out_of_range>) {
             // The value that failed has not been counted yet: its path is the next one.
-            throw runtime::EFileError(m_fileName, "the number " + token + " is out of range", 0, pathOfNextValue());
+            throw JsonInputError(m_fileName + ": " + pathOfNextValue() + ": the number " + token + " is out of range");
         }
         return m_dom.parse_error(position, token, error);
     }
@@ -339,6 +392,15 @@ private:
         std::size_t count; // elements read so far, in an array
         std::string key;   // the last key read, in an object
     };
+
+    // Copying, comparing and printing the result recurse, so the depth is
+    // checked as each level opens, before anything walks the value.
+    void enterLevel() const
+    {
+        if (m_levels.size() >= static_cast<std::size_t>(kMaxJsonDepth))
+            throw JsonInputError(m_fileName + ": the JSON nests lists and objects more than " +
+                                 std::to_string(kMaxJsonDepth) + " deep; a dump or a patch needs no more than 7");
+    }
 
     // Counts a value that starts; always true.
     bool value()
@@ -373,18 +435,16 @@ private:
 
 } // namespace
 
-Json readJsonFile(const std::string& path)
+Json parseJson(std::string_view text, const std::string& sourceName)
 {
-    const std::string text = readInputFile(path);
+    Json document;
+    PathTrackingParser parser(document, sourceName);
     try {
-        Json document;
-        PathTrackingParser parser(document, path == "-" ? std::string("standard input") : path);
         Json::sax_parse(text, &parser);
-        return document;
-    } catch (const Json::parse_error& e) {
-        throw std::runtime_error((path == "-" ? std::string("standard input") : path) +
-                                 ": not valid JSON: " + jsonErrorText(e));
+    } catch (const Json::exception& e) {
+        throw JsonInputError(sourceName + ": not valid JSON: " + jsonErrorText(e));
     }
+    return document;
 }
 
 std::string jsonErrorText(const std::exception& e)

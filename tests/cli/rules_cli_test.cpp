@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -36,10 +37,10 @@ protected:
     std::string path(const std::string& name) const { return (m_folder / name).string(); }
 
     // Runs the tool with `args`, its standard output and error going to files
-    // (standard output to `outFile` when given).
+    // (standard output to `outFile` when given) and nothing on standard input.
     ToolRun run(const std::vector<std::string>& args, fs::path outFile = {}) const
     {
-        return runTool(m_folder.path(), args, {}, outFile);
+        return runTool(m_folder.path(), args, m_emptyInput, outFile);
     }
 
     // The files in the test's folder, to see that a failure left nothing behind.
@@ -52,6 +53,13 @@ protected:
     }
 
     TempFolder m_folder{"rules-cli"};
+    // Standard input for every run, so that no command waits on a terminal;
+    // a file of its own folder, which a test comparing its folder's files does not see.
+    TempFolder m_inputFolder{"rules-cli-input"};
+    fs::path m_emptyInput = [this] {
+        writeFile(m_inputFolder / "empty", "");
+        return m_inputFolder / "empty";
+    }();
 };
 
 std::vector<std::string> keysOf(const Json& object)
@@ -380,28 +388,45 @@ TEST_F(RulesCli, OutputThatCannotBeWrittenFails)
     }
 }
 
-TEST_F(RulesCli, WrongUsageShowsTheUsageAndExitsWith2)
+// Wrong use gives one line, the problem and where the right use is told, as
+// git does, instead of the whole usage burying the problem.
+TEST_F(RulesCli, WrongUsageSaysWhatIsWrongAndWhereHelpIsAndExitsWith2)
 {
-    const std::vector<std::vector<std::string>> cases = {
-        {},
-        {"pictures"},
-        {"rules"},
-        {"rules", "dump"},
-        {"rules", "dump", kSample, kSample},
-        {"rules", "resave", kSample},
-        {"rules", "resave", kSample, "a.txt", "b.txt"},
-        {"rules", "print", kSample},
-        {"--help", "rules"},
+    struct Case {
+        std::vector<std::string> args;
+        std::string problem;   // the start of the message, after the tool's name
+        std::string hint;      // the command whose help it points to
     };
-    for (const auto& args : cases) {
+    const std::vector<Case> cases = {
+        {{}, "a command is needed", "tarvenor-tool --help"},
+        {{"pictures"}, "unknown command 'pictures'", "tarvenor-tool --help"},
+        {{"rules"}, "rules needs a command", "tarvenor-tool help rules"},
+        {{"rules", "dump"}, "rules dump takes one FILE", "tarvenor-tool help rules"},
+        {{"rules", "dump", kSample, kSample}, "rules dump takes one FILE", "tarvenor-tool help rules"},
+        {{"rules", "resave", kSample}, "rules resave takes IN and OUT", "tarvenor-tool help rules"},
+        {{"rules", "resave", kSample, "a.txt", "b.txt"}, "rules resave takes IN and OUT", "tarvenor-tool help rules"},
+        {{"rules", "print", kSample}, "unknown rules command 'print'", "tarvenor-tool help rules"},
+        {{"rules", "dump", "--lines-of-json", kSample}, "unknown option '--lines-of-json'", "tarvenor-tool help rules"},
+        {{"rules", "check", kSample, "--json", "--json"}, "--json is given twice", "tarvenor-tool help rules"},
+        {{"rules", "techtree", kSample, "-"}, "the tech tree on standard output needs --format", "tarvenor-tool help rules"},
+        {{"rules", "techtree", kSample, "t.svg", "--format"}, "--format needs a value", "tarvenor-tool help rules"},
+        {{"rules", "diff", "-", "-"}, "standard input (-) can be read only once", "tarvenor-tool help rules"},
+        {{"gif", "pixels", "x.gif", "0"}, "the image number must be a whole number from 1", "tarvenor-tool help gif"},
+        {{"gif", "info", "--json", "x.gif"}, "unknown option '--json'", "tarvenor-tool help gif"},
+        {{"icons", "export", "x.gif"}, "icons export takes SHEET.GIF and DIR", "tarvenor-tool help icons"},
+        {{"help", "pictures"}, "no command 'pictures'", "tarvenor-tool --help"},
+    };
+    for (const Case& c : cases) {
         std::string joined;
-        for (const auto& a : args)
+        for (const auto& a : c.args)
             joined += " " + a;
         SCOPED_TRACE("tarvenor-tool" + joined);
-        const ToolRun r = run(args);
+        const ToolRun r = run(c.args);
         EXPECT_EQ(r.status, 2);
-        EXPECT_NE(r.err.find("Usage:"), std::string::npos) << r.err;
-        EXPECT_NE(r.err.find("tarvenor-tool rules dump FILE"), std::string::npos);
+        EXPECT_EQ(r.err.rfind("tarvenor-tool: " + c.problem, 0), 0u) << r.err;
+        const std::string ending = "; see '" + c.hint + "'\n";
+        EXPECT_TRUE(r.err.ends_with(ending)) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_EQ(r.out, "");
     }
     // None of them wrote a file.
@@ -415,4 +440,51 @@ TEST_F(RulesCli, HelpPrintsTheUsageAndExitsWith0)
     EXPECT_EQ(r.err, "");
     EXPECT_NE(r.out.find("Usage:"), std::string::npos);
     EXPECT_NE(r.out.find("tarvenor-tool rules resave IN OUT"), std::string::npos);
+}
+
+// Help for one command, asked for in each of the ways git takes, prints that
+// command's usage (a group's: all of its commands) and nothing else.
+TEST_F(RulesCli, HelpForACommandPrintsItsUsage)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> shown;
+        std::vector<std::string> notShown;
+    };
+    const std::string patch = "tarvenor-tool rules patch IN PATCH OUT";
+    const std::string dump = "tarvenor-tool rules dump FILE";
+    const std::string info = "tarvenor-tool gif info FILE";
+    const std::vector<Case> cases = {
+        {{"help"}, {dump, patch, info}, {}},
+        {{"help", "rules"}, {dump, patch}, {info}},
+        {{"rules", "--help"}, {dump, patch}, {info}},
+        {{"--help", "rules"}, {dump, patch}, {info}},
+        {{"help", "rules", "patch"}, {patch, "--force"}, {dump, info}},
+        {{"rules", "patch", "--help"}, {patch}, {dump, info}},
+        {{"rules", "patch", "in.txt", "-h"}, {patch}, {dump, info}},
+        {{"gif", "info", "--help"}, {info}, {dump, patch}},
+        {{"rules", "nonsense", "--help"}, {dump, patch}, {info}},
+    };
+    for (const Case& c : cases) {
+        std::string joined;
+        for (const auto& a : c.args)
+            joined += " " + a;
+        SCOPED_TRACE("tarvenor-tool" + joined);
+        const ToolRun r = run(c.args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out.rfind("Usage:\n", 0), 0u) << r.out;
+        for (const std::string& text : c.shown)
+            EXPECT_NE(r.out.find(text), std::string::npos) << text;
+        for (const std::string& text : c.notShown)
+            EXPECT_EQ(r.out.find(text), std::string::npos) << text;
+    }
+}
+
+TEST_F(RulesCli, VersionPrintsTheToolsVersion)
+{
+    const ToolRun r = run({"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(std::regex_match(r.out, std::regex("tarvenor-tool [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << r.out;
 }

@@ -193,11 +193,11 @@ TEST(GifCommand, PixelsAndResave)
         {"gif info " + torn, 1, "", tornMessage},
         {"gif pixels " + torn, 1, "", tornMessage},
         {"gif resave " + torn + " " + dir.file("out.gif"), 1, "", tornMessage},
-        {"gif info", 2, "", "Usage"},
-        {"gif info " + a + " extra", 2, "", "Usage"},
-        {"gif", 2, "", "Usage"},
+        {"gif info", 2, "", "gif info takes one FILE; see 'tarvenor-tool help gif'"},
+        {"gif info " + a + " extra", 2, "", "gif info takes one FILE; see 'tarvenor-tool help gif'"},
+        {"gif", 2, "", "gif needs a command: info, pixels or resave; see 'tarvenor-tool help gif'"},
         {"gif convert " + a, 2, "", "unknown gif command"},
-        {"gif resave " + a, 2, "", "Usage"},
+        {"gif resave " + a, 2, "", "gif resave takes IN and OUT; see 'tarvenor-tool help gif'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
