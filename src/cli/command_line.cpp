@@ -73,16 +73,26 @@ bool asksForHelp(const std::vector<std::string>& args)
     return false;
 }
 
+namespace {
+constexpr const char* kSecondReadOfStandardInput = "standard input (-) can be read only once";
+}
+
 std::string readStandardInput()
 {
     static bool read = false;
     if (read)
-        throw UsageError("standard input (-) can be read only once");
+        throw UsageError(kSecondReadOfStandardInput);
     read = true;
     std::string text(std::istreambuf_iterator<char>(std::cin), {});
     if (std::cin.bad())
         throw runtime::EInOutError("cannot read standard input");
     return text;
+}
+
+void checkStandardInputReadOnce(const std::vector<std::string>& inputs)
+{
+    if (std::count(inputs.begin(), inputs.end(), "-") > 1)
+        throw UsageError(kSecondReadOfStandardInput);
 }
 
 std::string readInput(const std::string& path, std::uint64_t maxBytes)

@@ -52,6 +52,10 @@ bool asksForHelp(const std::vector<std::string>& args);
 // as two operands cannot both be "-".
 std::string readStandardInput();
 
+// Throws the UsageError of a second read of standard input when more than one
+// of `inputs` is "-", before anything is read.
+void checkStandardInputReadOnce(const std::vector<std::string>& inputs);
+
 // The file's bytes, or standard input's for "-".
 std::string readInput(const std::string& path, std::uint64_t maxBytes);
 

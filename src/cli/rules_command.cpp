@@ -20,7 +20,7 @@ rules::RulesDocument loadRules(const std::string& path)
     if (path == "/dev/null")
         return rules::RulesDocument{};
     if (path != "-")
-        return rules::loadRulesFile(path, rules::RulesDocument{});
+        return runtime::namingFile(path, [&] { return rules::loadRulesFile(path, rules::RulesDocument{}); });
     return rules::readRulesFileText(inputName(path), readInput(path, rules::kLargestRulesFile), rules::RulesDocument{});
 }
 

@@ -21,6 +21,7 @@ using namespace rules_json;
 int runRulesDiff(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     const Arguments arguments = commandArguments(args, {{"--json"}}, 2, 2, "rules diff takes A, B and an optional --json");
+    checkStandardInputReadOnce(arguments.operands);
     // A file that cannot be read is trouble (2), as for diff; 1 means "different".
     rules::RulesDocument a;
     rules::RulesDocument b;

@@ -59,6 +59,7 @@ int runRulesMerge(const std::vector<std::string>& args, std::ostream& out, std::
                                   : arguments.has("--theirs") ? Resolution::Theirs
                                                               : Resolution::None;
     const std::vector<std::string>& files = arguments.operands;
+    checkStandardInputReadOnce({files[0], files[1], files[2]});
     const std::string& outFile = files[3];
     rules::MergeResult merge;
     rules::SourceLines lines;

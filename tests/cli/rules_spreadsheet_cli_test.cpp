@@ -114,7 +114,7 @@ TEST_F(SpreadsheetTool, RefsPrintsEachPlaceWithItsLine)
                          kSample + ":112: advances Iron Working preq1\n" +
                          kSample + ":221: improvements Pyramids preq\n" +
                          kSample + ":223: improvements Colossus preq\n" +
-                         kSample + ":347: units Shield Bearers preq\n");
+                         kSample + ":347: units Shieldbearers preq\n");
 
     const ToolRun json = run({"rules", "refs", "--json", kSample, "Fli"});
     EXPECT_EQ(json.status, 0) << json.err;

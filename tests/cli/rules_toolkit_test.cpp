@@ -381,7 +381,7 @@ TEST_F(Toolkit, CheckReportsLikeACompilerWithTheExitStatusOfALinter)
         std::string out;    // the findings, "LINE: warning: MESSAGE" each
         std::vector<std::string> paths;
     };
-    const std::string cleanText = readFile(path("clean.txt"));
+    const std::string cleanText = readFile(kSample);
     const Case cases[] = {
         {"an improvement's cost with a letter O for a zero",
          {{"Market Square,            7,", "Market Square,            1O,"}},
@@ -592,7 +592,10 @@ TEST_F(Toolkit, DashIsStandardInputAndOutput)
         EXPECT_TRUE(r.out == c.output) << r.out.size() << " bytes instead of " << c.output.size();
     }
     // check names standard input as compilers do.
-    const ToolRun check = run({"rules", "check", "-"}, kSample);
+    std::string longName = readFile(kSample);
+    longName.replace(longName.find("Shieldbearers,"), 14, "Shield Bearers,");
+    writeFile(path("long-name.txt"), longName);
+    const ToolRun check = run({"rules", "check", "-"}, path("long-name.txt"));
     EXPECT_EQ(check.status, 0);
     EXPECT_EQ(check.out.rfind("<stdin>:347: warning: @UNITS, Shield Bearers: ", 0), 0u) << check.out;
 }

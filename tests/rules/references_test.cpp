@@ -61,7 +61,7 @@ TEST(References, PlaceNamesSectionRecordAndField)
     EXPECT_EQ(until.section, Section::Units);
     EXPECT_EQ(until.record, 3u);
     EXPECT_EQ(until.field, "until");
-    EXPECT_EQ(recordNameOf(sample(), until.section, until.record), "Shield Bearers");
+    EXPECT_EQ(recordNameOf(sample(), until.section, until.record), "Shieldbearers");
     const FieldPlaceFound expiry = findReferences(sample(), *advanceNamed(sample(), "Fli"))[2];
     EXPECT_EQ(expiry.section, Section::WonderExpiry);
     EXPECT_EQ(expiry.field, "");
