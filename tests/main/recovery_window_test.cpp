@@ -178,3 +178,40 @@ TEST(RecoveryWindow, TheSettingsFileKeepsTheRecentFilesAtOnce)
     EXPECT_EQ(mainwindow::readSettings(f.settingsPath()).recent.rules,
               (std::vector<std::string>{f.path("copy.txt"), f.path("rules.txt")}));
 }
+
+TEST(RecoveryWindow, ChangedIconsOfADeadProgramComeBackIntoThePicture)
+{
+    WindowFixture f;
+    writeFile(f.path("units.gif"), readFile(std::string(TRE_SAMPLES_DIR) + "/units.gif"));
+    const QString folder = f.dir.path() + "/state";
+    document::Bitmap painted;
+    {
+        // A first window changes two icons and leaves their recovery file, as a killed program would.
+        WindowFixture first;
+        first.window->keepRecoveryIn(folder);
+        first.window->loadPictureFrom(QString::fromStdString(f.path("units.gif")));
+        painted = first.window->workspace().picture().bitmap();
+        for (const int number : {4, 30}) {
+            std::vector<std::uint8_t> cell = document::cellBytes(painted, number);
+            std::fill(cell.begin(), cell.end(), std::uint8_t{1});
+            document::putCellBytes(painted, number, cell);
+        }
+        ASSERT_TRUE(first.window->workspace().picture().change(painted));
+        first.window->recoveryKeeper()->writeNow();
+        const QString own = first.window->recoveryKeeper()->filePath();
+        QFile::copy(own, folder + "/" + QString::fromStdString(document::recoveryFileName(deadPid())));
+    }
+    QStringList asked;
+    mainwindow::offerRecoveries(*f.window, folder,
+                                {[&](QWidget*, const QString& question) {
+                                     asked << question;
+                                     return mainwindow::RecoveryAnswer::Restore;
+                                 },
+                                 [](QWidget*, const QString& message) { ADD_FAILURE() << message.toStdString(); }});
+    EXPECT_TRUE(f.errors.messages.isEmpty()) << f.errors.messages.join("\n").toStdString();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].endsWith(" (2 changes) were found. Restore them?")) << asked[0].toStdString();
+    EXPECT_TRUE(f.window->pictureChanged());
+    EXPECT_EQ(f.window->workspace().picture().bitmap(), painted);
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+}
