@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <exception>
@@ -94,7 +95,9 @@ bool programRuns(qint64 pid)
     // The number may have gone to another program since.
     const QFileInfo program(QStringLiteral("/proc/%1/exe").arg(pid));
     if (program.exists() || program.isSymLink()) {
-        const QString target = program.symLinkTarget();
+        QString target = program.symLinkTarget();
+        // A program file replaced since it started (an update) reads so.
+        target.remove(QRegularExpression(QStringLiteral(" \\(deleted\\)$")));
         if (!target.isEmpty())
             return QFileInfo(target).fileName() == QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     }
