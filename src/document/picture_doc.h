@@ -89,6 +89,8 @@ public:
     bool isOpen() const { return m_state.file != nullptr; }
     // As RulesDoc::modified.
     bool modified() const;
+    // The picture as last loaded or saved.
+    const Bitmap& savedBitmap() const { return m_saved; }
 
     // A picture was read; a step or a new history as RulesDoc::load.
     void load(std::shared_ptr<const gif::TGifFile> file, Bitmap bitmap, std::string fileName);

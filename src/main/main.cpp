@@ -1,10 +1,13 @@
 // The editor's entry point.
 #include "glyphs.h"
 #include "main_window.h"
+#include "recovery_keeper.h"
+#include "recovery_offer.h"
 
 #include "feedback/error_handler.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <exception>
 
@@ -36,9 +39,13 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("TARVENOR II Rules Editor"));
     QApplication::setWindowIcon(QPixmap::fromImage(mainwindow::programPicture(256))); // for the task bar
     mainwindow::TFormMain window;
+    const QString recoveryFolder = mainwindow::defaultRecoveryFolder();
+    window.keepRecoveryIn(recoveryFolder);
     window.show();
     // Files named on the command line (a desktop's "Open With" names them so)
     // load as a drop of them would.
     window.openFiles(QApplication::arguments().mid(1));
+    // Asked once the window is up, so that the questions have it as their parent.
+    QTimer::singleShot(0, &window, [&window, recoveryFolder] { mainwindow::offerRecoveries(window, recoveryFolder); });
     return app.exec();
 }

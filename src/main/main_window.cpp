@@ -7,6 +7,7 @@
 #include "history_window.h"
 #include "picture_file.h"
 #include "progress_form.h"
+#include "recovery_keeper.h"
 #include "window_place.h"
 
 #include "editors/advances_editor.h"
@@ -331,7 +332,7 @@ void TFormMain::loadRulesFrom(const QString& path)
     m_readLeniently = std::move(lines.lenientNumbers);
     // The editors' copy follows through followRules.
     m_workspace.rules().load(std::move(*loaded), fileName);
-    addRecentFile(m_settings.recent.rules, fileName);
+    rememberFile(Document::Rules, fileName);
     SetButtons(true);
 }
 
@@ -351,7 +352,7 @@ bool TFormMain::saveRules()
         rules::saveRulesFile(fileName, document());
     }
     m_workspace.rules().markSaved(fileName);
-    addRecentFile(m_settings.recent.rules, fileName);
+    rememberFile(Document::Rules, fileName);
     return true;
 }
 
@@ -468,7 +469,7 @@ void TFormMain::loadPictureFrom(const QString& path)
     const std::string fileName = QFile::encodeName(path).toStdString();
     m_workspace.picture().load(std::shared_ptr<const gif::TGifFile>(std::move(loaded->file)), bitmapOf(loaded->bitmap),
                                fileName);
-    addRecentFile(m_settings.recent.pictures, fileName);
+    rememberFile(Document::Picture, fileName);
     enableButtons(Enabled::WithPicture, true);
 }
 
@@ -495,7 +496,7 @@ bool TFormMain::saveUnitsGIF()
     // The written table may hold colours added for pasted icons: the written
     // file is what the next save starts from.
     m_workspace.picture().markSaved(std::shared_ptr<const gif::TGifFile>(std::move(written)), fileName);
-    addRecentFile(m_settings.recent.pictures, fileName);
+    rememberFile(Document::Picture, fileName);
     return true;
 }
 
@@ -733,7 +734,7 @@ void TFormMain::closeEvent(QCloseEvent* event)
     QCoreApplication::quit();
 }
 
-void TFormMain::FormClose()
+SettingsValues TFormMain::currentSettings() const
 {
     SettingsValues values = m_settings;
     values.lastDir = rulesFileName().empty() ? m_initialFolder.toStdString()
@@ -746,6 +747,29 @@ void TFormMain::FormClose()
     }
     if (m_treeWindow)
         values.techTree = frameOf(*m_treeWindow);
+    return values;
+}
+
+void TFormMain::rememberFile(Document document, const std::string& fileName)
+{
+    addRecentFile(document == Document::Rules ? m_settings.recent.rules : m_settings.recent.pictures, fileName);
+    // Written now, so that a crash keeps the list. A failure here is told at
+    // the end, when the whole file is written again.
+    try {
+        writeSettings(m_settingsPath, currentSettings());
+    } catch (const std::exception& e) {
+        qWarning("%s", e.what());
+    }
+}
+
+void TFormMain::keepRecoveryIn(const QString& folder)
+{
+    m_recoveryKeeper = std::make_unique<RecoveryKeeper>(m_workspace, folder);
+}
+
+void TFormMain::FormClose()
+{
+    const SettingsValues values = currentSettings();
     // A settings file that cannot be written is reported; the program still ends.
     feedback::ErrorHandler::run(this, [&] { writeSettings(m_settingsPath, values); });
 }

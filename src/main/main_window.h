@@ -43,6 +43,7 @@ namespace mainwindow {
 
 class FileLabel;
 class HistoryWindow;
+class RecoveryKeeper;
 class TFormMain;
 class TProgressForm;
 
@@ -160,6 +161,11 @@ public:
     void addHistoryKeys(QWidget* window);
     TProgressForm* progressForm() const { return m_progress.get(); }
 
+    // Keeps what the documents have not saved in a recovery file in `folder`
+    // (see RecoveryKeeper) until the window goes. Without this call, none is kept.
+    void keepRecoveryIn(const QString& folder);
+    RecoveryKeeper* recoveryKeeper() const { return m_recoveryKeeper.get(); }
+
     // Where the settings file lives when no path is given.
     static std::string defaultSettingsPath();
 
@@ -179,6 +185,10 @@ private:
 
     void FormCreate();
     void FormClose();
+    // The settings as the window now is: its place, the editors', the recent files.
+    SettingsValues currentSettings() const;
+    // Puts the file first among the recent files and writes the settings file.
+    void rememberFile(Document document, const std::string& fileName);
     void press(Button& button);
     QDialog& editorOf(Button& button);
     // The Tech Tree window, opened from the advances editor, takes the place
@@ -224,6 +234,8 @@ private:
     std::unique_ptr<TProgressForm> m_progress;
     SaveQuestion m_saveQuestion = askToSaveChanges;
     RestoreQuestion m_restoreQuestion = askToRestoreBackup;
+    // After m_workspace, so that it goes first: it listens to the documents.
+    std::unique_ptr<RecoveryKeeper> m_recoveryKeeper;
 };
 
 } // namespace mainwindow

@@ -2,6 +2,7 @@
 // and redone give the pixels of either side, also when the pixel format
 // changes; loads and saves mark the state as the rules document's do.
 #include "document/picture_doc.h"
+#include "picture_sheet.h"
 
 #include "gif/gif_file.h"
 #include "gif/icon_sheet.h"
@@ -12,24 +13,10 @@
 #include <memory>
 
 using namespace document;
+using documenttest::indexedSheet;
+using documenttest::paint;
 
 namespace {
-
-// An indexed sheet whose pixel (x, y) has index (x + 3y) % 251, over a palette of greys.
-Bitmap indexedSheet()
-{
-    Bitmap b;
-    b.width = gif::kSheetWidth;
-    b.height = gif::kSheetHeight;
-    b.bytesPerPixel = 1;
-    b.pixels.resize(b.rowBytes() * static_cast<std::size_t>(b.height));
-    for (int y = 0; y < b.height; ++y)
-        for (int x = 0; x < b.width; ++x)
-            b.pixels[static_cast<std::size_t>(y) * b.rowBytes() + x] = static_cast<std::uint8_t>((x + 3 * y) % 251);
-    for (std::uint32_t i = 0; i < 256; ++i)
-        b.palette.push_back(0xFF000000u | i << 16 | i << 8 | i);
-    return b;
-}
 
 // The same picture in true colours.
 Bitmap trueColour(const Bitmap& indexed)
@@ -46,13 +33,6 @@ Bitmap trueColour(const Bitmap& indexed)
         }
     }
     return b;
-}
-
-void paint(Bitmap& b, int number, std::uint8_t index)
-{
-    std::vector<std::uint8_t> cell = cellBytes(b, number);
-    std::fill(cell.begin(), cell.end(), index);
-    putCellBytes(b, number, cell);
 }
 
 std::shared_ptr<const gif::TGifFile> someFile()

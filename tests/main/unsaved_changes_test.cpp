@@ -246,6 +246,8 @@ TEST(UnsavedChanges, TheThreeAnswersWithRealFiles)
                 f.dialogs.answers.push_back(*answer ? QString::fromStdString(f.path(answer)) : QString());
             bool wentOn = false;
             if (closing) {
+                // The load wrote the settings file (its recent files); from here only the end of the window writes it.
+                std::filesystem::remove(f.settingsPath());
                 wentOn = f.window->close();
             } else {
                 f.load(other);
