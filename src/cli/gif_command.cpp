@@ -2,6 +2,7 @@
 #include "commands.h"
 #include "reporting.h"
 
+#include "gif/extension_summary.h"
 #include "gif/gif_file.h"
 #include "runtime/exceptions.h"
 
@@ -28,6 +29,31 @@ const char* extensionName(gif::ExtensionType kind)
     return "unknown";
 }
 
+// "#rrggbb" for each entry of the table, so that `gif pixels` indices can be
+// turned into colours.
+nlohmann::ordered_json colorsOf(const gif::TColorTable& table)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    nlohmann::ordered_json colors = nlohmann::ordered_json::array();
+    for (std::int32_t i = 0; i < table.Count; ++i) {
+        std::string text = "#";
+        for (std::uint8_t channel : {table.Entries[i].Red, table.Entries[i].Green, table.Entries[i].Blue}) {
+            text += kHex[channel >> 4];
+            text += kHex[channel & 15];
+        }
+        colors.push_back(std::move(text));
+    }
+    return colors;
+}
+
+nlohmann::ordered_json extensionNames(const std::vector<gif::TExtension>& extensions)
+{
+    nlohmann::ordered_json names = nlohmann::ordered_json::array();
+    for (const auto& extension : extensions)
+        names.push_back(extensionName(extension.ExtensionKind));
+    return names;
+}
+
 nlohmann::ordered_json describe(const gif::TGifFile& file)
 {
     nlohmann::ordered_json json;
@@ -36,8 +62,12 @@ nlohmann::ordered_json describe(const gif::TGifFile& file)
     json["screenHeight"] = file.ScreenHeight;
     json["hasGlobalColorTable"] = file.HasGlobalColorTable;
     json["globalColorCount"] = file.GlobalColorTable.Count;
+    json["globalColorTable"] = file.HasGlobalColorTable ? colorsOf(file.GlobalColorTable) : nlohmann::ordered_json();
     json["backgroundIndex"] = file.BackgroundIndex;
     json["aspectRatio"] = file.AspectRatio;
+    const std::optional<int> loops = gif::LoopCountOf(file);
+    json["loopCount"] = loops ? nlohmann::ordered_json(*loops) : nlohmann::ordered_json();
+    json["comments"] = gif::CommentsOf(file);
     json["images"] = nlohmann::ordered_json::array();
     for (const auto& image : file.Images) {
         nlohmann::ordered_json item;
@@ -49,11 +79,19 @@ nlohmann::ordered_json describe(const gif::TGifFile& file)
         item["hasLocalColorTable"] = image->HasLocalColorTable;
         item["localColorCount"] = image->LocalColorTable ? image->LocalColorTable->Count : 1 << image->Bits;
         item["codeSize"] = image->CodeSize;
-        item["extensions"] = nlohmann::ordered_json::array();
-        for (const auto& extension : image->Extensions)
-            item["extensions"].push_back(extensionName(extension.ExtensionKind));
+        // An image without a table of its own is shown with the global one.
+        item["localColorTable"] = image->HasLocalColorTable && image->LocalColorTable
+                                      ? colorsOf(*image->LocalColorTable)
+                                      : nlohmann::ordered_json();
+        const std::optional<gif::GraphicControl> control = gif::GraphicControlOf(*image);
+        const nlohmann::ordered_json none;
+        item["transparentIndex"] = control && control->TransparentIndex ? nlohmann::ordered_json(*control->TransparentIndex) : none;
+        item["delay"] = control ? nlohmann::ordered_json(control->Delay) : none;
+        item["disposal"] = control ? nlohmann::ordered_json(control->Disposal) : none;
+        item["extensions"] = extensionNames(image->Extensions);
         json["images"].push_back(std::move(item));
     }
+    json["trailingExtensions"] = extensionNames(file.TrailingExtensions);
     return json;
 }
 
@@ -87,7 +125,8 @@ int cli::runGifCommand(const std::vector<std::string>& args, std::ostream& out, 
         return runReportingFailures(err, [&] {
             gif::TGifFile file;
             file.LoadFromFile(args[1]);
-            out << describe(file).dump(2) << "\n";
+            // Comments are bytes in no particular encoding: what is not UTF-8 shows as U+FFFD.
+            out << describe(file).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
             return kExitOk;
         });
     }
@@ -113,6 +152,9 @@ int cli::runGifCommand(const std::vector<std::string>& args, std::ostream& out, 
         return runReportingFailures(err, [&] {
             gif::TGifFile file;
             file.LoadAndSave(args[1], args[2]);
+            // The format we write has no extensions; say what that cost.
+            for (const std::string& dropped : gif::DroppedExtensions(file))
+                printError(err, "warning: " + dropped);
             return kExitOk;
         });
     }

@@ -29,14 +29,16 @@ std::string twoDigits(int number)
     return std::string(1, char('0' + number / 10)) + char('0' + number % 10);
 }
 
-// Characters that cannot stand in a file name on the systems modders use, and
-// bytes outside ASCII (the rules file is not UTF-8), become "_".
+// Characters that cannot stand in a file name on the systems modders use,
+// bytes outside ASCII (the rules file is not UTF-8), and spaces (which every
+// script would have to quote) become "_". Import reads a name by its number
+// only, so files exported with spaces in their names still come back.
 std::string fileNamePart(const std::string& name)
 {
     std::string part = name;
     for (char& c : part) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte < 32 || byte >= 127 || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos)
+        if (byte <= 32 || byte >= 127 || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos)
             c = '_';
     }
     return part;
@@ -76,7 +78,8 @@ std::optional<int> iconNumberOf(const std::string& fileName)
     return number;
 }
 
-int exportIcons(const std::string& sheetPath, const std::string& dir, const std::optional<std::string>& rulesPath)
+int exportIcons(const std::string& sheetPath, const std::string& dir, const std::optional<std::string>& rulesPath,
+                bool force, std::ostream& err)
 {
     std::vector<std::string> names;
     if (rulesPath) {
@@ -88,32 +91,66 @@ int exportIcons(const std::string& sheetPath, const std::string& dir, const std:
     gif::TGifFile file;
     file.LoadFromFile(sheetPath);
     const gif::IconSheet sheet(file);
+    std::vector<fs::path> targets;
+    for (int number = 1; number <= gif::kIconCount; ++number)
+        targets.push_back(fs::path(dir) / iconFileName(number, rulesPath ? &names : nullptr));
+    // Icons drawn since the last export must not be lost to a second one:
+    // every file is checked before the first is written.
     std::error_code error;
+    if (!force) {
+        std::vector<fs::path> existing;
+        for (const fs::path& target : targets)
+            if (fs::exists(target, error))
+                existing.push_back(target);
+        if (!existing.empty()) {
+            cli::printError(err, existing.front().string() + " exists"
+                                     + (existing.size() > 1 ? " (and " + std::to_string(existing.size() - 1)
+                                                                   + " more of the icons)"
+                                                             : std::string())
+                                     + "; --force replaces them");
+            return cli::kExitFailure;
+        }
+    }
     fs::create_directories(dir, error);
     for (int number = 1; number <= gif::kIconCount; ++number) {
         const std::string png = gif::encodeIconPng(sheet.icon(number));
-        const fs::path target = fs::path(dir) / iconFileName(number, rulesPath ? &names : nullptr);
+        const fs::path& target = targets[std::size_t(number - 1)];
         runtime::writeFileAtomically(target.string(), [&png](std::ostream& out) { out.write(png.data(), std::streamsize(png.size())); });
     }
     return cli::kExitOk;
 }
 
 int importIcons(const std::string& sheetPath, const std::string& dir, const std::string& outPath, bool nearest,
-                std::ostream& err)
+                bool ignoreOthers, std::ostream& err)
 {
     std::map<int, fs::path> found;
+    std::vector<fs::path> others; // files whose names are no icon's
     std::error_code error;
     fs::directory_iterator entries(dir, error);
     if (error)
         throw runtime::EInOutError("Cannot read the folder " + dir + ": " + error.message());
     for (const fs::directory_entry& entry : entries) {
-        const std::optional<int> number = iconNumberOf(entry.path().filename().string());
-        if (!number || !entry.is_regular_file(error))
+        if (!entry.is_regular_file(error))
             continue;
+        const std::optional<int> number = iconNumberOf(entry.path().filename().string());
+        if (!number) {
+            others.push_back(entry.path());
+            continue;
+        }
         auto [it, fresh] = found.emplace(*number, entry.path());
         if (!fresh)
             throw runtime::Exception("Two icons for unit " + std::to_string(*number) + ": " + it->second.string() + " and "
                                  + entry.path().string());
+    }
+    // A misnamed icon ("unit-5.png", "Slingers.png") would otherwise be left
+    // out without a word while the others go in.
+    std::sort(others.begin(), others.end());
+    for (const fs::path& other : others)
+        cli::printError(err, std::string(ignoreOthers ? "warning: " : "") + other.string()
+                                 + ": not used: icons are named unit-01.png to unit-54.png, or 01-NAME.png to 54-NAME.png");
+    if (!others.empty() && !ignoreOthers) {
+        cli::printError(err, "nothing written; --ignore-others imports the icons without these files");
+        return cli::kExitFailure;
     }
     if (found.empty())
         throw runtime::Exception("No icons in " + dir + " (unit-01.png to unit-54.png, or 01-NAME.png to 54-NAME.png)");
@@ -146,6 +183,8 @@ int cli::runIconsCommand(const std::vector<std::string>& args, std::ostream& err
     std::vector<std::string> plain;
     std::optional<std::string> rulesPath;
     bool nearest = false;
+    bool force = false;
+    bool ignoreOthers = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--rules") {
             if (i + 1 >= args.size())
@@ -153,6 +192,10 @@ int cli::runIconsCommand(const std::vector<std::string>& args, std::ostream& err
             rulesPath = args[++i];
         } else if (args[i] == "--nearest") {
             nearest = true;
+        } else if (args[i] == "--force") {
+            force = true;
+        } else if (args[i] == "--ignore-others") {
+            ignoreOthers = true;
         } else {
             plain.push_back(args[i]);
         }
@@ -161,14 +204,15 @@ int cli::runIconsCommand(const std::vector<std::string>& args, std::ostream& err
         return cli::printUsageError(err, "icons needs a command: export or import");
     const std::string& command = plain[0];
     if (command == "export") {
-        if (plain.size() != 3 || nearest)
-            return printUsageError(err, "icons export takes SHEET.GIF and DIR, and --rules FILE");
-        return runReportingFailures(err, [&] { return exportIcons(plain[1], plain[2], rulesPath); });
+        if (plain.size() != 3 || nearest || ignoreOthers)
+            return printUsageError(err, "icons export takes SHEET.GIF and DIR, --rules FILE and --force");
+        return runReportingFailures(err, [&] { return exportIcons(plain[1], plain[2], rulesPath, force, err); });
     }
     if (command == "import") {
-        if (plain.size() != 4 || rulesPath)
-            return printUsageError(err, "icons import takes SHEET.GIF, DIR and OUT.GIF, and --nearest");
-        return runReportingFailures(err, [&] { return importIcons(plain[1], plain[2], plain[3], nearest, err); });
+        if (plain.size() != 4 || rulesPath || force)
+            return printUsageError(err, "icons import takes SHEET.GIF, DIR and OUT.GIF, --nearest and --ignore-others");
+        return runReportingFailures(
+            err, [&] { return importIcons(plain[1], plain[2], plain[3], nearest, ignoreOthers, err); });
     }
     return printUsageError(err, "unknown icons command '" + command + "'");
 }

@@ -32,6 +32,7 @@ Json findingsJson(const std::vector<rules::Finding>& findings)
             {"record", latin1ToUtf8(f.recordName)},
             {"recordNumber", f.record > 0 ? Json(f.record) : Json(nullptr)},
             {"message", latin1ToUtf8(f.message)},
+            {"path", f.path},
         });
     }
     return list;

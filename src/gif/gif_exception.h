@@ -22,7 +22,6 @@ inline constexpr const char* kBadColorCount = "Number of colors must be 2, 4, 8,
 inline constexpr const char* kUnexpectedColorCount = "unexpected number of colors";
 inline constexpr const char* kBadCodeSize = "Bad code Size";
 inline constexpr const char* kBadCode = "Bad code";
-inline constexpr const char* kCodeSizeOverflow = "Code size overflow";
 
 // "Unrecognized extension block.\r\nCode = $XX"
 std::string UnrecognizedExtension(std::uint8_t label);

@@ -294,7 +294,8 @@ TGifFile::TGifFile(const TGifFile& other)
     : Signature(other.Signature), Version(other.Version), ScreenWidth(other.ScreenWidth),
       ScreenHeight(other.ScreenHeight), ScreenFlags(other.ScreenFlags), BackgroundIndex(other.BackgroundIndex),
       AspectRatio(other.AspectRatio), HasGlobalColorTable(other.HasGlobalColorTable),
-      GlobalColorTable(other.GlobalColorTable), GlobalBits(other.GlobalBits)
+      GlobalColorTable(other.GlobalColorTable), GlobalBits(other.GlobalBits),
+      TrailingExtensions(other.TrailingExtensions)
 {
     // Every field of an image is copied by its own copy operation; only the
     // owner changes.
@@ -325,6 +326,7 @@ TGifFile& TGifFile::operator=(TGifFile&& other) noexcept
     GlobalColorTable = other.GlobalColorTable;
     GlobalBits = other.GlobalBits;
     Images = std::move(other.Images);
+    TrailingExtensions = std::move(other.TrailingExtensions);
     for (auto& image : Images)
         image->Owner = this;
     return *this;
@@ -338,6 +340,7 @@ template <typename Decode>
 void loadGif(TGifFile& file, std::string_view bytes, Decode&& decode)
 {
     file.Images.clear();
+    file.TrailingExtensions.clear();
     ByteReader in(bytes);
     std::string_view header = in.take(6);
     file.Signature = std::string(header.substr(0, 3));
@@ -376,6 +379,8 @@ void loadGif(TGifFile& file, std::string_view bytes, Decode&& decode)
         } else if (introducer != kTrailer) {
             // Without a known block there is no telling where the next one starts.
             throw EGifException(messages::UnrecognizedBlock(introducer));
+        } else {
+            file.TrailingExtensions = std::move(extensions);
         }
     }
 }

@@ -73,6 +73,9 @@ public:
     TColorTable GlobalColorTable;
     std::uint8_t GlobalBits = 1;
     std::vector<std::unique_ptr<TGifSubImage>> Images;
+    // Extension blocks after the last image, before the trailer: read so that
+    // a caller can tell what a save leaves out, never written.
+    std::vector<TExtension> TrailingExtensions;
 
     // What one file may hold; no real picture comes near. A file beyond them
     // is refused with a message naming the limit, before its memory is taken.

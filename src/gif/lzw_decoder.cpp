@@ -178,10 +178,6 @@ inline Entry packEntry(std::ptrdiff_t at, std::size_t length)
     // starts with (or is read as if it did).
     Entry previous = 0;
 
-    // The position at which the rare work after a string is due: a row
-    // completes, or the table is full and the next code must be a clear code.
-    std::size_t checkAt = rowEnd;
-
     for (;;) {
         const std::size_t start = pos;
         if (code < clear) {
@@ -221,7 +217,6 @@ inline Entry packEntry(std::ptrdiff_t at, std::size_t length)
             mask = (1u << codeWidth) - 1;
             nextFree = end + 1;
             limit = 1u << codeWidth;
-            checkAt = rowEnd;
             if (held != kNone) {
                 code = held;
                 held = kNone;
@@ -242,7 +237,7 @@ inline Entry packEntry(std::ptrdiff_t at, std::size_t length)
             previous = packEntry(static_cast<std::ptrdiff_t>(start), 1);
             if (pos >= rowEnd) {
                 o.pos = pos;
-                checkAt = rowEnd = rows.advance(pos);
+                rowEnd = rows.advance(pos);
             }
             TRE_GIF_READ_CODE();
             continue; // no entry: the table was just emptied
@@ -262,7 +257,13 @@ inline Entry packEntry(std::ptrdiff_t at, std::size_t length)
         }
         if (++nextFree == limit) {
             if (codeWidth == kMaxCodeWidth) {
-                checkAt = 0; // the next code must be a clear code or the end code
+                // The table is full. Codes stay 12 bits wide and add no entry
+                // until the next clear code (a "deferred clear", which giflib
+                // and browsers read): the entry each code would add goes to
+                // the spare slot entries[kMaxCodes], never read, and the
+                // limit one above it brings us back here after every code.
+                nextFree = kMaxCodes;
+                limit = kMaxCodes + 1;
             } else {
                 std::fill(entries + limit, entries + 2 * limit, Entry(0));
                 limit <<= 1;
@@ -270,25 +271,9 @@ inline Entry packEntry(std::ptrdiff_t at, std::size_t length)
                 mask = limit - 1;
             }
         }
-        if (pos >= checkAt) {
-            if (pos >= rowEnd) {
-                o.pos = pos;
-                rowEnd = rows.advance(pos);
-            }
-            checkAt = rowEnd;
-            if (nextFree == limit && codeWidth == kMaxCodeWidth) {
-                // A full table takes no more entries: a clear code must follow,
-                // or the end code (which an encoder writes when the code that
-                // filled the table also took the last pixel).
-                TRE_GIF_READ_CODE();
-                if (code == end)
-                    break;
-                if (code != clear) {
-                    o.pos = pos;
-                    throw EGifException(messages::kCodeSizeOverflow);
-                }
-                continue;
-            }
+        if (pos >= rowEnd) {
+            o.pos = pos;
+            rowEnd = rows.advance(pos);
         }
         TRE_GIF_READ_CODE();
     }
@@ -433,8 +418,13 @@ double MaxPixelsFromData(std::int64_t dataBytes, int codeSize)
             r[static_cast<std::size_t>(c)] = mostPixelsPerBit(c);
         return r;
     }();
-    // Shorter generations give fewer pixels per bit, so no stream does better.
-    return double(dataBytes) * 8.0 * ratios[static_cast<std::size_t>(codeSize)];
+    // Shorter generations give fewer pixels per bit. After a full table,
+    // each 12-bit code may repeat the longest string until a clear code comes
+    // (entry 4095's, at most kMaxCodes - end bytes), so no stream does better
+    // than the better of the two.
+    const double end = double((1 << codeSize) + 1);
+    const double deferred = (double(kMaxCodes) - end) / double(kMaxCodeWidth);
+    return double(dataBytes) * 8.0 * std::max(ratios[static_cast<std::size_t>(codeSize)], deferred);
 }
 
 } // namespace gif

@@ -20,10 +20,11 @@ namespace gif {
 // did); repeated clear codes; a first code after a clear above the end code
 // (taken as 0); an end code before the image is full (the rows not reached,
 // and a partly filled last row, stay zero), also right after the code that
-// filled the table; data that ends once every pixel has arrived. Refused: a
-// code size outside 2..9 ("Bad code Size"), the end code right after a clear
-// code or a code above the next free code ("Bad code"), a code other than
-// clear or end after a full table ("Code size overflow"), data running out
+// filled the table; codes after a full table that is not cleared (read at
+// 12 bits, adding no entry, until the next clear code); data that ends once
+// every pixel has arrived. Refused: a code size outside 2..9 ("Bad code
+// Size"), the end code right after a clear code or a code above the next free
+// code ("Bad code"), data running out
 // before the end code (runtime::EListError), more rows than the matrix holds
 // (EIndexOutOfBounds).
 // A failed decode leaves the rows completed so far in `pixels`, the others 0.

@@ -49,8 +49,9 @@ std::vector<rules::Finding> errorsFirst(std::vector<rules::Finding> findings)
     return findings;
 }
 
-CheckReport::CheckReport(const rules::RulesDocument& doc, OpenFinding open, QWidget* parent)
-    : QDialog(parent), m_doc(doc), m_open(std::move(open))
+CheckReport::CheckReport(const rules::RulesDocument& doc, OpenFinding open, QWidget* parent,
+                         std::vector<rules::LenientNumber> readLeniently)
+    : QDialog(parent), m_doc(doc), m_readLeniently(std::move(readLeniently)), m_open(std::move(open))
 {
     setObjectName(QStringLiteral("CheckReport"));
     setWindowTitle(QStringLiteral("Check Rules"));
@@ -84,7 +85,7 @@ CheckReport::CheckReport(const rules::RulesDocument& doc, OpenFinding open, QWid
 
 void CheckReport::refresh()
 {
-    m_findings = errorsFirst(rules::checkRules(m_doc));
+    m_findings = errorsFirst(rules::checkRules(m_doc, m_readLeniently));
     m_summary->setText(summaryText(m_findings));
     m_list->clear();
     for (const rules::Finding& f : m_findings) {

@@ -24,7 +24,10 @@ class CheckReport : public QDialog {
 public:
     using OpenFinding = std::function<void(const rules::Finding&)>;
 
-    CheckReport(const rules::RulesDocument& doc, OpenFinding open, QWidget* parent = nullptr);
+    // `readLeniently`: the numbers the reader read leniently when `doc` was
+    // loaded, which the tables alone cannot tell.
+    CheckReport(const rules::RulesDocument& doc, OpenFinding open, QWidget* parent = nullptr,
+                std::vector<rules::LenientNumber> readLeniently = {});
 
     // Checks the tables again and lists what is found.
     void refresh();
@@ -35,6 +38,7 @@ public:
 
 private:
     const rules::RulesDocument& m_doc;
+    const std::vector<rules::LenientNumber> m_readLeniently;
     OpenFinding m_open;
     std::vector<rules::Finding> m_findings;
     QLabel* m_summary = nullptr;

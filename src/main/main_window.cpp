@@ -311,10 +311,12 @@ void TFormMain::loadRulesFrom(const QString& path)
     // Every file is read into an empty document, so nothing of the file loaded
     // before stays behind; when the read fails, nothing here changes.
     rules::RulesDocument loaded;
+    rules::SourceLines lines;
     {
         feedback::WaitCursor wait;
-        loaded = rules::loadRulesFile(fileName, rules::RulesDocument{});
+        loaded = rules::loadRulesFile(fileName, rules::RulesDocument{}, &lines);
     }
+    m_readLeniently = std::move(lines.lenientNumbers);
     // The editors' copy follows through followRules.
     m_workspace.rules().load(std::move(loaded), fileName);
     m_disk->remember(DiskChanges::Kind::Rules, fileName);
@@ -663,7 +665,8 @@ std::unique_ptr<QMenu> TFormMain::recentFilesMenu(Document document)
 
 void TFormMain::CheckRulesClick()
 {
-    CheckReport report(document(), [this](const rules::Finding& f) { openRecord(f.section, f.record); }, this);
+    CheckReport report(document(), [this](const rules::Finding& f) { openRecord(f.section, f.record); }, this,
+                       m_readLeniently);
     report.exec();
 }
 

@@ -1,5 +1,6 @@
 #include "rules_check.h"
 
+#include "field_changes.h"
 #include "field_ranges.h"
 #include "rules_reader.h"
 #include "rules_schema.h"
@@ -26,7 +27,10 @@ std::string quoted(std::string_view text)
 
 class Checker {
 public:
-    Checker(const RulesDocument& doc, const SourceLines* lines) : m_doc(doc), m_lines(lines) {}
+    Checker(const RulesDocument& doc, const SourceLines* lines, const std::vector<LenientNumber>* readLeniently)
+        : m_doc(doc), m_lines(lines), m_readLeniently(lines ? &lines->lenientNumbers : readLeniently)
+    {
+    }
 
     std::vector<Finding> run()
     {
@@ -35,6 +39,7 @@ public:
         for (int s = 0; s < kSectionCount; ++s)
             checkSection(static_cast<Section>(s), root.children[static_cast<std::size_t>(s)]);
         checkCutTexts();
+        checkLenientNumbers();
         checkDuplicateNames(Section::Advances, m_doc.advances.names, "advance");
         checkDuplicateNames(Section::Improvements, m_doc.improvements.names, "improvement");
         checkDuplicateNames(Section::Units, m_doc.units.names, "unit");
@@ -48,11 +53,16 @@ public:
     }
 
 private:
-    // The current record, which findings are about.
+    // The current record, which findings are about, and the field within it
+    // ("att", "titles/3/0"; empty for the record as a whole, or for a value of
+    // a plain list such as the cosmic values).
     struct Place {
         Section section;
         int record;
         std::string name;
+        std::string field = {};
+
+        Place at(std::string_view fieldPath) const { return {section, record, name, std::string(fieldPath)}; }
     };
 
     void add(Severity severity, const Place& place, const std::string& message)
@@ -70,6 +80,8 @@ private:
             where += ", " + (place.name.empty() ? "record " + std::to_string(place.record) : place.name);
         f.message = where + ": " + message;
         f.problem = message;
+        f.path = place.record > 0 ? pathOf(place.section, static_cast<std::size_t>(place.record - 1), place.field)
+                                  : pathOf(place.section, std::nullopt);
         m_findings.push_back(std::move(f));
     }
 
@@ -109,12 +121,9 @@ private:
             if (element.kind == Kind::Record) {
                 const Place place{section, record, schema::recordName(element)};
                 for (const Node& field : element.children)
-                    checkField(place, field);
+                    checkField(place.at(field.key), field);
             } else {
-                std::string name(element.label);
-                if (name.empty() && element.kind == Kind::Text)
-                    name = element.getText();
-                checkField({section, record, name}, element);
+                checkField({section, record, elementName(element)}, element);
             }
         }
     }
@@ -132,6 +141,8 @@ private:
             break;
         case Kind::Reference:
             checkReference(place, range, label, *field.number);
+            if (field.key == "preq" || field.key == "preq1" || field.key == "preq2")
+                checkObtainable(place, label, *field.number);
             break;
         case Kind::Text:
             if (field.key == "flags")
@@ -144,9 +155,10 @@ private:
                 checkText(place, range, label, std::string(1, *field.keyLetter));
             break;
         case Kind::FixedList:   // a leader's title pairs
-            for (const Node& pair : field.children)
-                for (const Node& title : pair.children)
-                    checkField(place, title);
+            for (std::size_t p = 0; p < field.children.size(); ++p)
+                for (std::size_t t = 0; t < field.children[p].children.size(); ++t)
+                    checkField(place.at(place.field + "/" + std::to_string(p) + "/" + std::to_string(t)),
+                               field.children[p].children[t]);
             break;
         default:
             break;
@@ -214,9 +226,71 @@ private:
         if (!m_lines)
             return;
         for (const CutText& cut : m_lines->cutTexts) {
-            add(Severity::Warning, {cut.section, cut.record, nameOf(cut.section, cut.record)},
+            add(Severity::Warning, {cut.section, cut.record, nameOf(cut.section, cut.record), cut.field},
                 cut.field + " is " + std::to_string(cut.length) + " characters long; only its first " +
                     std::to_string(cut.width) + " are kept");
+        }
+    }
+
+    // Numbers the reader read leniently: the file says one thing, the tables
+    // (and a save) another.
+    void checkLenientNumbers()
+    {
+        if (!m_readLeniently)
+            return;
+        for (const LenientNumber& n : *m_readLeniently) {
+            const Place place{n.section, n.record, nameOf(n.section, n.record), n.field};
+            if (!stillHolds(place, n.value))
+                continue; // changed since it was read: the file's text no longer matters
+            const FieldRange* range = n.field.empty() ? nullptr : fieldRange(n.section, n.field);
+            const std::string label = n.field.empty() ? std::string() : std::string(range ? range->label : n.field) + " ";
+            const std::string problem = n.letterMissing ? " has no letter after its number" : " is not a number";
+            add(Severity::Warning, place, label + quoted(n.text) + problem + "; read as " + std::to_string(n.value));
+        }
+    }
+
+    // Whether each advance (by record number) can never be had: a
+    // prerequisite is "no", or an advance that can never be had. (A cycle or a
+    // code the table lacks is an error of its own, and is not counted here,
+    // so that one fault does not give a warning on everything after it.)
+    std::vector<bool> neverHadAdvances() const
+    {
+        const std::size_t count = std::min<std::size_t>(m_doc.advances.names.size(), kNamedAdvances);
+        std::vector<bool> never(count + 1, false);
+        auto neverHad = [&](AdvanceRef p) {
+            return p == kAdvanceNever || (p >= 1 && static_cast<std::size_t>(p) <= count && never[std::size_t(p)]);
+        };
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (std::size_t a = 1; a <= count; ++a) {
+                const Advance& advance = m_doc.advances.records[a - 1];
+                if (!never[a] && (neverHad(advance.preq1) || neverHad(advance.preq2)))
+                    changed = never[a] = true;
+            }
+        }
+        return never;
+    }
+
+    // What needs an advance that can never be had can never be had either.
+    // ("no" itself is a deliberate choice.)
+    void checkObtainable(const Place& place, const std::string& label, AdvanceRef ref)
+    {
+        if (ref < 1 || static_cast<std::size_t>(ref) >= m_neverHad.size() || !m_neverHad[std::size_t(ref)])
+            return;
+        const Advance& needed = m_doc.advances.records[std::size_t(ref - 1)];
+        const bool notUsed = needed.preq1 == kAdvanceNever || needed.preq2 == kAdvanceNever;
+        add(Severity::Warning, place,
+            label + " " + quoted(advanceCode(m_doc, ref)) + " (" + advanceName(ref) + ") can never be had: " +
+                (notUsed ? "it is not used" : "it needs an advance that is not used"));
+    }
+
+    bool stillHolds(const Place& place, std::int32_t value) const
+    {
+        try {
+            return fieldText(m_doc, pathOf(place.section, static_cast<std::size_t>(place.record - 1), place.field)) ==
+                   std::to_string(value);
+        } catch (const FieldError&) {
+            return false; // the record is gone
         }
     }
 
@@ -225,7 +299,19 @@ private:
         const Node root = schema::describe(m_doc);
         const std::vector<Node> elements = schema::elementsOf(root.children[sectionIndex(section)]);
         const auto i = static_cast<std::size_t>(record - 1);
-        return i < elements.size() ? schema::recordName(elements[i]) : std::string();
+        return i < elements.size() ? elementName(elements[i]) : std::string();
+    }
+
+    // How messages name a list element: a record by its name, a plain value
+    // by what it holds (a cosmic value's name) or its text.
+    static std::string elementName(const Node& element)
+    {
+        if (element.kind == Kind::Record)
+            return schema::recordName(element);
+        std::string name(element.label);
+        if (name.empty() && element.kind == Kind::Text)
+            name = element.getText();
+        return name;
     }
 
     void checkDuplicateNames(Section section, const std::vector<std::string>& names, const char* what)
@@ -237,7 +323,7 @@ private:
             const int record = static_cast<int>(i + 1);
             auto [it, added] = first.try_emplace(names[i], record);
             if (!added)
-                add(Severity::Warning, {section, record, names[i]},
+                add(Severity::Warning, {section, record, names[i], "name"},
                     std::string("the name is also that of ") + what + " " + std::to_string(it->second) +
                         lineSuffix(section, it->second));
         }
@@ -254,7 +340,7 @@ private:
             auto [it, added] = first.try_emplace(key, record);
             if (!added) {
                 const std::string name = i < m_doc.orders.names.size() ? m_doc.orders.names[i] : std::string();
-                add(Severity::Warning, {Section::Orders, record, name},
+                add(Severity::Warning, {Section::Orders, record, name, "key"},
                     "key letter " + quoted(std::string(1, key)) + " is also that of order " +
                         std::to_string(it->second) + lineSuffix(Section::Orders, it->second));
             }
@@ -325,6 +411,8 @@ private:
 
     const RulesDocument& m_doc;
     const SourceLines* m_lines;
+    const std::vector<LenientNumber>* m_readLeniently;
+    const std::vector<bool> m_neverHad = neverHadAdvances();
     std::vector<Finding> m_findings;
 };
 
@@ -347,7 +435,12 @@ Section sectionAt(const SourceLines& lines, int line)
 
 std::vector<Finding> checkRules(const RulesDocument& doc, const SourceLines* lines)
 {
-    return Checker(doc, lines).run();
+    return Checker(doc, lines, nullptr).run();
+}
+
+std::vector<Finding> checkRules(const RulesDocument& doc, const std::vector<LenientNumber>& readLeniently)
+{
+    return Checker(doc, nullptr, &readLeniently).run();
 }
 
 std::vector<Finding> checkRulesText(std::string_view text)

@@ -4,7 +4,8 @@
 // section, a file the reader stops on); warnings are values the editors cannot
 // show or would change (outside a spin button's range or a choice list, a text
 // longer than its field or holding a character a text field refuses, two
-// orders with one key letter, two records of one name).
+// orders with one key letter, two records of one name, a number the reader
+// read leniently, a prerequisite that can never be had).
 //
 // Both `tarvenor-tool rules check` and a window over the tables in memory use
 // it; a finding carries what is needed to open its record.
@@ -29,6 +30,9 @@ struct Finding {
     std::string recordName;    // the record's name as messages show it
     std::string message;       // "@UNITS, Musketeers: attack 120 is outside 0 to 99"
     std::string problem;       // the message without its place: "attack 120 is outside 0 to 99"
+    // The JSON Pointer of what the finding is about in `rules dump`: the field
+    // ("/units/3/att"), else the record ("/advances/4") or the section ("/terrain").
+    std::string path;
 };
 
 // Checks tables in memory. With `lines` (from the reader) findings carry their
@@ -36,6 +40,11 @@ struct Finding {
 // fixed-size section counts as missing when its name list is short.
 // Findings come in file order; those without a line come last, in section order.
 std::vector<Finding> checkRules(const RulesDocument& doc, const SourceLines* lines = nullptr);
+
+// Checks tables in memory that were read from a file, with the numbers the
+// reader read leniently then (SourceLines::lenientNumbers): each still gives
+// its warning while its field holds what was read.
+std::vector<Finding> checkRules(const RulesDocument& doc, const std::vector<LenientNumber>& readLeniently);
 
 // Reads rules text and checks it. A text the reader stops on gives one error
 // finding at the line where it stopped, with the reader's message.

@@ -6,6 +6,7 @@
 #include "runtime/file_io.h"
 
 #include <algorithm>
+#include <cctype>
 #include <limits>
 
 namespace rules {
@@ -242,13 +243,54 @@ private:
         return text;
     }
 
+    // A number read leniently; a text that is not one whole number is noted,
+    // so that the check can say what was read instead.
+    std::int32_t number(std::string_view text, size_t record, const char* field)
+    {
+        const std::int32_t value = lenientNumber(text);
+        // The last field of a line may carry a comment: "3    ; Ast".
+        const std::string_view number = trimmed(text.substr(0, text.find(';')));
+        if (m_sourceLines && !isWholeNumber(number))
+            noteLenient(record, field, number, value, false);
+        return value;
+    }
+
+    // A unit's number with its one-letter suffix ("1a", "2."): the number is
+    // what stands before the last character.
+    std::int32_t numberWithLetter(const std::string& text, size_t record, const char* field)
+    {
+        const std::string_view digits = std::string_view(text).substr(0, text.empty() ? 0 : text.size() - 1);
+        const std::int32_t value = lenientNumber(digits);
+        if (m_sourceLines) {
+            const bool letterMissing = !text.empty() && std::isdigit(static_cast<unsigned char>(text.back()));
+            if (letterMissing || !isWholeNumber(digits))
+                noteLenient(record, field, text, value, letterMissing);
+        }
+        return value;
+    }
+
+    void noteLenient(size_t record, const char* field, std::string_view text, std::int32_t value, bool letterMissing)
+    {
+        m_sourceLines->lenientNumbers.push_back(
+            LenientNumber{m_section, static_cast<int>(record + 1), field, std::string(text), value, letterMissing});
+    }
+
+    static bool isWholeNumber(std::string_view text)
+    {
+        text = trimmed(text);
+        const ParsedNumber n = parseNumber(text);
+        return n.hasDigits && n.consumed == text.size() && !n.overflow;
+    }
+
     std::string readCosmic()
     {
         noteSection(Section::Cosmic);
         std::string line;
         for (int n = 0; n < kCosmicCount; ++n) {
             line = nextRecordLine();
-            m_doc.cosmic[static_cast<size_t>(n)] = GetValue1(line);
+            // As GetValue1 reads it: the text before any ";" comment.
+            const std::string_view value = trimmed(line);
+            m_doc.cosmic[static_cast<size_t>(n)] = number(value.substr(0, value.find(';')), size_t(n), "");
         }
         return line;
     }
@@ -265,12 +307,12 @@ private:
             const Fields f(ParseString(line));
             Advance& a = m_doc.advances.records[k];
             m_doc.advances.names.push_back(f[0]);
-            a.aiValue = lenientNumber(f[1]);
-            a.modifier = lenientNumber(f[2]);
+            a.aiValue = number(f[1], k, "aiValue");
+            a.modifier = number(f[2], k, "modifier");
             a.preq1 = m_codes.find(f[3]);
             a.preq2 = m_codes.find(f[4]);
-            a.epoch = lenientNumber(f[5]);
-            a.category = lenientNumber(f[6]);
+            a.epoch = number(f[5], k, "epoch");
+            a.category = number(f[6], k, "category");
             line = nextListLine();
         }
         return line;
@@ -288,8 +330,8 @@ private:
             const Fields f(ParseString(line));
             Improvement& im = m_doc.improvements.records[k];
             m_doc.improvements.names.push_back(f[0]);
-            im.cost = lenientNumber(f[1]);
-            im.upkeep = lenientNumber(f[2]);
+            im.cost = number(f[1], k, "cost");
+            im.upkeep = number(f[2], k, "upkeep");
             im.preq = m_codes.find(f[3]);
             line = nextListLine();
         }
@@ -318,22 +360,18 @@ private:
             const Fields f(splitAtEveryComma(line));
             UnitType& u = m_doc.units.records[n];
             // move, att, def, hit and firepwr carry a one-letter suffix
-            auto withoutSuffix = [&](size_t i) {
-                const std::string& s = f[i];
-                return lenientNumber(std::string_view(s).substr(0, s.empty() ? 0 : s.size() - 1));
-            };
             m_doc.units.names.push_back(f[0]);
             u.until = m_codes.find(f[1]);
-            u.domain = lenientNumber(f[2]);
-            u.move = withoutSuffix(3);
-            u.rng = lenientNumber(f[4]);
-            u.att = withoutSuffix(5);
-            u.def = withoutSuffix(6);
-            u.hit = withoutSuffix(7);
-            u.firepwr = withoutSuffix(8);
-            u.cost = lenientNumber(f[9]);
-            u.hold = lenientNumber(f[10]);
-            u.role = lenientNumber(f[11]);
+            u.domain = number(f[2], n, "domain");
+            u.move = numberWithLetter(f[3], n, "move");
+            u.rng = number(f[4], n, "rng");
+            u.att = numberWithLetter(f[5], n, "att");
+            u.def = numberWithLetter(f[6], n, "def");
+            u.hit = numberWithLetter(f[7], n, "hit");
+            u.firepwr = numberWithLetter(f[8], n, "firepwr");
+            u.cost = number(f[9], n, "cost");
+            u.hold = number(f[10], n, "hold");
+            u.role = number(f[11], n, "role");
             u.preq = m_codes.find(f[12]);
             u.flags = fitted(f[13], kFlagCount, n, "flags");
         }
@@ -538,11 +576,11 @@ void readRules(std::string_view text, RulesDocument& doc, SourceLines* sourceLin
     Reader(text, doc, sourceLines).run();
 }
 
-RulesDocument loadRulesFile(const std::string& path, const RulesDocument& current)
+RulesDocument loadRulesFile(const std::string& path, const RulesDocument& current, SourceLines* sourceLines)
 {
     const std::string text = runtime::readWholeFile(path, kLargestRulesFile);
     RulesDocument doc = current;
-    readRules(text, doc);
+    readRules(text, doc, sourceLines);
     return doc;
 }
 

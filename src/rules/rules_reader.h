@@ -63,7 +63,8 @@ constexpr std::uint64_t kLargestRulesFile = std::uint64_t(256) << 20;
 
 // Reads the file at `path` over a copy of `current` and returns it: the caller
 // takes the result over only when the whole file was read. A larger file than
-// kLargestRulesFile is refused before it is read.
-RulesDocument loadRulesFile(const std::string& path, const RulesDocument& current);
+// kLargestRulesFile is refused before it is read. `sourceLines` as readRules.
+RulesDocument loadRulesFile(const std::string& path, const RulesDocument& current,
+                            SourceLines* sourceLines = nullptr);
 
 } // namespace rules

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,12 +22,24 @@ struct CutText {
     std::size_t width = 0;     // characters kept
 };
 
+// A number field whose text is not one whole number, which the reader read
+// leniently (its leading digits, or 0): "1O" as 1, "O5" as 0.
+struct LenientNumber {
+    Section section;
+    int record = 0;            // record number, from 1
+    std::string field;         // the field's name, as the dump names it; empty for a cosmic value
+    std::string text;          // the field as the file has it
+    std::int32_t value = 0;    // what was read
+    bool letterMissing = false; // a unit's number that ends in a digit where its letter belongs ("10" for "1.")
+};
+
 struct SourceLines {
     // Line numbers count from 1; 0 stands for "not in the file".
     std::array<int, kSectionCount> keywordLine{};
     // Element i is the line of record i + 1 (of the section's last reading).
     std::array<std::vector<int>, kSectionCount> recordLines;
     std::vector<CutText> cutTexts;
+    std::vector<LenientNumber> lenientNumbers;
     // The line at which the reader stopped with an error; 0 when it did not.
     int failedLine = 0;
 

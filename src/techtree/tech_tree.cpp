@@ -148,7 +148,10 @@ TechTree buildTechTree(const rules::RulesDocument& doc, const TreeOptions& optio
                 }
             }
         }
-        if (node.placement == Placement::Tree) {
+        // An advance that is never available has no arrows in; one whose other
+        // prerequisite the table lacks keeps those it has, so that what it
+        // needs still shows (and its mark names what is missing).
+        if (node.placement != Placement::NotUsed) {
             for (size_t k = 0; k < preqs.size(); ++k) {
                 if (!exists(preqs[k]) || (k == 1 && preqs[1] == preqs[0]))
                     continue;

@@ -29,8 +29,10 @@ struct TechNode {
     friend bool operator==(const TechNode&, const TechNode&) = default;
 };
 
-// `from` and `to` index TechTree::nodes. Set-apart advances have no incoming
-// edges: their prerequisites are not met, whatever the other one is.
+// `from` and `to` index TechTree::nodes. "Not used" advances have no incoming
+// edges: they are never available, whatever the other prerequisite is. An
+// advance set apart for a missing prerequisite has the edges of the
+// prerequisites the table holds.
 struct TechEdge {
     int from = 0;
     int to = 0;

@@ -296,7 +296,69 @@ TEST_F(Toolkit, CheckReportsLikeACompilerWithTheExitStatusOfALinter)
     EXPECT_EQ(Json::parse(asJson.out), Json::parse(R"([{"line":346,"severity":"error","section":"@UNITS",)"
                                                    R"("record":"Clubmen","recordNumber":3,"message":)"
                                                    R"("@UNITS, Clubmen: prerequisite 'Xyz' is no advance code )"
-                                                   R"(the game knows"}])"));
+                                                   R"(the game knows","path":"/units/2/preq"}])"));
+
+    // Faults planted in the clean file's text, one case each: numbers read
+    // leniently, and prerequisites that can never be had. Each finding's
+    // JSON Pointer names its field in `rules dump`.
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> edits;  // a line's text and what replaces it
+        std::string out;    // the findings, "LINE: warning: MESSAGE" each
+        std::vector<std::string> paths;
+    };
+    const std::string cleanText = readFile(path("clean.txt"));
+    const Case cases[] = {
+        {"an improvement's cost with a letter O for a zero",
+         {{"Market Square,            7,", "Market Square,            1O,"}},
+         "187: warning: @IMPROVE, Market Square: cost '1O' is not a number; read as 1\n", {"/improvements/5/cost"}},
+        {"an advance's AI value starting with a letter",
+         {{"Espionage,          3,-1,", "Espionage,          O5,-1,"}},
+         "100: warning: @CIVILIZE, Espionage: AI value 0 is outside 1 to 8\n"
+         "100: warning: @CIVILIZE, Espionage: AI value 'O5' is not a number; read as 0\n",
+         {"/advances/27/aiValue", "/advances/27/aiValue"}},
+        {"a unit's attack without digits, and its move without its letter",
+         {{"Clubmen,      Feu, 0, 1.,0,  1a,", "Clubmen,      Feu, 0, 10,0,  xa,"}},
+         "346: warning: @UNITS, Clubmen: move '10' has no letter after its number; read as 1\n"
+         "346: warning: @UNITS, Clubmen: attack 'xa' is not a number; read as 0\n",
+         {"/units/2/move", "/units/2/att"}},
+        {"a cosmic value",
+         {{"3       ; Road movement multiplier", "3x      ; Road movement multiplier"}},
+         "21: warning: @COSMIC, roadMultiplier: '3x' is not a number; read as 3\n", {"/cosmic/0"}},
+        {"an advance that is not used, and one that needs it",
+         {{"Guerrilla Warfare,  3,-2,  Cmn, Tac,", "Guerrilla Warfare,  3,-2,  Cmn, no,"},
+          {"Espionage,          3,-1,  Dem, Tac,", "Espionage,          3,-1,  Dem, Gue,"}},
+         "100: warning: @CIVILIZE, Espionage: prerequisite 2 'Gue' (Guerrilla Warfare) can never be had: it is not "
+         "used\n"
+         "362: warning: @UNITS, Partisans: prerequisite 'Gue' (Guerrilla Warfare) can never be had: it is not used\n"
+         "390: warning: @UNITS, Secret Agent: prerequisite 'Esp' (Espionage) can never be had: it needs an advance "
+         "that is not used\n",
+         {"/advances/27/preq2", "/units/18/preq", "/units/46/preq"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = cleanText;
+        for (const auto& [before, after] : c.edits) {
+            const std::size_t at = text.find(before);
+            ASSERT_NE(at, std::string::npos) << before;
+            text.replace(at, before.size(), after);
+        }
+        writeFile(path("planted.txt"), text);
+        const ToolRun r = run({"rules", "check", path("planted.txt")});
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::string expected;
+        for (std::size_t from = 0; from < c.out.size();) {
+            const std::size_t end = c.out.find('\n', from) + 1;
+            expected += path("planted.txt").string() + ":" + c.out.substr(from, end - from);
+            from = end;
+        }
+        EXPECT_EQ(r.out, expected);
+        const Json findings = Json::parse(run({"rules", "check", "--json", path("planted.txt")}).out);
+        std::vector<std::string> paths;
+        for (const Json& f : findings)
+            paths.push_back(f["path"].get<std::string>());
+        EXPECT_EQ(paths, c.paths);
+    }
 
     // Trouble: an unreadable file exits 1 with a message, wrong usage 2.
     const ToolRun missing = run({"rules", "check", path("missing.txt")});

@@ -35,6 +35,25 @@ std::string packCodes(const std::vector<std::pair<std::uint32_t, int>>& codes)
     return out;
 }
 
+std::string deferredClearStream()
+{
+    // Roots in a pattern, one pixel each, fill entries 6 to 4095 with pairs.
+    std::vector<std::pair<std::uint32_t, int>> codes{{4, 3}};
+    int width = 3;
+    for (std::uint32_t i = 0, nextFree = 6; nextFree < 4096; ++i) {
+        codes.push_back({(i * 7 + i / 5) % 4, width});
+        if (i > 0 && ++nextFree == (1u << width) && width < 12)
+            ++width;
+    }
+    // The table is full: codes of old entries and roots at 12 bits, then the clear code.
+    for (std::uint32_t code : {6u, 4095u, 1u, 2000u, 3u, 4u})
+        codes.push_back({code, 12});
+    // A root, the entry it makes at once (its own string twice), the end.
+    for (std::uint32_t code : {2u, 6u, 5u})
+        codes.push_back({code, 3});
+    return packCodes(codes);
+}
+
 std::string subBlocks(const std::string& data)
 {
     std::string out;
@@ -288,7 +307,6 @@ std::string referenceDecode(const std::string& stream, int c, int width, int hei
         std::vector<std::uint32_t> prefix(4096), suffix(4096);
         std::vector<std::uint8_t> stack;
         std::uint32_t previous = 0;
-        bool overflow = false;
         std::vector<std::uint8_t> row(static_cast<std::size_t>(width));
         int column = 1;
         int rowIndex = 0;
@@ -334,13 +352,10 @@ std::string referenceDecode(const std::string& stream, int c, int width, int hei
         };
         auto grow = [&] {
             ++nextFree;
-            if (nextFree == limit) {
-                if (codeWidth == 12)
-                    overflow = true;
-                else {
-                    limit *= 2;
-                    ++codeWidth;
-                }
+            // A full table stays 12 bits wide and takes no entry until the next clear code.
+            if (nextFree == limit && codeWidth < 12) {
+                limit *= 2;
+                ++codeWidth;
             }
         };
 
@@ -374,7 +389,7 @@ std::string referenceDecode(const std::string& stream, int c, int width, int hei
                 previous = code;
             } else if (code < nextFree) {
                 pushString(code);
-                if (nextFree <= limit) {
+                if (nextFree < 4096) {
                     prefix[nextFree] = previous;
                     suffix[nextFree] = firstOf(code);
                     grow();
@@ -382,7 +397,7 @@ std::string referenceDecode(const std::string& stream, int c, int width, int hei
                 previous = code;
             } else if (code == nextFree) {
                 std::uint8_t first = firstOf(previous);
-                if (nextFree <= limit) {
+                if (nextFree < 4096) {
                     prefix[nextFree] = previous;
                     suffix[nextFree] = first;
                     grow();
@@ -409,10 +424,6 @@ std::string referenceDecode(const std::string& stream, int c, int width, int hei
             }
             if (!readCode(code))
                 return "";
-            // A full table is followed by a clear code or the end code.
-            if (overflow && code != clear && code != end)
-                throw gif::EGifException("Code size overflow");
-            overflow = false;
         }
         return "";
     } catch (const std::exception& e) {

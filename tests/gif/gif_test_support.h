@@ -45,6 +45,13 @@ inline std::string loadOutcome(const std::string& bytes)
 // Codes with their widths, packed least significant bit first.
 std::string packCodes(const std::vector<std::pair<std::uint32_t, int>>& codes);
 
+// A code stream at code size 2 whose encoder lets the table fill and goes on
+// with 12-bit codes, which add no entries, until a clear code comes (a
+// "deferred clear"); then a few codes at 3 bits again. It holds
+// kDeferredClearPixels pixels.
+std::string deferredClearStream();
+constexpr int kDeferredClearPixels = 4102;
+
 // Data cut into sub-blocks of at most 255 bytes, followed by the 0 terminator.
 std::string subBlocks(const std::string& data);
 

@@ -108,8 +108,8 @@ TEST(BadInput, RefusedWithTheirMessages)
         {"end code right after a clear code", fileWith(2, 2, 2, packCodes({{4, 3}, {5, 3}})), "EGifException: Bad code"},
         {"code above the next free code later on", fileWith(8, 2, 2, packCodes({{4, 3}, {1, 3}, {2, 3}, {3, 3}, {9, 4}, {5, 4}})),
          "EGifException: Bad code"},
-        {"full table not followed by a clear code", fileWith(4092, 1, 2, fullTableThen(1)),
-         "EGifException: Code size overflow"},
+        // A deferred clear: codes after a full table are read without adding entries.
+        {"full table followed by a code, not a clear code", fileWith(4092, 1, 2, fullTableThen(1)), ""},
         {"data running out before the end code", fileWith(3, 2, 2, packCodes({{4, 3}, {1, 3}, {2, 3}})),
          "EListError: List index out of bounds (1)"},
         {"no data sub-block at all", fileWith(2, 2, 2, ""), "EListError: List index out of bounds (0)"},

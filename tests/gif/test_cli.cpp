@@ -37,16 +37,18 @@ Result runTool(const std::string& arguments, const TempDir& dir)
     return result;
 }
 
-// Two images: a 4 x 2 one with a comment and a graphic control extension,
-// and an interlaced 1 x 3 one with a local table of 4 entries.
+// Two images: a 4 x 2 one with a comment and a graphic control extension
+// (disposal 1, a delay of 10, transparent index 3), and an interlaced 1 x 3
+// one with a local table of 4 entries; a loop count of 5 after them.
 std::string sampleFile()
 {
     GifBuilder b;
     b.header("GIF89a").screen(5, 3, 0x83, 9, 0).table(16);
     b.raw(std::string("!\xFE\x02hi\x00", 6));
-    b.raw(std::string("!\xF9\x04\x00\x00\x00\x00\x00", 8));
+    b.raw(std::string("!\xF9\x04\x05\x0A\x00\x03\x00", 8));
     b.image(1, 0, 4, 2).data(2, packCodes({{4, 3}, {1, 3}, {2, 3}, {3, 3}, {0, 4}, {3, 4}, {2, 4}, {1, 4}, {0, 4}, {5, 4}}));
     b.image(0, 0, 1, 3, 0xC1).table(4).data(2, packCodes({{4, 3}, {1, 3}, {2, 3}, {3, 3}, {5, 4}}));
+    b.raw(std::string("!\xFF\x0BNETSCAPE2.0\x03\x01\x05\x00\x00", 19));
     b.trailer();
     return b.bytes;
 }
@@ -65,8 +67,30 @@ TEST(GifCommand, InfoPrintsTheStructureAsJson)
   "screenHeight": 3,
   "hasGlobalColorTable": true,
   "globalColorCount": 16,
+  "globalColorTable": [
+    "#000000",
+    "#010203",
+    "#020406",
+    "#030609",
+    "#04080c",
+    "#050a0f",
+    "#060c12",
+    "#070e15",
+    "#081018",
+    "#09121b",
+    "#0a141e",
+    "#0b1621",
+    "#0c1824",
+    "#0d1a27",
+    "#0e1c2a",
+    "#0f1e2d"
+  ],
   "backgroundIndex": 9,
   "aspectRatio": 0,
+  "loopCount": 5,
+  "comments": [
+    "hi"
+  ],
   "images": [
     {
       "left": 1,
@@ -77,6 +101,10 @@ TEST(GifCommand, InfoPrintsTheStructureAsJson)
       "hasLocalColorTable": false,
       "localColorCount": 2,
       "codeSize": 2,
+      "localColorTable": null,
+      "transparentIndex": 3,
+      "delay": 10,
+      "disposal": 1,
       "extensions": [
         "comment",
         "graphicControl"
@@ -91,11 +119,37 @@ TEST(GifCommand, InfoPrintsTheStructureAsJson)
       "hasLocalColorTable": true,
       "localColorCount": 4,
       "codeSize": 2,
+      "localColorTable": [
+        "#000000",
+        "#010203",
+        "#020406",
+        "#030609"
+      ],
+      "transparentIndex": null,
+      "delay": null,
+      "disposal": null,
       "extensions": []
     }
+  ],
+  "trailingExtensions": [
+    "application"
   ]
 }
 )");
+}
+
+// Comments in Latin-1 or any bytes at all: shown, not a failure.
+TEST(GifCommand, InfoShowsCommentsThatAreNotUtf8)
+{
+    TempDir dir;
+    GifBuilder b;
+    b.header("GIF89a").screen(2, 1, 0x81).table(4);
+    b.raw(std::string("!\xFE\x04" "caf\xE9" "\x00", 8));
+    b.image(0, 0, 2, 1).data(2, packCodes({{4, 3}, {1, 3}, {2, 3}, {5, 3}})).trailer();
+    writeFile(dir.file("latin1.gif"), b.bytes);
+    const Result r = runTool("gif info " + dir.file("latin1.gif"), dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"caf\xEF\xBF\xBD\""), std::string::npos) << r.out;
 }
 
 TEST(GifCommand, PixelsAndResave)
@@ -109,7 +163,13 @@ TEST(GifCommand, PixelsAndResave)
         std::string err; // a part of standard error
     };
     const std::string a = dir.file("a.gif");
+    // Codes go on after a full table until a clear code comes.
+    const std::string deferred = dir.file("deferred.gif");
+    writeFile(deferred, oneImageFile(kDeferredClearPixels, 1, 2, 2, deferredClearStream()));
+    std::vector<std::uint8_t> deferredPixels;
+    ASSERT_EQ(referenceDecode(deferredClearStream(), 2, kDeferredClearPixels, 1, false, deferredPixels), "");
     const std::vector<Case> cases = {
+        {"gif pixels " + deferred, 0, std::string(deferredPixels.begin(), deferredPixels.end()), ""},
         {"gif pixels " + a, 0, std::string("\x01\x02\x03\x00\x03\x02\x01\x00", 8), ""},
         {"gif pixels " + a + " 1", 0, std::string("\x01\x02\x03\x00\x03\x02\x01\x00", 8), ""},
         // Interlaced rows 0, 2, 1 in the file: display order on output.
@@ -140,8 +200,19 @@ TEST(GifCommand, ResaveWritesOrLeavesOutputAlone)
     writeFile(dir.file("a.gif"), sampleFile());
     Result r = runTool("gif resave " + dir.file("a.gif") + " " + dir.file("b.gif"), dir);
     ASSERT_EQ(r.status, 0) << r.err;
+    // What the written file leaves out is said, kind by kind.
+    EXPECT_EQ(r.err, "tarvenor-tool: warning: dropped 1 graphic control extension: delays and transparency are lost\n"
+                     "tarvenor-tool: warning: dropped 1 application extension: the loop count and application data "
+                     "are lost\n"
+                     "tarvenor-tool: warning: dropped 1 comment extension: the comment text is lost\n");
     EXPECT_EQ(runTool("gif pixels " + dir.file("b.gif") + " 2", dir).out, std::string("\x01\x03\x02", 3));
-    EXPECT_EQ(runTool("gif info " + dir.file("b.gif"), dir).out.find("comment"), std::string::npos);
+    const std::string info = runTool("gif info " + dir.file("b.gif"), dir).out;
+    EXPECT_EQ(info.find("\"comment\""), std::string::npos);
+    EXPECT_NE(info.find("\"loopCount\": null"), std::string::npos);
+    // A file without extensions resaves without a word.
+    r = runTool("gif resave " + dir.file("b.gif") + " " + dir.file("c.gif"), dir);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
 
     // A failure leaves an existing OUT as it was and creates no new one.
     writeFile(dir.file("bad.gif"), sampleFile().substr(0, 30));

@@ -103,18 +103,65 @@ TEST(IconsCommand, ExportNamesFilesAfterTheUnitsAndImportTakesEitherName)
     EXPECT_TRUE(fs::exists(dir.file("named/02-Sap_p_e_r.png")));
     EXPECT_FALSE(fs::exists(dir.file("named/unit-01.png")));
 
-    // Unit 2 under a unit name, unit 3 under its number, both from other
-    // cells; other files are left alone.
+    // Names carry no spaces, which every script would have to quote.
+    EXPECT_TRUE(fs::exists(dir.file("named/09-Pike_Square.png")));
+    EXPECT_FALSE(fs::exists(dir.file("named/09-Pike Square.png")));
+
+    // Unit 2 under a unit name, unit 3 under its number, unit 5 under a name
+    // with a space as earlier exports wrote it, all from other cells.
     fs::create_directories(dir.file("mixed"));
-    fs::copy_file(dir.file("named/09-Pike Square.png"), dir.file("mixed/02-Anything.png"));
-    fs::copy_file(dir.file("named/10-Stone Thrower.png"), dir.file("mixed/unit-03.PNG"));
-    writeFile(dir.file("mixed/notes.txt"), "not an icon");
-    writeFile(dir.file("mixed/unit-55.png"), "not an icon either");
-    const Result imported = runTool("icons import " + sheet + " " + dir.file("mixed") + " " + dir.file("out.gif"), dir);
+    fs::copy_file(dir.file("named/09-Pike_Square.png"), dir.file("mixed/02-Anything.png"));
+    fs::copy_file(dir.file("named/10-Stone_Thrower.png"), dir.file("mixed/unit-03.PNG"));
+    fs::copy_file(dir.file("named/11-Lancers.png"), dir.file("mixed/05-Shield Bearers.png"));
+    const std::string importMixed = "icons import " + sheet + " " + dir.file("mixed") + " " + dir.file("out.gif");
+    Result imported = runTool(importMixed, dir);
     ASSERT_EQ(imported.status, 0) << imported.err;
+    EXPECT_EQ(imported.err, "");
     EXPECT_EQ(iconOf(dir.file("out.gif"), 2), iconOf(sheet, 9));
     EXPECT_EQ(iconOf(dir.file("out.gif"), 3), iconOf(sheet, 10));
     EXPECT_EQ(iconOf(dir.file("out.gif"), 4), iconOf(sheet, 4));
+    EXPECT_EQ(iconOf(dir.file("out.gif"), 5), iconOf(sheet, 11));
+
+    // Files that are no icon's are named, and nothing is written unless asked.
+    fs::remove(dir.file("out.gif"));
+    const std::vector<std::string> misnamed = {"Slingers.png", "UNIT-05.PNG", "notes.txt", "unit-5.png", "unit-55.png"};
+    for (const std::string& name : misnamed)
+        writeFile(dir.file("mixed/" + name), "not an icon");
+    const std::string why = ": not used: icons are named unit-01.png to unit-54.png, or 01-NAME.png to 54-NAME.png\n";
+    std::string named;
+    for (const std::string& name : misnamed)
+        named += "tarvenor-tool: " + dir.file("mixed/" + name) + why;
+    imported = runTool(importMixed, dir);
+    EXPECT_EQ(imported.status, 1);
+    EXPECT_EQ(imported.err,
+              named + "tarvenor-tool: nothing written; --ignore-others imports the icons without these files\n");
+    EXPECT_FALSE(fs::exists(dir.file("out.gif")));
+    imported = runTool(importMixed + " --ignore-others", dir);
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    std::string warned;
+    for (const std::string& name : misnamed)
+        warned += "tarvenor-tool: warning: " + dir.file("mixed/" + name) + why;
+    EXPECT_EQ(imported.err, warned);
+    EXPECT_EQ(iconOf(dir.file("out.gif"), 5), iconOf(sheet, 11));
+
+    // A second export would replace icons drawn since the first: refused,
+    // and nothing is written, unless --force.
+    const std::string exported = readFile(dir.file("named/01-Pioneers.png"));
+    writeFile(dir.file("named/01-Pioneers.png"), "drawn since");
+    fs::remove(dir.file("named/02-Sap_p_e_r.png"));
+    writeFile(dir.file("named/notes.txt"), "kept");
+    const std::string exportAgain = "icons export --rules " + dir.file("rules.txt") + " " + sheet + " " + dir.file("named");
+    Result again = runTool(exportAgain, dir);
+    EXPECT_EQ(again.status, 1);
+    EXPECT_EQ(again.err, "tarvenor-tool: " + dir.file("named/01-Pioneers.png")
+                             + " exists (and 52 more of the icons); --force replaces them\n");
+    EXPECT_EQ(readFile(dir.file("named/01-Pioneers.png")), "drawn since");
+    EXPECT_FALSE(fs::exists(dir.file("named/02-Sap_p_e_r.png")));
+    again = runTool(exportAgain + " --force", dir);
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(readFile(dir.file("named/01-Pioneers.png")), exported);
+    EXPECT_TRUE(fs::exists(dir.file("named/02-Sap_p_e_r.png")));
+    EXPECT_EQ(readFile(dir.file("named/notes.txt")), "kept");
 
     // The same unit under both names is a mistake, not a choice.
     fs::copy_file(dir.file("named/11-Lancers.png"), dir.file("mixed/unit-02.png"));

@@ -471,8 +471,10 @@ TEST(LzwDecoder, TolerancesAndRefusals)
     }
 }
 
-// A full table takes a clear code or the end code; any other code is refused.
-TEST(LzwDecoder, FullTableMustBeFollowedByClearOrEnd)
+// A full table is cleared later, not at once: codes after it are read at 12
+// bits and add no entry until the clear code (a "deferred clear"), or the
+// stream ends.
+TEST(LzwDecoder, FullTableReadsOnAtTwelveBitsUntilClear)
 {
     // 4094 codes after the clear fill a table of code size 2 (first code 6).
     auto streamWith = [](std::uint32_t last) {
@@ -489,18 +491,41 @@ TEST(LzwDecoder, FullTableMustBeFollowedByClearOrEnd)
         codes.push_back({last, 12});
         if (last == 4)
             codes.push_back({1, 3});
-        codes.push_back({5, 3});
+        codes.push_back({5, last == 4 ? 3 : 12});
         return packCodes(codes);
     };
-    const int pixels = 4092;
+    // 4091 pixels of 0 fill the table; then what the last code adds.
+    const int pixels = 4092, filled = 4091;
     std::vector<std::uint8_t> reference, ours;
-    for (auto [last, outcome] : std::vector<std::pair<std::uint32_t, std::string>>{
-             {1, "EGifException: Code size overflow"}, {6, "EGifException: Code size overflow"}, {5, ""}, {4, ""}}) {
+    for (auto [last, tail] : std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>>{
+             {1, {1}}, {6, {0, 0}}, {4095, {0, 0}}, {5, {}}, {4, {1}}}) {
         SCOPED_TRACE(last);
         const std::string stream = streamWith(last);
-        EXPECT_EQ(referenceDecode(stream, 2, pixels, 2, false, reference), outcome);
-        EXPECT_EQ(fastDecode(stream, 2, pixels, 2, false, ours), outcome);
+        EXPECT_EQ(referenceDecode(stream, 2, pixels, 2, false, reference), "");
+        EXPECT_EQ(fastDecode(stream, 2, pixels, 2, false, ours), "");
         EXPECT_EQ(ours, reference);
+        std::vector<std::uint8_t> expected(pixels * 2, 0);
+        std::copy(tail.begin(), tail.end(), expected.begin() + filled);
+        EXPECT_EQ(ours, expected);
+    }
+
+    // Roots in a pattern, then old entries and roots at 12 bits, a clear code
+    // and codes at 3 bits again.
+    const std::string stream = deferredClearStream();
+    std::vector<std::uint8_t> expected;
+    for (std::uint32_t i = 0; i < 4091; ++i)
+        expected.push_back(static_cast<std::uint8_t>((i * 7 + i / 5) % 4));
+    auto entry = [&](std::size_t k) { return std::vector<std::uint8_t>{expected[k - 6], expected[k - 5]}; };
+    for (const auto& piece : {entry(6), entry(4095), std::vector<std::uint8_t>{1}, entry(2000),
+                              std::vector<std::uint8_t>{3, 2, 2, 2}})
+        expected.insert(expected.end(), piece.begin(), piece.end());
+    ASSERT_EQ(expected.size(), std::size_t(kDeferredClearPixels));
+    for (bool interlaced : {false, true}) {
+        SCOPED_TRACE(interlaced);
+        EXPECT_EQ(referenceDecode(stream, 2, kDeferredClearPixels / 2, 2, interlaced, reference), "");
+        EXPECT_EQ(fastDecode(stream, 2, kDeferredClearPixels / 2, 2, interlaced, ours), "");
+        EXPECT_EQ(ours, reference);
+        EXPECT_EQ(ours, expected); // two rows come in the same order interlaced
     }
 }
 

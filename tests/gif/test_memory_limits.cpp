@@ -161,6 +161,7 @@ TEST(MemoryLimits, HostileFilesAreReadOrRefusedInBoundedMemory)
         std::string name;
         std::function<std::string()> make;
         std::string refusal; // "" when the file is read
+        std::string resaveWarning = ""; // what a resave of a file that is read says it drops
     };
     const std::int64_t maxPixels = gif::TGifFile::kMaxPixels;
     const std::vector<Case> cases = {
@@ -183,8 +184,10 @@ TEST(MemoryLimits, HostileFilesAreReadOrRefusedInBoundedMemory)
          "The file has more pixels in its images than the limit of 134217728"},
         // Just within the limits: read.
         {"65536 images of 1 x 1", [] { return tinyImages(65536); }, ""},
-        {"16 MB of extension data in one-byte sub-blocks", [] { return commentOfTinySubBlocks(8388608); }, ""},
-        {"65535 empty comments", [] { return emptyComments(65535); }, ""},
+        {"16 MB of extension data in one-byte sub-blocks", [] { return commentOfTinySubBlocks(8388608); }, "",
+         "warning: dropped 1 comment extension: the comment text is lost"},
+        {"65535 empty comments", [] { return emptyComments(65535); }, "",
+         "warning: dropped 65535 comment extensions: the comment text is lost"},
         {"flat images of as many pixels as allowed",
          [maxPixels] {
              std::string file = header(16384, 4096);
@@ -208,7 +211,9 @@ TEST(MemoryLimits, HostileFilesAreReadOrRefusedInBoundedMemory)
             const Outcome outcome = runLimited(arguments, dir);
             if (c.refusal.empty()) {
                 EXPECT_EQ(outcome.status, 0) << outcome.err;
-                EXPECT_EQ(outcome.err, "");
+                const bool resave = std::string(command) == "resave";
+                EXPECT_EQ(outcome.err,
+                          resave && !c.resaveWarning.empty() ? "tarvenor-tool: " + c.resaveWarning + "\n" : "");
             } else {
                 EXPECT_EQ(outcome.status, 1);
                 EXPECT_EQ(outcome.err, "tarvenor-tool: " + c.refusal + "\n");

@@ -271,3 +271,14 @@ TEST(Peers, EndCodeAfterAFullTableLikeGiflib)
     }
     EXPECT_EQ(files, 3);
 }
+
+// An encoder may let the code table fill and go on with 12-bit codes until a
+// later clear code; giflib reads such a file, and we read it to its pixels.
+TEST(Peers, DeferredClearDecodesAsGiflibDoes)
+{
+    TempDir dir;
+    const std::string path = dir.file("deferred.gif");
+    writeFile(path, oneImageFile(kDeferredClearPixels / 2, 2, 2, 2, deferredClearStream()));
+    expectSameAsGiflib(path, false, false, 1);
+    expectResavedLikeGiflib(path, dir.file("resaved.gif"));
+}

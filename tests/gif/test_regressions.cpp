@@ -1,6 +1,8 @@
 // Inputs that once failed (found by fuzzing) and the seed files: each loads or
 // is refused with the codec's exception; what loads saves, loads back to the
 // same pixels and saves again to the same bytes.
+#include "gif_test_support.h"
+
 #include "gif/pixel_arrays.h"
 #include "gif/gif_exception.h"
 #include "gif/gif_file.h"
@@ -65,3 +67,29 @@ TEST(Regressions, DataBoundHoldsForFlatPictures)
         }
     }
 }
+
+// A stream whose table never clears holds more pixels per bit than any that
+// clears it: each 12-bit code after a full table may repeat the longest string.
+TEST(Regressions, DataBoundHoldsForStreamsThatNeverClear)
+{
+    for (int repeats : {0, 1, 100, 10000}) {
+        // Code size 2: a root, then each new entry at once (strings of 2 to
+        // 4091 bytes), then the longest one again and again.
+        std::vector<std::pair<std::uint32_t, int>> codes{{4, 3}, {0, 3}};
+        double pixels = 1;
+        int width = 3;
+        for (std::uint32_t code = 6; code < 4096; ++code) {
+            codes.push_back({code, width});
+            pixels += code - 4;
+            if (code + 1 == (1u << width) && width < 12)
+                ++width;
+        }
+        for (int i = 0; i < repeats; ++i) {
+            codes.push_back({4095, 12});
+            pixels += 4091;
+        }
+        const std::string stream = testsupport::packCodes(codes);
+        EXPECT_GE(gif::MaxPixelsFromData(std::int64_t(stream.size()), 2), pixels) << repeats << " repeats";
+    }
+}
+

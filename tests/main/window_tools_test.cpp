@@ -198,6 +198,49 @@ TEST(CheckReport, FindsWhatTheToolFindsAndSaysWhenThereIsNothing)
     report.openRow(0);
 }
 
+// A number the reader read leniently is in no table: the window learns it
+// from the load, and warns of it as the tool does, until the field changes.
+TEST(CheckReport, WarnsOfNumbersReadLenientlyUntilTheyChange)
+{
+    WindowFixture f;
+    std::string text = readFile(samplePath());
+    const std::string market = "Market Square,            7,";
+    const std::size_t at = text.find(market);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, market.size(), "Market Square,            1O,");
+    writeFile(f.path("rules.txt"), text);
+    f.load(f.path("rules.txt"));
+
+    const std::string warning = "@IMPROVE, Market Square: cost '1O' is not a number; read as 1";
+    auto messages = [](const std::vector<rules::Finding>& findings) {
+        std::vector<std::string> all;
+        for (const rules::Finding& finding : findings)
+            all.push_back(finding.message);
+        return all;
+    };
+    std::vector<std::string> inFile = messages(rules::checkRulesText(text));
+    ASSERT_NE(std::find(inFile.begin(), inFile.end(), warning), inFile.end());
+
+    bool checked = false;
+    whenModalOpens(f.window.get(), [&](QDialog* dialog) {
+        auto* report = qobject_cast<CheckReport*>(dialog);
+        ASSERT_NE(report, nullptr);
+        std::vector<std::string> inWindow = messages(report->findings());
+        std::sort(inWindow.begin(), inWindow.end());
+        std::sort(inFile.begin(), inFile.end());
+        EXPECT_EQ(inWindow, inFile);
+        // Typed anew, the value is no longer the file's misreading.
+        f.window->document().improvements.records[5].cost = 10;
+        report->refresh();
+        const std::vector<std::string> after = messages(report->findings());
+        EXPECT_EQ(std::find(after.begin(), after.end(), warning), after.end());
+        checked = true;
+        report->reject();
+    });
+    f.button("CheckRules")->click();
+    EXPECT_TRUE(checked);
+}
+
 TEST(DroppedFiles, RulesFilesAndPicturesLoadOthersAreRefused)
 {
     WindowFixture f;

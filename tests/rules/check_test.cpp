@@ -1,6 +1,7 @@
 // The rules check: a clean file gives no finding, and each small change of it
 // gives the one finding it should, at its line. Plus the check on tables in
 // memory, without source lines.
+#include "rules/field_changes.h"
 #include "rules/rules_check.h"
 #include "rules/rules_reader.h"
 #include "rules/rules_writer.h"
@@ -189,6 +190,41 @@ TEST(RulesCheck, TablesInMemoryAreCheckedWithoutLines)
     EXPECT_EQ(pioneers->section, Section::Units);
     EXPECT_EQ(pioneers->record, 1);
     EXPECT_EQ(pioneers->recordName, "Pioneers");
+}
+
+// Each finding names what it is about as a JSON Pointer into the dump: the
+// field where there is one, else the record or the section.
+TEST(RulesCheck, FindingsPointAtTheirField)
+{
+    struct Case {
+        const char* what;
+        std::string path;       // the field set
+        std::string value;
+        std::string findingPath;
+    };
+    const std::vector<Case> cases = {
+        {"a unit's attack out of range", "/units/2/att", "120", "/units/2/att"},
+        {"a leader's title with a comma", "/leaders/1/titles/3/1", "Queen, x", "/leaders/1/titles/3/1"},
+        {"a cosmic value out of range", "/cosmic/4", "1000", "/cosmic/4"},
+        {"an improvement's prerequisite the game lacks", "/improvements/5/preq", "Xyz", "/improvements/5/preq"},
+        {"an advance that needs itself", "/advances/7/preq1", "Bri", "/advances/7"},
+        {"two orders with one key", "/orders/3/key", "F", "/orders/3/key"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RulesDocument doc;
+        readRules(cleanText(), doc);
+        setFieldText(doc, c.path, c.value);
+        const std::vector<Finding> findings = checkRules(doc);
+        ASSERT_EQ(findings.size(), 1u) << describe(findings);
+        EXPECT_EQ(findings[0].path, c.findingPath);
+    }
+    RulesDocument doc;
+    readRules(cleanText(), doc);
+    doc.caravan.resize(3);
+    const std::vector<Finding> missing = checkRules(doc);
+    ASSERT_EQ(missing.size(), 1u) << describe(missing);
+    EXPECT_EQ(missing[0].path, "/caravan");
 }
 
 TEST(RulesCheck, NotingLinesChangesNothingTheReaderReads)

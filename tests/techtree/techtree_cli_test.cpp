@@ -65,6 +65,31 @@ TEST_F(TechTreeCli, WritesSvgOrGraphvizSourceByTheExtension)
     EXPECT_NE(source.find("label=Alphabet"), std::string::npos);
 }
 
+// A prerequisite code the game does not know is marked on the box, and the
+// known one is still drawn: Astronomy keeps its arrow from Mysticism.
+TEST_F(TechTreeCli, AnUnknownPrerequisiteIsMarkedAndTheKnownOneDrawn)
+{
+    std::string text = readFile(kSample);
+    const std::string astronomy = "Astronomy,          4, 1,  Mys, Mat,";
+    const std::size_t at = text.find(astronomy);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, astronomy.size(), "Astronomy,          4, 1,  Mys, Zzz,");
+    const std::string rules = path("rules.txt").string();
+    std::ofstream(rules, std::ios::binary) << text;
+
+    const ToolRun dot = run({"rules", "techtree", rules, path("tree.dot").string()});
+    EXPECT_EQ(dot.status, 0) << dot.err;
+    const std::string source = readFile(path("tree.dot"));
+    EXPECT_NE(source.find("label=\"Astronomy\\n[Missing prerequisite \\\"Zzz\\\"]\""), std::string::npos) << source;
+    // Nodes are named by record: Mysticism is advance 57, Astronomy advance 4.
+    EXPECT_NE(source.find("a57 -> a4;"), std::string::npos);
+
+    const ToolRun svg = run({"rules", "techtree", rules, path("tree.svg").string()});
+    EXPECT_EQ(svg.status, 0) << svg.err;
+    const std::string picture = readFile(path("tree.svg"));
+    EXPECT_NE(picture.find("Missing prerequisite &quot;Zzz&quot;"), std::string::npos);
+}
+
 TEST_F(TechTreeCli, FailuresGiveTheirStatusAndMessageAndLeaveOutAlone)
 {
     const std::string bad = path("bad.txt").string();

@@ -146,7 +146,7 @@ TEST(TechTree, LayoutsOfHandMadeTablesAndTheSample)
             EXPECT_EQ(n.placement, it == c.apart.end() ? Placement::Tree : it->second) << n.name;
             EXPECT_EQ(n.mark.empty(), n.placement == Placement::Tree) << n.name;
             for (const TechEdge& e : tree.edges)
-                EXPECT_FALSE(e.to == n.record - 1 && n.placement != Placement::Tree) << "no arrow into " << n.name;
+                EXPECT_FALSE(e.to == n.record - 1 && n.placement == Placement::NotUsed) << "no arrow into " << n.name;
         }
         laidOut(tree);
     }
@@ -161,6 +161,35 @@ TEST(TechTree, DiamondLayersAndEdges)
     for (const NodeBox& n : layout.nodes)
         layers.push_back(n.layer);
     EXPECT_EQ(layers, (std::vector<int>{0, 1, 1, 2, 1}));
+}
+
+// A prerequisite the table lacks is marked on the box; the one it holds is
+// still drawn, and counts among what the advance needs.
+TEST(TechTree, KnownPrerequisitesOfAnAdvanceWithAMissingOneAreDrawn)
+{
+    struct Case {
+        const char* what;
+        rules::AdvanceRef preq1, preq2;
+        std::vector<std::string> unknownCodes;
+        std::string mark;
+    };
+    const std::vector<Case> cases = {
+        {"an unknown code second", 2, rules::kFirstUnknownAdvance, {"Zzz"}, "Missing prerequisite \"Zzz\""},
+        {"an unknown code first", rules::kFirstUnknownAdvance, 2, {"Zzz"}, "Missing prerequisite \"Zzz\""},
+        {"an advance beyond the table", 2, 40, {}, "Missing prerequisite \"Iro\""},
+        {"an empty code", 2, rules::kAdvanceEmpty, {}, "Missing prerequisite (empty code)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rules::RulesDocument doc = document({{"Root"}, {"Mysticism", 1}, {"Astronomy", c.preq1, c.preq2}});
+        doc.unknownAdvanceCodes = c.unknownCodes;
+        const TechTree tree = buildTechTree(doc);
+        EXPECT_EQ(tree.nodes[2].placement, Placement::MissingPrerequisite);
+        EXPECT_EQ(tree.nodes[2].mark, c.mark);
+        EXPECT_EQ(ancestorsOf(tree, 2), (std::vector<int>{0, 1}));
+        EXPECT_NE(std::find(tree.edges.begin(), tree.edges.end(), TechEdge{1, 2, false}), tree.edges.end());
+        laidOut(tree);
+    }
 }
 
 TEST(TechTree, MarksNameWhyAnAdvanceIsApart)

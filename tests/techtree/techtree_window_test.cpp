@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QImage>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -274,6 +275,23 @@ TEST(TechTreeWindow, SelectingHighlightsExactlyTheAncestorsAndDescendants)
     EXPECT_EQ(f.window()->selectedAdvance(), 0);
     EXPECT_EQ(withEmphasis(f.scene(), Emphasis::Plain).size(), 10u);
     EXPECT_EQ(f.list()->currentRow(), row);
+}
+
+// An advance with a prerequisite code the game does not know still shows the
+// one it has: Astronomy needs Mysticism and, through it, Root.
+TEST(TechTreeWindow, AnAdvanceWithAnUnknownPrerequisiteNeedsTheKnownOne)
+{
+    TreeFixture f([](rules::RulesDocument& doc) {
+        doc = testsupport::withAdvances({{"Root"}, {"Mysticism", 1}, {"Astronomy", 2, rules::kFirstUnknownAdvance}}, doc);
+        doc.unknownAdvanceCodes = {"Zzz"};
+    });
+    f.openTree();
+    f.clickOn(3);
+    ASSERT_EQ(f.window()->selectedAdvance(), 3);
+    EXPECT_EQ(withEmphasis(f.scene(), Emphasis::Ancestor), (std::set<int>{1, 2}));
+    const QString status = f.window()->findChild<QLabel*>("Status")->text();
+    EXPECT_TRUE(status.contains("needs <font color=\"")) << status.toStdString();
+    EXPECT_TRUE(status.contains(">2 advances</font> and opens")) << status.toStdString();
 }
 
 TEST(TechTreeWindow, SelectionFollowsBothWays)
