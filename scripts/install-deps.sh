@@ -10,7 +10,8 @@ packages=(
   libgtest-dev libgmock-dev
   libgif-dev giflib-tools gifsicle imagemagick
   liblodepng-dev libgraphviz-dev libexpat1-dev
-  xvfb xauth openbox
+  xvfb xauth openbox xclip
+  bash-completion
   fonts-dejavu-core
 )
 for flag in "$@"; do

@@ -1,7 +1,9 @@
 // libFuzzer target for `rules from-json` and `rules patch`: the input is taken
-// as JSON, read as a dump, and applied as a JSON Patch to the sample's dump.
-// Neither may crash or read outside its data; JSON that does not fit or a patch
-// that does not apply is refused with the tool's own errors. What is accepted
+// as JSON, read as a dump, and applied as a JSON Patch to the sample's dump as
+// the tool applies one. Neither may crash or read outside its data; input that
+// is no JSON the tool takes, JSON that does not fit or a patch that does not
+// apply is refused with the tool's own errors, and only those are caught here,
+// so that any other exception stops the run as the fault it is. What is accepted
 // must write a file that reads back, and whose dump read through from-json
 // writes the same bytes again (`dump F | from-json -` = `resave F`).
 #include "rules_json/rules_json.h"
@@ -61,10 +63,10 @@ void fromJson(const rules_json::Json& json)
 
 void patch(const rules_json::Json& json)
 {
-    rules_json::Json patched;
+    rules_json::Json patched = *sampleDump;
     try {
-        patched = rules_json::applyJsonPatch(*sampleDump, json, "patch");
-    } catch (const std::runtime_error&) {
+        rules_json::applyJsonPatch(patched, json, "patch");
+    } catch (const rules_json::JsonPatchError&) {
         return;
     }
     fromJson(patched);
@@ -78,7 +80,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     try {
         rules::RulesDocument sample;
         rules::readRules(runtime::readWholeFile(TRE_SAMPLE_RULES), sample);
-        dump = rules_json::rulesToJsonValue(sample);
+        dump = rules_json::rulesToJsonValue(sample, rules_json::UnknownCodes::AsText);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "cannot read the sample %s: %s\n", TRE_SAMPLE_RULES, e.what());
         std::abort();
@@ -92,8 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     rules_json::Json json;
     try {
-        json = rules_json::Json::parse(input);
-    } catch (const rules_json::Json::parse_error&) {
+        json = rules_json::parseJson(input, "input");
+    } catch (const rules_json::JsonInputError&) {
         return 0;
     }
     fromJson(json);

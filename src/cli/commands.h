@@ -3,11 +3,17 @@
 // 0 success, 1 failure (message on standard error), 2 wrong usage.
 #pragma once
 
-#include "rules/rules_document.h"
-
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
+
+namespace gif {
+class TGifFile;
+}
+namespace rules {
+struct RulesDocument;
+}
 
 namespace cli {
 
@@ -22,20 +28,27 @@ int runRulesCheck(const std::vector<std::string>& args, std::ostream& out, std::
 int runRulesDiff(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runRulesPatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runRulesFromJson(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// `rules export-csv` and `rules import-csv`; `rules refs` (exit 0 found, 1 none, 2 trouble).
+int runRulesCsv(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runRulesRefs(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runRulesMerge(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-// The arguments after the command's name, apart from an optional "--json"
-// anywhere among them, which sets `json`. False when "--json" comes twice.
-bool splitJsonFlag(const std::vector<std::string>& args, std::vector<std::string>& rest, bool& json);
-// The rules file named on the command line; "/dev/null" stands for a file
-// with no records, as git passes it for a file added or removed.
-rules::RulesDocument loadRulesArgument(const std::string& path);
 
 int runGifCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-int runIconsCommand(const std::vector<std::string>& args, std::ostream& err);
+// Reads the picture at `path`, or on standard input for "-", into `file`.
+void loadPicture(gif::TGifFile& file, const std::string& path);
+int runIconsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 // `rules techtree`: args start with "techtree".
-int runTechTreeCommand(const std::vector<std::string>& args, std::ostream& err);
+int runTechTreeCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-// The usage text of the whole tool.
-std::string usageText();
+// The rules file at `path`, or on standard input for "-"; "/dev/null" stands
+// for a file with no records, as git passes it for a file added or removed.
+rules::RulesDocument loadRules(const std::string& path);
+// Saves the rules file at `path` as rules::saveRulesFile does, or writes it to `out` for "-".
+void saveRules(const std::string& path, const rules::RulesDocument& doc, std::ostream& out);
+
+// The usage of one command ("rules", "patch"), of a group of commands
+// ("rules"), or of the whole tool (both empty); empty when there is no such
+// command.
+std::string usageText(std::string_view group = {}, std::string_view command = {});
 
 } // namespace cli

@@ -1,10 +1,12 @@
 // tarvenor-tool gif info|pixels|resave: the codec from the command line.
+#include "command_line.h"
 #include "commands.h"
 #include "reporting.h"
 
 #include "gif/extension_summary.h"
 #include "gif/gif_file.h"
 #include "runtime/exceptions.h"
+#include "runtime/file_io.h"
 
 #include <nlohmann/json.hpp>
 
@@ -106,6 +108,16 @@ bool parseImageNumber(const std::string& text, long& number)
 
 } // namespace
 
+void cli::loadPicture(gif::TGifFile& file, const std::string& path)
+{
+    runtime::namingFile(inputName(path), [&] {
+        if (path == "-")
+            file.LoadFromMemory(readInput(path, runtime::kNoSizeLimit));
+        else
+            file.LoadFromFile(path);
+    });
+}
+
 int cli::runGifCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
 #ifdef __GLIBC__
@@ -116,47 +128,57 @@ int cli::runGifCommand(const std::vector<std::string>& args, std::ostream& out, 
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
     mallopt(M_TOP_PAD, 64 << 20);
 #endif
-    if (args.empty())
-        return printUsageError(err, "gif needs a command: info, pixels or resave");
-    const std::string& command = args[0];
+    const std::string command = args.empty() ? std::string() : args[0];
     if (command == "info") {
-        if (args.size() != 2)
-            return printUsageError(err, "gif info takes one FILE");
+        const Arguments a = commandArguments(args, {}, 1, 1, "gif info takes one FILE");
         return runReportingFailures(err, [&] {
             gif::TGifFile file;
-            file.LoadFromFile(args[1]);
+            loadPicture(file, a.operands[0]);
             // Comments are bytes in no particular encoding: what is not UTF-8 shows as U+FFFD.
             out << describe(file).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
             return kExitOk;
         });
     }
     if (command == "pixels") {
-        if (args.size() != 2 && args.size() != 3)
-            return printUsageError(err, "gif pixels takes FILE and an optional image number");
+        const Arguments a = commandArguments(args, {}, 1, 2, "gif pixels takes FILE and an optional image number");
         long number = 1;
-        if (args.size() == 3 && !parseImageNumber(args[2], number))
-            return printUsageError(err, "the image number must be a whole number from 1: '" + args[2] + "'");
+        if (a.operands.size() == 2 && !parseImageNumber(a.operands[1], number))
+            throw UsageError("the image number must be a whole number from 1: '" + a.operands[1] + "'");
         return runReportingFailures(err, [&] {
             gif::TGifFile file;
-            file.LoadFromFile(args[1]);
-            if (static_cast<std::size_t>(number) > file.Images.size())
-                throw runtime::EListError(number - 1);
+            loadPicture(file, a.operands[0]);
+            if (const std::size_t count = file.Images.size(); static_cast<std::size_t>(number) > count)
+                throw runtime::EFileError(inputName(a.operands[0]), "there is no image " + std::to_string(number)
+                                                                     + ": the picture has " + std::to_string(count)
+                                                                     + (count == 1 ? " image" : " images"));
             const gif::TBigByteArray& cells = file.Images[static_cast<std::size_t>(number - 1)]->Pixels.Cells();
             out.write(reinterpret_cast<const char*>(cells.Memory()), static_cast<std::streamsize>(cells.Count()));
             return kExitOk;
         });
     }
     if (command == "resave") {
-        if (args.size() != 3)
-            return printUsageError(err, "gif resave takes IN and OUT");
+        const Arguments a = commandArguments(args, {}, 2, 2, "gif resave takes IN and OUT");
+        const std::string& source = a.operands[0];
+        const std::string& target = a.operands[1];
         return runReportingFailures(err, [&] {
             gif::TGifFile file;
-            file.LoadAndSave(args[1], args[2]);
+            if (source != "-" && target != "-") {
+                runtime::namingFile(source, [&] { file.LoadAndSave(source, target); });
+            } else {
+                loadPicture(file, source);
+                runtime::namingFile(inputName(target), [&] {
+                    if (target == "-")
+                        file.SaveToStream(out);
+                    else
+                        file.SaveToFile(target);
+                });
+            }
             // The format we write has no extensions; say what that cost.
             for (const std::string& dropped : gif::DroppedExtensions(file))
                 printError(err, "warning: " + dropped);
             return kExitOk;
         });
     }
-    return printUsageError(err, "unknown gif command '" + command + "'");
+    throw UsageError(command.empty() ? "gif needs a command: info, pixels or resave"
+                                     : "unknown gif command '" + command + "'");
 }

@@ -1,5 +1,6 @@
 // tarvenor-tool icons export|import: the unit icons of a picture as PNG files,
 // one a unit, for drawing them in other programs and bringing them back.
+#include "command_line.h"
 #include "commands.h"
 #include "reporting.h"
 
@@ -83,14 +84,15 @@ int exportIcons(const std::string& sheetPath, const std::string& dir, const std:
 {
     std::vector<std::string> names;
     if (rulesPath) {
-        names = rules::loadRulesFile(*rulesPath, rules::RulesDocument{}).units.names;
+        names = runtime::namingFile(*rulesPath, [&] { return rules::loadRulesFile(*rulesPath, rules::RulesDocument{}); })
+                    .units.names;
         if (names.size() < std::size_t(gif::kIconCount))
             throw runtime::Exception(*rulesPath + " names " + std::to_string(names.size()) + " unit types, not "
                                  + std::to_string(gif::kIconCount));
     }
     gif::TGifFile file;
-    file.LoadFromFile(sheetPath);
-    const gif::IconSheet sheet(file);
+    cli::loadPicture(file, sheetPath);
+    const gif::IconSheet sheet = runtime::namingFile(sheetPath, [&] { return gif::IconSheet(file); });
     std::vector<fs::path> targets;
     for (int number = 1; number <= gif::kIconCount; ++number)
         targets.push_back(fs::path(dir) / iconFileName(number, rulesPath ? &names : nullptr));
@@ -115,13 +117,16 @@ int exportIcons(const std::string& sheetPath, const std::string& dir, const std:
     for (int number = 1; number <= gif::kIconCount; ++number) {
         const std::string png = gif::encodeIconPng(sheet.icon(number));
         const fs::path& target = targets[std::size_t(number - 1)];
-        runtime::writeFileAtomically(target.string(), [&png](std::ostream& out) { out.write(png.data(), std::streamsize(png.size())); });
+        runtime::namingFile(target.string(), [&] {
+            runtime::writeFileAtomically(target.string(),
+                                         [&png](std::ostream& out) { out.write(png.data(), std::streamsize(png.size())); });
+        });
     }
     return cli::kExitOk;
 }
 
 int importIcons(const std::string& sheetPath, const std::string& dir, const std::string& outPath, bool nearest,
-                bool ignoreOthers, std::ostream& err)
+                bool ignoreOthers, std::ostream& out, std::ostream& err)
 {
     std::map<int, fs::path> found;
     std::vector<fs::path> others; // files whose names are no icon's
@@ -164,63 +169,51 @@ int importIcons(const std::string& sheetPath, const std::string& dir, const std:
         }
     }
     gif::TGifFile file;
-    file.LoadFromFile(sheetPath);
-    gif::IconSheet sheet(file);
+    cli::loadPicture(file, sheetPath);
+    gif::IconSheet sheet = runtime::namingFile(sheetPath, [&] { return gif::IconSheet(file); });
     try {
         sheet.put(icons, nearest);
     } catch (const gif::EColoursDoNotFit& e) {
         cli::printError(err, std::string(e.what()) + "; --nearest draws them in the nearest colours of the table");
         return cli::kExitFailure;
     }
-    file.SaveToFile(outPath);
+    runtime::namingFile(cli::inputName(outPath), [&] {
+        if (outPath == "-")
+            file.SaveToStream(out);
+        else
+            file.SaveToFile(outPath);
+    });
     return cli::kExitOk;
 }
 
 } // namespace
 
-int cli::runIconsCommand(const std::vector<std::string>& args, std::ostream& err)
+int cli::runIconsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    std::vector<std::string> plain;
-    std::optional<std::string> rulesPath;
-    bool nearest = false;
-    bool force = false;
-    bool ignoreOthers = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--rules") {
-            if (i + 1 >= args.size())
-                return cli::printUsageError(err, "--rules needs a FILE");
-            rulesPath = args[++i];
-        } else if (args[i] == "--nearest") {
-            nearest = true;
-        } else if (args[i] == "--force") {
-            force = true;
-        } else if (args[i] == "--ignore-others") {
-            ignoreOthers = true;
-        } else {
-            plain.push_back(args[i]);
-        }
-    }
-    if (plain.empty())
-        return cli::printUsageError(err, "icons needs a command: export or import");
-    const std::string& command = plain[0];
+    const std::string command = args.empty() ? std::string() : args[0];
     if (command == "export") {
-        if (plain.size() != 3 || nearest || ignoreOthers)
-            return printUsageError(err, "icons export takes SHEET.GIF and DIR, --rules FILE and --force");
-        return runReportingFailures(err, [&] { return exportIcons(plain[1], plain[2], rulesPath, force, err); });
+        const Arguments a = commandArguments(args, {{"--rules", true}, {"--force"}}, 2, 2,
+                                             "icons export takes SHEET.GIF and DIR, --rules FILE and --force");
+        return runReportingFailures(err, [&] {
+            return exportIcons(a.operands[0], a.operands[1], a.value("--rules"), a.has("--force"), err);
+        });
     }
     if (command == "import") {
-        if (plain.size() != 4 || rulesPath || force)
-            return printUsageError(err, "icons import takes SHEET.GIF, DIR and OUT.GIF, --nearest and --ignore-others");
-        return runReportingFailures(
-            err, [&] { return importIcons(plain[1], plain[2], plain[3], nearest, ignoreOthers, err); });
+        const Arguments a = commandArguments(args, {{"--nearest"}, {"--ignore-others"}}, 3, 3,
+                                             "icons import takes SHEET.GIF, DIR and OUT.GIF, --nearest and --ignore-others");
+        return runReportingFailures(err, [&] {
+            return importIcons(a.operands[0], a.operands[1], a.operands[2], a.has("--nearest"), a.has("--ignore-others"),
+                               out, err);
+        });
     }
-    return printUsageError(err, "unknown icons command '" + command + "'");
+    throw UsageError(command.empty() ? "icons needs a command: export or import"
+                                     : "unknown icons command '" + command + "'");
 }
 
 #else
 
 // The Windows build has no PNG library: the command says so.
-int cli::runIconsCommand(const std::vector<std::string>&, std::ostream& err)
+int cli::runIconsCommand(const std::vector<std::string>&, std::ostream&, std::ostream& err)
 {
     printError(err, "this tarvenor-tool was built without PNG support and cannot read or write icons");
     return kExitFailure;

@@ -1,5 +1,6 @@
 #include "reporting.h"
 
+#include "command_line.h"
 #include "commands.h"
 
 #include "runtime/exceptions.h"
@@ -18,10 +19,10 @@ void printError(std::ostream& err, std::string_view message)
     err << kMessagePrefix << message << '\n';
 }
 
-int printUsageError(std::ostream& err, std::string_view problem)
+int printUsageError(std::ostream& err, std::string_view problem, std::string_view helpTopic)
 {
-    printError(err, problem);
-    err << usageText();
+    const std::string help = helpTopic.empty() ? "tarvenor-tool --help" : "tarvenor-tool help " + std::string(helpTopic);
+    printError(err, std::string(problem) + "; see '" + help + "'");
     return kExitUsage;
 }
 
@@ -29,8 +30,15 @@ int runReportingFailures(std::ostream& err, const std::function<int()>& command)
 {
     try {
         return command();
+    } catch (const UsageError&) {
+        throw;   // wrong use, found only on the way (a second "-"): exit status 2
     } catch (const std::bad_alloc&) {
         printError(err, "out of memory");
+    } catch (const runtime::EFileError& e) {
+        if (e.line() > 0)
+            err << e.file() << ':' << e.line() << ": error: " << e.message() << '\n';
+        else
+            printError(err, e.what());
     } catch (const std::exception& e) {
         printError(err, e.what());
     }

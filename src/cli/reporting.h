@@ -20,13 +20,21 @@ constexpr std::string_view kMessagePrefix = "tarvenor-tool: ";
 // "tarvenor-tool: MESSAGE" on a line of its own.
 void printError(std::ostream& err, std::string_view message);
 
-// The problem, then the usage text; returns kExitUsage.
-int printUsageError(std::ostream& err, std::string_view problem);
+// The problem and where its usage is told, on one line: "tarvenor-tool:
+// PROBLEM; see 'tarvenor-tool help rules'" for the `helpTopic` "rules", "...;
+// see 'tarvenor-tool --help'" for none. Returns kExitUsage.
+int printUsageError(std::ostream& err, std::string_view problem, std::string_view helpTopic);
 
 // Runs `command` and returns its status. The program's exceptions (a file
 // that cannot be read, damaged data, too little memory) become their message
-// and kExitFailure.
+// and kExitFailure; a UsageError passes through. A failure at a line of a file is printed as compilers
+// print it, "rules.txt:454: error: MESSAGE"; one about a file as a whole as
+// "tarvenor-tool: rules.txt: MESSAGE" (with the JSON path, where it has one,
+// after the file).
 int runReportingFailures(std::ostream& err, const std::function<int()>& command);
+
+// Commands wrap each read and write of a named file in runtime::namingFile
+// (runtime/exceptions.h), so that every failure names its file.
 
 // Writes out what standard output still holds and checks that all of it was
 // written. Returns `status`, or kExitFailure with a message when the output

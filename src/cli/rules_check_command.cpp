@@ -1,10 +1,12 @@
 // tarvenor-tool rules check FILE [--json]: the rules check, one finding a
 // line as compilers print them; a clean file prints nothing.
+#include "command_line.h"
 #include "commands.h"
 #include "reporting.h"
 #include "rules_json/rules_json.h"
 
 #include "rules/rules_check.h"
+#include "runtime/exceptions.h"
 #include "runtime/file_io.h"
 
 #include <exception>
@@ -42,23 +44,24 @@ Json findingsJson(const std::vector<rules::Finding>& findings)
 
 int runRulesCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    std::vector<std::string> files;
-    bool json = false;
-    if (!splitJsonFlag(args, files, json) || files.size() != 1 || files[0].empty())
-        return printUsageError(err, "rules check takes FILE and an optional --json");
-    const std::string& file = files[0];
+    const Arguments a = commandArguments(args, {{"--json"}}, 1, 1, "rules check takes FILE and an optional --json");
+    const std::string& file = a.operands[0];
+    if (file.empty())
+        throw UsageError("rules check takes FILE and an optional --json");
     std::vector<rules::Finding> findings;
     if (const int status = runReportingFailures(err, [&] {
-            findings = rules::checkRulesText(runtime::readWholeFile(file));
+            findings = rules::checkRulesText(readInput(file, runtime::kNoSizeLimit));
             return kExitOk;
         });
         status != kExitOk)
         return status;
-    if (json) {
+    if (a.has("--json")) {
         out << findingsJson(findings).dump(2) << '\n';
     } else {
+        // As compilers name standard input in their messages.
+        const std::string where = file == "-" ? "<stdin>" : file;
         for (const rules::Finding& f : findings) {
-            out << file;
+            out << where;
             if (f.line > 0)
                 out << ':' << f.line;
             out << ": " << severityName(f.severity) << ": " << latin1ToUtf8(f.message) << '\n';

@@ -1,4 +1,5 @@
 // tarvenor-tool rules dump|resave, and the dispatch to the other rules commands
+#include "command_line.h"
 #include "commands.h"
 #include "reporting.h"
 #include "rules_json/rules_json.h"
@@ -6,6 +7,7 @@
 #include "rules/field_labels.h"
 #include "rules/rules_reader.h"
 #include "rules/rules_writer.h"
+#include "runtime/exceptions.h"
 
 #include <ostream>
 
@@ -13,25 +15,21 @@ namespace cli {
 
 using namespace rules_json;
 
-bool splitJsonFlag(const std::vector<std::string>& args, std::vector<std::string>& rest, bool& json)
-{
-    json = false;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        if (args[i] != "--json")
-            rest.push_back(args[i]);
-        else if (json)
-            return false;
-        else
-            json = true;
-    }
-    return true;
-}
-
-rules::RulesDocument loadRulesArgument(const std::string& path)
+rules::RulesDocument loadRules(const std::string& path)
 {
     if (path == "/dev/null")
         return rules::RulesDocument{};
-    return rules::loadRulesFile(path, rules::RulesDocument{});
+    if (path != "-")
+        return runtime::namingFile(path, [&] { return rules::loadRulesFile(path, rules::RulesDocument{}); });
+    return rules::readRulesFileText(inputName(path), readInput(path, rules::kLargestRulesFile), rules::RulesDocument{});
+}
+
+void saveRules(const std::string& path, const rules::RulesDocument& doc, std::ostream& out)
+{
+    if (path == "-")
+        out << rules::rulesText(doc);
+    else
+        runtime::namingFile(path, [&] { rules::saveRulesFile(path, doc); });
 }
 
 int runRulesCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
@@ -42,26 +40,31 @@ int runRulesCommand(const std::vector<std::string>& args, std::ostream& out, std
     if (command == "patch") return runRulesPatch(args, out, err);
     if (command == "from-json") return runRulesFromJson(args, out, err);
     if (command == "merge") return runRulesMerge(args, out, err);
-    if (command == "techtree") return runTechTreeCommand(args, err);
-    const bool dumpLines = args.size() == 3 && args[0] == "dump" && args[1] == "--lines";
-    const bool dump = args.size() == 2 && args[0] == "dump";
-    const bool resave = args.size() == 3 && args[0] == "resave";
-    if (!dump && !dumpLines && !resave)
-        return printUsageError(err, "wrong use of 'rules'");
-    return runReportingFailures(err, [&] {
-        if (dumpLines) {
-            // git's textconv runs it on /dev/null's stand-in for an added file too
-            for (const std::string& line : rules::fieldLines(loadRulesArgument(args[2])))
-                out << latin1ToUtf8(line) << '\n';
+    if (command == "techtree") return runTechTreeCommand(args, out, err);
+    if (command == "export-csv" || command == "import-csv") return runRulesCsv(args, out, err);
+    if (command == "refs") return runRulesRefs(args, out, err);
+    if (command == "dump") {
+        const Arguments a = commandArguments(args, {{"--lines"}}, 1, 1, "rules dump takes one FILE and an optional --lines");
+        return runReportingFailures(err, [&] {
+            const rules::RulesDocument doc = loadRules(a.operands[0]);
+            if (a.has("--lines")) {
+                // git's textconv runs it on /dev/null's stand-in for an added file too
+                for (const std::string& line : rules::fieldLines(doc))
+                    out << latin1ToUtf8(line) << '\n';
+            } else {
+                out << rulesToJson(doc) << '\n';
+            }
             return kExitOk;
-        }
-        const rules::RulesDocument doc = rules::loadRulesFile(args[1], rules::RulesDocument{});
-        if (dump)
-            out << rulesToJson(doc) << '\n';
-        else
-            rules::saveRulesFile(args[2], doc);
-        return kExitOk;
-    });
+        });
+    }
+    if (command == "resave") {
+        const Arguments a = commandArguments(args, {}, 2, 2, "rules resave takes IN and OUT");
+        return runReportingFailures(err, [&] {
+            saveRules(a.operands[1], loadRules(a.operands[0]), out);
+            return kExitOk;
+        });
+    }
+    throw UsageError(command.empty() ? "rules needs a command" : "unknown rules command '" + command + "'");
 }
 
 } // namespace cli

@@ -2,6 +2,7 @@
 // files, as changes to named records or as a JSON Patch between their dumps.
 // Exit status as diff's: 0 the same tables, 1 different, 2 trouble (a
 // file that cannot be read, or output that cannot be written).
+#include "command_line.h"
 #include "commands.h"
 #include "reporting.h"
 #include "rules/rules_diff.h"
@@ -19,25 +20,21 @@ using namespace rules_json;
 
 int runRulesDiff(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    std::vector<std::string> files;
-    bool json = false;
-    if (!splitJsonFlag(args, files, json) || files.size() != 2)
-        return printUsageError(err, "rules diff takes A, B and an optional --json");
+    const Arguments arguments = commandArguments(args, {{"--json"}}, 2, 2, "rules diff takes A, B and an optional --json");
+    checkStandardInputReadOnce(arguments.operands);
     // A file that cannot be read is trouble (2), as for diff; 1 means "different".
     rules::RulesDocument a;
     rules::RulesDocument b;
     if (runReportingFailures(err, [&] {
-            a = loadRulesArgument(files[0]);
-            b = loadRulesArgument(files[1]);
+            a = loadRules(arguments.operands[0]);
+            b = loadRules(arguments.operands[1]);
             return kExitOk;
         }) != kExitOk)
         return kExitUsage;
     rules::schema::canonicalizeUnknownCodes(a);
     rules::schema::canonicalizeUnknownCodes(b);
-    const Json dumpA = rulesToJsonValue(a);
-    const Json dumpB = rulesToJsonValue(b);
-    if (json) {
-        out << Json::diff(dumpA, dumpB).dump(2) << '\n';
+    if (arguments.has("--json")) {
+        out << rulesJsonPatch(a, b).dump(2) << '\n';
     } else {
         for (const std::string& line : rules::describeDifferences(a, b))
             out << latin1ToUtf8(line) << '\n';
@@ -46,7 +43,7 @@ int runRulesDiff(const std::vector<std::string>& args, std::ostream& out, std::o
     // git takes a failed external diff for a difference otherwise.
     if (!out.flush())
         return kExitUsage;
-    return dumpA == dumpB ? kExitOk : kExitFailure;
+    return rulesToJsonValue(a) == rulesToJsonValue(b) ? kExitOk : kExitFailure;
 }
 
 } // namespace cli

@@ -1,10 +1,13 @@
 // tarvenor-tool rules from-json JSON OUT: writes the rules file a dump
-// describes ("-": the dump on standard input).
+// describes.
+#include "command_line.h"
 #include "commands.h"
 #include "reporting.h"
 #include "rules_json/rules_json.h"
 
 #include "rules/rules_writer.h"
+#include "runtime/exceptions.h"
+#include "runtime/file_io.h"
 
 #include <exception>
 #include <ostream>
@@ -13,12 +16,12 @@ namespace cli {
 
 using namespace rules_json;
 
-int runRulesFromJson(const std::vector<std::string>& args, std::ostream&, std::ostream& err)
+int runRulesFromJson(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    if (args.size() != 3)
-        return printUsageError(err, "rules from-json takes JSON (or -) and OUT");
+    const Arguments a = commandArguments(args, {}, 2, 2, "rules from-json takes JSON (or -) and OUT");
     return runReportingFailures(err, [&] {
-        rules::saveRulesFile(args[2], rulesFromJson(readJsonFile(args[1])));
+        const std::string& source = a.operands[0];
+        saveRules(a.operands[1], rulesFromJson(parseJson(readInput(source, runtime::kNoSizeLimit), inputName(source))), out);
         return kExitOk;
     });
 }

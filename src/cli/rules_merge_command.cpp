@@ -3,8 +3,10 @@
 // field, written as OUT (which may be OURS, as for git's merge drivers).
 // Exit status as git merge-file's: 0 merged cleanly, 1 conflicts (our value
 // kept in OUT), 2 trouble.
+#include "command_line.h"
 #include "commands.h"
 #include "reporting.h"
+#include "runtime/exceptions.h"
 #include "rules_json/rules_json.h"
 
 #include "rules/field_labels.h"
@@ -13,7 +15,6 @@
 #include "rules/rules_writer.h"
 #include "rules/source_lines.h"
 
-#include <optional>
 #include <ostream>
 
 namespace cli {
@@ -23,34 +24,6 @@ using namespace rules_json;
 namespace {
 
 enum class Resolution { None, Ours, Theirs };
-
-struct MergeOptions {
-    std::vector<std::string> files;
-    bool json = false;
-    Resolution resolution = Resolution::None;
-};
-
-std::optional<MergeOptions> mergeOptions(const std::vector<std::string>& args)
-{
-    MergeOptions options;
-    std::vector<std::string> rest;
-    if (!splitJsonFlag(args, rest, options.json))
-        return std::nullopt;
-    for (const std::string& arg : rest) {
-        const bool side = arg == "--ours" || arg == "--theirs";
-        if (side && options.resolution != Resolution::None)
-            return std::nullopt;
-        if (arg == "--ours")
-            options.resolution = Resolution::Ours;
-        else if (arg == "--theirs")
-            options.resolution = Resolution::Theirs;
-        else
-            options.files.push_back(arg);
-    }
-    if (options.files.size() != 4)
-        return std::nullopt;
-    return options;
-}
 
 // The line of the conflicted field's record in the written file; for a
 // list's count, its section's keyword line.
@@ -77,34 +50,39 @@ const char* takenName(Resolution resolution)
 
 int runRulesMerge(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    const std::optional<MergeOptions> options = mergeOptions(args);
-    if (!options)
-        return printUsageError(err, "rules merge takes BASE, OURS, THEIRS, OUT, an optional --json "
-                                    "and one of --ours or --theirs");
-    const std::vector<std::string>& files = options->files;
+    const Arguments arguments = commandArguments(args, {{"--json"}, {"--ours"}, {"--theirs"}}, 4, 4,
+                                                 "rules merge takes BASE, OURS, THEIRS, OUT, an optional --json "
+                                                 "and one of --ours or --theirs");
+    if (arguments.has("--ours") && arguments.has("--theirs"))
+        throw UsageError("rules merge takes one of --ours or --theirs, not both");
+    const Resolution resolution = arguments.has("--ours")     ? Resolution::Ours
+                                  : arguments.has("--theirs") ? Resolution::Theirs
+                                                              : Resolution::None;
+    const std::vector<std::string>& files = arguments.operands;
+    checkStandardInputReadOnce({files[0], files[1], files[2]});
     const std::string& outFile = files[3];
     rules::MergeResult merge;
     rules::SourceLines lines;
     // Trouble is 2, as for git merge-file: 1 means conflicts.
     if (runReportingFailures(err, [&] {
-            const rules::RulesDocument base = loadRulesArgument(files[0]);
-            const rules::RulesDocument ours = loadRulesArgument(files[1]);
-            const rules::RulesDocument theirs = loadRulesArgument(files[2]);
+            const rules::RulesDocument base = loadRules(files[0]);
+            const rules::RulesDocument ours = loadRules(files[1]);
+            const rules::RulesDocument theirs = loadRules(files[2]);
             merge = rules::mergeRules(base, ours, theirs);
-            if (options->resolution == Resolution::Theirs) {
+            if (resolution == Resolution::Theirs) {
                 for (const rules::MergeConflict& conflict : merge.conflicts)
                     rules::takeTheirs(merge.merged, conflict);
             }
             const std::string text = rules::rulesText(merge.merged);
-            rules::saveRulesFile(outFile, merge.merged);
+            runtime::namingFile(outFile, [&] { rules::saveRulesFile(outFile, merge.merged); });
             rules::RulesDocument written;
             rules::readRules(text, written, &lines);
             return kExitOk;
         }) != kExitOk)
         return kExitUsage;
 
-    const bool resolved = options->resolution != Resolution::None;
-    if (options->json) {
+    const bool resolved = resolution != Resolution::None;
+    if (arguments.has("--json")) {
         Json list = Json::array();
         for (const rules::MergeConflict& c : merge.conflicts) {
             const int line = lineOf(lines, c);
@@ -115,14 +93,14 @@ int runRulesMerge(const std::vector<std::string>& args, std::ostream& out, std::
                 {"base", latin1ToUtf8(c.base)},
                 {"ours", latin1ToUtf8(c.ours)},
                 {"theirs", latin1ToUtf8(c.theirs)},
-                {"taken", resolved ? Json(takenName(options->resolution)) : Json(nullptr)},
+                {"taken", resolved ? Json(takenName(resolution)) : Json(nullptr)},
             });
         }
         out << list.dump(2) << '\n';
     } else {
         for (const rules::MergeConflict& c : merge.conflicts) {
             err << outFile << ':' << lineOf(lines, c) << ": "
-                << (resolved ? std::string("conflict, took ") + takenName(options->resolution) : "conflict") << ": "
+                << (resolved ? std::string("conflict, took ") + takenName(resolution) : "conflict") << ": "
                 << latin1ToUtf8(rules::fieldLabel(merge.merged, c.path)) << ": base " << shown(c.base)
                 << ", ours " << shown(c.ours) << ", theirs " << shown(c.theirs) << '\n';
         }

@@ -1,11 +1,11 @@
-// tarvenor-tool rules techtree [--with-units] FILE OUT
+// tarvenor-tool rules techtree FILE OUT [--with-units] [--format svg|dot]
 // The advances of FILE as a tree: SVG for OUT.svg, Graphviz source for OUT.dot.
+#include "command_line.h"
 #include "commands.h"
 #include "reporting.h"
 
-#include "rules/rules_reader.h"
-
 #ifdef TRE_TECHTREE
+#include "runtime/exceptions.h"
 #include "runtime/file_io.h"
 #include "techtree/tech_tree.h"
 #include "techtree/tree_layout.h"
@@ -40,25 +40,25 @@ TreeFormat formatOf(const std::string& path)
 
 } // namespace
 
-int runTechTreeCommand(const std::vector<std::string>& args, std::ostream& err)
+int runTechTreeCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    std::vector<std::string> files;
-    bool withUnits = false;
-    for (size_t i = 1; i < args.size(); ++i) {
-        if (args[i] == "--with-units")
-            withUnits = true;
-        else
-            files.push_back(args[i]);
+    const Arguments a = commandArguments(args, {{"--with-units"}, {"--format", true}}, 2, 2,
+                                         "rules techtree takes FILE and OUT, --with-units and --format svg|dot");
+    const std::string& target = a.operands[1];
+    TreeFormat format = formatOf(target);
+    if (const auto name = a.value("--format")) {
+        format = *name == "svg" ? TreeFormat::Svg : *name == "dot" ? TreeFormat::Dot : TreeFormat::None;
+        if (format == TreeFormat::None)
+            throw UsageError("--format is svg or dot, not '" + *name + "'");
     }
-    if (files.size() != 2 || (!files[0].empty() && files[0][0] == '-' && files[0] != "-"))
-        return printUsageError(err, "wrong use of 'rules techtree'");
-    const TreeFormat format = formatOf(files[1]);
     if (format == TreeFormat::None)
-        return printUsageError(err, "the tech tree is written as OUT.svg or OUT.dot, not as '" + files[1] + "'");
+        throw UsageError(target == "-" ? "the tech tree on standard output needs --format svg or --format dot"
+                                       : "the tech tree is written as OUT.svg or OUT.dot (or with --format), not as '" +
+                                             target + "'");
 #ifdef TRE_TECHTREE
     return runReportingFailures(err, [&] {
-        const rules::RulesDocument doc = rules::loadRulesFile(files[0], rules::RulesDocument{});
-        const techtree::TechTree tree = techtree::buildTechTree(doc, techtree::TreeOptions{withUnits});
+        const rules::RulesDocument doc = loadRules(a.operands[0]);
+        const techtree::TechTree tree = techtree::buildTechTree(doc, techtree::TreeOptions{a.has("--with-units")});
         std::string text;
         if (format == TreeFormat::Dot) {
             text = techtree::techTreeDotSource(tree);
@@ -66,13 +66,13 @@ int runTechTreeCommand(const std::vector<std::string>& args, std::ostream& err)
             const techtree::TreeLayout layout = techtree::layoutTechTree(tree, techtree::estimatedNodeSizes(tree));
             text = techtree::techTreeSvg(tree, layout);
         }
-        runtime::writeFileAtomically(files[1], [&text](std::ostream& out) {
-            out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        writeOutput(target, out, [&text](std::ostream& file) {
+            file.write(text.data(), static_cast<std::streamsize>(text.size()));
         });
         return kExitOk;
     });
 #else
-    (void)withUnits;
+    (void)out;
     printError(err, "this tarvenor-tool was built without Graphviz and cannot draw the tech tree");
     return kExitFailure;
 #endif

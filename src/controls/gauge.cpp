@@ -2,6 +2,8 @@
 
 #include "runtime/exceptions.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
@@ -123,10 +125,49 @@ void paintDial(QImage& overlay, const Box& r, const QColor& around, const QColor
     draw(p);
 }
 
+// What a screen reader learns of a gauge: a progress bar with its value and
+// range, and the percentage as its text.
+class GaugeAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit GaugeAccessible(TGauge* gauge) : QAccessibleWidget(gauge, QAccessible::ProgressBar) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return QString::number(gauge()->percentage()) + QLatin1Char('%');
+        return QAccessibleWidget::text(t);
+    }
+
+    QVariant currentValue() const override { return gauge()->progress(); }
+    void setCurrentValue(const QVariant&) override {} // a display: nobody sets it from outside
+    QVariant maximumValue() const override { return gauge()->maxValue(); }
+    QVariant minimumValue() const override { return gauge()->minValue(); }
+    QVariant minimumStepSize() const override { return 1; }
+
+private:
+    TGauge* gauge() const { return static_cast<TGauge*>(widget()); }
+};
+
+QAccessibleInterface* gaugeAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("controls::TGauge") && object && object->isWidgetType())
+        return new GaugeAccessible(static_cast<TGauge*>(object));
+    return nullptr;
+}
+
 } // namespace
 
 TGauge::TGauge(QWidget* parent) : QWidget(parent)
 {
+    // Before any screen reader asks about a gauge.
+    static const bool accessible = (QAccessible::installFactory(gaugeAccessible), true);
+    Q_UNUSED(accessible);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(kDefaultSize, kDefaultSize);
@@ -216,6 +257,8 @@ void TGauge::setProgress(int value)
     progress_ = value;
     if (percentage() != before)
         refresh();
+    QAccessibleValueChangeEvent changed(this, progress_);
+    QAccessible::updateAccessibility(&changed);
 }
 
 int TGauge::percentage() const

@@ -30,29 +30,28 @@ TFormCivilize::TFormCivilize(rules::RulesDocument& doc, QWidget* parent) : ListE
     constexpr int kFieldLeft = 296;
     constexpr int kFieldWidth = 129;
     b.label(QStringLiteral("Description"), kLabelLeft, 11);
-    controls::LimitedLineEdit* name = b.text("Edit1", kFieldLeft, 8, kFieldWidth, 19);
+    using rules::Section;
+    using rules::rangeOf;
+    controls::LimitedLineEdit* name = b.text("Edit1", kFieldLeft, 8, kFieldWidth, rangeOf(Section::Advances, "name").max);
     b.label(QStringLiteral("AI Value"), kLabelLeft, 39);
-    NumberField aiValue = b.number("Edit2", kFieldLeft, 36, 36,
-                                        {.typingLimit = 1, .minValue = 1, .maxValue = 8, .spin = SpinSettings{1, 8}});
+    NumberField aiValue = b.number("Edit2", kFieldLeft, 36, 36, numberSettings(rangeOf(Section::Advances, "aiValue")));
     b.label(QStringLiteral("Tarvenor Modifier"), kLabelLeft, 67);
-    NumberField modifier = b.number("Edit3", kFieldLeft, 64, 36,
-                                         {.typingLimit = 2, .minValue = -2, .maxValue = 2, .spin = SpinSettings{-2, 2}});
+    NumberField modifier =
+        b.number("Edit3", kFieldLeft, 64, 36, numberSettings(rangeOf(Section::Advances, "modifier")));
     b.label(QStringLiteral("Prerequisite 1"), kLabelLeft, 95);
     QComboBox* preq1 = b.choice("ComboBox1", kFieldLeft, 92, kFieldWidth);
-    fillAdvanceChoices(preq1, QStringLiteral("No Prerequisite"), true);
+    fillChoices(preq1, rangeOf(Section::Advances, "preq1"));
     b.label(QStringLiteral("Prerequisite 2"), kLabelLeft, 123);
     QComboBox* preq2 = b.choice("ComboBox2", kFieldLeft, 120, kFieldWidth);
-    fillAdvanceChoices(preq2, QStringLiteral("No Prerequisite"), true);
+    fillChoices(preq2, rangeOf(Section::Advances, "preq2"));
     b.label(QStringLiteral("Epoch"), kLabelLeft, 151);
     QComboBox* epoch = b.choice("ComboBox3", kFieldLeft, 148, kFieldWidth);
-    fillChoices(epoch, {QStringLiteral("Ancient"), QStringLiteral("Renaissance"),
-                        QStringLiteral("Industrial Revolution"), QStringLiteral("Modern")});
+    fillChoices(epoch, rangeOf(Section::Advances, "epoch"));
     b.label(QStringLiteral("Category"), kLabelLeft, 179);
     QComboBox* category = b.choice("ComboBox4", kFieldLeft, 176, kFieldWidth);
-    fillChoices(category, {QStringLiteral("Military"), QStringLiteral("Economic"), QStringLiteral("Social"),
-                           QStringLiteral("Academic"), QStringLiteral("Applied")});
+    fillChoices(category, rangeOf(Section::Advances, "category"));
     // The lowest value the game accepts, until a record is shown.
-    aiValue.edit->setAsInteger(1);
+    aiValue.edit->setAsInteger(rangeOf(Section::Advances, "aiValue").min);
 
     auto& advances = document().advances;
     RecordList& records = addList(list, advances.names);

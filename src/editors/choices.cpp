@@ -1,18 +1,14 @@
 #include "choices.h"
 
-#include "rules/codes.h"
-
 #include <QComboBox>
 
 namespace editors {
 
-void fillAdvanceChoices(QComboBox* box, const QString& noneEntry, bool withNotUsed)
+void fillChoices(QComboBox* box, const rules::FieldRange& range)
 {
-    QStringList entries{noneEntry};
-    for (std::string_view name : rules::AdvanceNames)
-        entries << QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
-    if (withNotUsed)
-        entries << QStringLiteral("Not used");
+    QStringList entries;
+    for (std::string_view entry : rules::choiceEntries(range))
+        entries << QString::fromLatin1(entry.data(), static_cast<qsizetype>(entry.size()));
     fillChoices(box, entries);
 }
 

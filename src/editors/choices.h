@@ -1,16 +1,17 @@
 // The fixed entries of the editors' choice lists.
 #pragma once
 
+#include "rules/field_ranges.h"
+
 #include <QStringList>
 
 class QComboBox;
 
 namespace editors {
 
-// Entry 0 `noneEntry` ("No Prerequisite" or "Does Not Expire"), entries 1 to
-// 93 the advance names, and with `withNotUsed` entry 94 "Not used": entry k
-// stands for advance reference k.
-void fillAdvanceChoices(QComboBox* box, const QString& noneEntry, bool withNotUsed);
+// The field's list as rules/field_ranges.h describes it: entry k stands for
+// value k (for an advance reference, AdvanceRef k).
+void fillChoices(QComboBox* box, const rules::FieldRange& range);
 
 void fillChoices(QComboBox* box, const QStringList& entries);
 

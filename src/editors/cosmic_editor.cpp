@@ -4,6 +4,8 @@
 #include "form_builder.h"
 
 #include "controls/numeric_edit.h"
+#include "rules/field_ranges.h"
+#include "rules/rules_schema.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -20,45 +22,26 @@ namespace editors {
 
 namespace {
 
-struct CosmicField {
-    const char* label;
-    int value; // the number of the cosmic value, 1 to 22
-};
-
 struct CosmicPage {
     const char* caption;
-    std::vector<CosmicField> fields;
+    std::vector<int> values; // the numbers of the cosmic values, 1 to 22, in keyboard order
 };
 
-// The pages in their order; within a page the fields in keyboard order.
+// The pages in their order. Each field's caption is its name in the rules
+// check's findings as well (rules::fieldRange).
 const CosmicPage kPages[] = {
-    {"Cities",
-     {{"Food each citizen eats per turn", 3},
-      {"Rows in food box", 4},
-      {"Rows in shield box", 5},
-      {"City size for first unhappiness at Chieftain level", 8},
-      {"Riot factor based on # cities (higher lessens effect)", 9},
-      {"Aqueduct needed to exceed this size", 10},
-      {"Sewer System needed to exceed this size", 11}}},
-    {"Unit Support",
-     {{"Settlers eat when govt <= Monarchy)", 6},
-      {"Settlers eat when govt >= Communism)", 7},
-      {"Monarchy pays support after", 14},
-      {"Communism pays supports after", 15},
-      {"Fundamentalism pays support after", 16}}},
-    {"Production/Development",
-     {{"Tech paradigm (higher slows research)", 12},
-      {"Percent shield penalty for production type change", 19},
-      {"Fundamentalism loses this % of science", 18},
-      {"Max effective science rate in fundamentalism (x10 - 5 = 50%)", 22},
-      {"Base time for engineers to transform terrain (x2)", 13}}},
-    {"Miscellaneous",
-     {{"Communism is equivalent of this palace distance", 17},
-      {"Max paradrop range", 20},
-      {"Road Movement Multiplier", 1},
-      {"1 in x change of Trireme lost", 2},
-      {"Mass/Thrust paradigm (higher slows spaceship)", 21}}},
+    {"Cities", {3, 4, 5, 8, 9, 10, 11}},
+    {"Unit Support", {6, 7, 14, 15, 16}},
+    {"Production/Development", {12, 19, 18, 22, 13}},
+    {"Miscellaneous", {17, 20, 1, 2, 21}},
 };
+
+QString captionOf(int value)
+{
+    const std::string_view key = rules::schema::CosmicNames[static_cast<size_t>(value - 1)];
+    const rules::FieldRange* range = rules::fieldRange(rules::Section::Cosmic, key);
+    return QString::fromLatin1(range->label.data(), static_cast<qsizetype>(range->label.size()));
+}
 
 constexpr int kFieldWidth = 33;
 
@@ -87,16 +70,16 @@ TFormCosmic::TFormCosmic(rules::RulesDocument& doc, QWidget* parent) : QDialog(p
         grid->setColumnStretch(0, 1);
         FormBuilder b(page);
         int row = 0;
-        for (const CosmicField& f : p.fields) {
-            QLabel* label = b.label(QString::fromLatin1(f.label), 0, 0);
+        for (const int value : p.values) {
+            QLabel* label = b.label(captionOf(value), 0, 0);
             label->setWordWrap(true);
-            const QByteArray name = "Edit" + QByteArray::number(f.value);
+            const QByteArray name = "Edit" + QByteArray::number(value);
             const NumberSettings settings{.typingLimit = 2, .minValue = 0, .maxValue = 99, .spin = std::nullopt};
             controls::TVelNumericEdit* edit = b.number(name.constData(), 0, 0, kFieldWidth, settings).edit;
             edit->setFixedWidth(kFieldWidth);
             label->setBuddy(edit);
             connect(edit, &controls::TVelNumericEdit::invalidEntry, this, &TFormCosmic::InValidEntry);
-            m_fields[static_cast<size_t>(f.value - 1)] = edit;
+            m_fields[static_cast<size_t>(value - 1)] = edit;
             grid->addWidget(label, row, 0);
             grid->addWidget(edit, row, 1, Qt::AlignTop);
             order.push_back(edit);
@@ -174,10 +157,18 @@ void TFormCosmic::OkClick()
     accept();
 }
 
+void TFormCosmic::openOnValue(int k)
+{
+    m_openOn = k >= 1 && k <= rules::kCosmicCount ? k : 0;
+}
+
 void TFormCosmic::FormShow()
 {
-    m_pages->setCurrentIndex(0);
-    field(kPages[0].fields.front().value)->setFocus(Qt::OtherFocusReason);
+    // The first field of the first page, or the one asked for (once).
+    const int k = m_openOn != 0 ? m_openOn : kPages[0].values.front();
+    m_openOn = 0;
+    m_pages->setCurrentWidget(field(k)->parentWidget());
+    field(k)->setFocus(Qt::OtherFocusReason);
 }
 
 void TFormCosmic::showEvent(QShowEvent* event)

@@ -35,6 +35,9 @@ public:
     // Field k, from 1 to 22.
     controls::TVelNumericEdit* field(int k) const { return m_fields[static_cast<size_t>(k - 1)]; }
     QTabWidget* pages() const { return m_pages; }
+    // The next opening shows the page of field k (1 to 22) and focuses it,
+    // instead of the first field.
+    void openOnValue(int k);
 
     // Brings a value that left its field outside the field's range back to
     // the nearer end of the range.
@@ -52,6 +55,7 @@ private:
     rules::RulesDocument& m_doc;
     std::array<controls::TVelNumericEdit*, rules::kCosmicCount> m_fields{};
     QTabWidget* m_pages = nullptr;
+    int m_openOn = 0;
 };
 
 } // namespace editors

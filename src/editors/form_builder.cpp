@@ -1,5 +1,7 @@
 #include "form_builder.h"
 
+#include "accessible_names.h"
+
 #include "record_name_validator.h"
 
 #include "controls/limited_line_edit.h"
@@ -8,12 +10,15 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+
+#include <algorithm>
 
 namespace editors {
 
@@ -27,13 +32,61 @@ QLabel* FormBuilder::label(const QString& text, int left, int top, int width)
     return l;
 }
 
+namespace {
+
+// Many styles draw a list the same with and without the keyboard focus. A
+// focused list gets a frame in the highlight colour, of the width its own
+// frame has, so that nothing inside it moves.
+class FocusFrame : public QObject {
+public:
+    explicit FocusFrame(QListWidget* list)
+        : QObject(list), m_list(list), m_style(list->frameStyle()), m_lineWidth(list->lineWidth()),
+          m_palette(list->palette())
+    {
+        list->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            const int width = std::max(1, m_list->frameWidth());
+            QPalette palette = m_palette;
+            palette.setColor(QPalette::WindowText, palette.color(QPalette::Active, QPalette::Highlight));
+            m_list->setPalette(palette);
+            m_list->setFrameStyle(QFrame::Box | QFrame::Plain);
+            m_list->setLineWidth(width);
+        } else if (event->type() == QEvent::FocusOut) {
+            m_list->setPalette(m_palette);
+            m_list->setFrameStyle(m_style);
+            m_list->setLineWidth(m_lineWidth);
+        }
+        return false;
+    }
+
+private:
+    QListWidget* m_list;
+    int m_style;
+    int m_lineWidth;
+    QPalette m_palette;
+};
+
+} // namespace
+
 QListWidget* FormBuilder::list(const char* name, int left, int top, int width, int height)
 {
     auto* l = new QListWidget(m_form);
     l->setObjectName(QString::fromLatin1(name));
     l->setGeometry(left, top, width, height);
     l->setSelectionMode(QAbstractItemView::SingleSelection);
+    new FocusFrame(l);
     return l;
+}
+
+NumberSettings numberSettings(const rules::FieldRange& range, bool spinTabStop)
+{
+    const rules::FieldRange::Typing typed = range.typed();
+    return NumberSettings{.typingLimit = typed.limit, .minValue = typed.min, .maxValue = typed.max,
+                          .spin = SpinSettings{.min = range.min, .max = range.max, .tabStop = spinTabStop}};
 }
 
 controls::LimitedLineEdit* FormBuilder::text(const char* name, int left, int top, int width, int typingLimit)
@@ -141,6 +194,8 @@ void FormBuilder::keyboardOrder(const std::vector<QWidget*>& order)
 {
     for (size_t i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
+    // The order holds every control a person reaches: each gets a name here.
+    nameControlsByTheirLabels(order);
 }
 
 } // namespace editors

@@ -2,6 +2,8 @@
 // keeps the keyboard order in the order they are added.
 #pragma once
 
+#include "rules/field_ranges.h"
+
 #include <QString>
 
 #include <optional>
@@ -43,6 +45,10 @@ struct NumberSettings {
     std::optional<SpinSettings> spin; // none: the field has no arrows
 };
 
+// The settings of a number field as rules/field_ranges.h describes it, with
+// arrows over the field's range. `spinTabStop`: whether Tab stops on them.
+NumberSettings numberSettings(const rules::FieldRange& range, bool spinTabStop = true);
+
 class FormBuilder {
 public:
     explicit FormBuilder(QWidget* form) : m_form(form) {}
@@ -70,6 +76,8 @@ public:
     static void useWindowFont(QWidget* window);
 
     // Sets the keyboard order: every widget in `order`, one after another.
+    // Each of them without a caption of its own is named after its label
+    // for screen readers (nameControlsByTheirLabels).
     static void keyboardOrder(const std::vector<QWidget*>& order);
 
 private:

@@ -13,15 +13,16 @@ TFormGovernment::TFormGovernment(rules::RulesDocument& doc, QWidget* parent) : L
 {
     FormBuilder::fixedWindow(this, "FormGovernment", QStringLiteral("Goverment Titles"), 329, 129);
     FormBuilder b(this);
+    auto titleLimit = [](const char* field) { return rules::rangeOf(rules::Section::Governments, field).max; };
 
     rules::GovernmentTable& table = document().governments;
     QListWidget* list = b.list("ListBox1", 8, 8, 137, 113);
     b.label(QStringLiteral("Government"), 152, 11);
-    controls::LimitedLineEdit* name = b.text("Edit3", 224, 8, 97, rules::kTitleWidth);
+    controls::LimitedLineEdit* name = b.text("Edit3", 224, 8, 97, titleLimit("name"));
     b.label(QStringLiteral("Male"), 152, 38);
-    controls::LimitedLineEdit* male = b.text("Edit1", 224, 35, 97, rules::kTitleWidth);
+    controls::LimitedLineEdit* male = b.text("Edit1", 224, 35, 97, titleLimit("maleTitle"));
     b.label(QStringLiteral("Female"), 152, 65);
-    controls::LimitedLineEdit* female = b.text("Edit2", 224, 62, 97, rules::kTitleWidth);
+    controls::LimitedLineEdit* female = b.text("Edit2", 224, 62, 97, titleLimit("femaleTitle"));
     QPushButton* saveAll = b.button("BitBtn1", QStringLiteral("Save All"), 176, 96, 70);
     QPushButton* cancel = b.button("BitBtn2", QStringLiteral("Cancel"), 251, 96, 70);
 

@@ -23,13 +23,12 @@ TFormImprove::TFormImprove(rules::RulesDocument& doc, QWidget* parent) : ListEdi
 
     b.label(QStringLiteral("Prerequisite"), 196, 8);
     QComboBox* preq = b.choice("ComboBox1", 196, 26, 181);
-    // The game's improvements are all obtainable, so there is no "Not used".
-    fillAdvanceChoices(preq, QStringLiteral("No Prerequisite"), false);
-    const NumberSettings amount{.typingLimit = 2, .minValue = 0, .maxValue = 99, .spin = SpinSettings{0, 99}};
+    fillChoices(preq, rules::rangeOf(rules::Section::Improvements, "preq"));
     b.label(QStringLiteral("Cost"), 196, 63);
-    NumberField cost = b.number("Edit1", 252, 60, 36, amount);
+    NumberField cost = b.number("Edit1", 252, 60, 36, numberSettings(rules::rangeOf(rules::Section::Improvements, "cost")));
     b.label(QStringLiteral("Up Keep"), 196, 91);
-    NumberField upkeep = b.number("Edit2", 252, 88, 36, amount);
+    NumberField upkeep =
+        b.number("Edit2", 252, 88, 36, numberSettings(rules::rangeOf(rules::Section::Improvements, "upkeep")));
 
     auto& improvements = document().improvements;
     RecordList& records = addList(list, improvements.names);

@@ -25,15 +25,13 @@ bool isBlank(const std::string& title)
     return rules::trimmed(title).empty();
 }
 
-struct ColorEntry {
-    const char* text;
+struct Rgb {
     int red, green, blue;
 };
 
-// Entry k is colour set k.
-const ColorEntry kColors[] = {
-    {"White", 255, 255, 255}, {"Green", 0, 128, 0},     {"Blue", 0, 0, 255},     {"Yellow", 255, 255, 0},
-    {"Cyan", 0, 255, 255},    {"Orange", 255, 128, 64}, {"Purple", 128, 0, 128},
+// Entry k is the swatch of colour set k, named by entry k of the field's list.
+const Rgb kColorSwatches[] = {
+    {255, 255, 255}, {0, 128, 0}, {0, 0, 255}, {255, 255, 0}, {0, 255, 255}, {255, 128, 64}, {128, 0, 128},
 };
 
 } // namespace
@@ -128,18 +126,21 @@ TFormLeaders::TFormLeaders(rules::RulesDocument& doc, QWidget* parent) : ListEdi
         const char* caption;
         const char* name;
         rules::Title rules::Leader::*field; // null for the plural, which is the list item
+        const char* key;                    // the field's name in rules/field_ranges.h
     };
     const Name names[] = {
-        {"Plural", "Edit1", nullptr},
-        {"Adjective", "Edit2", &rules::Leader::adjective},
-        {"Male", "Edit3", &rules::Leader::leader},
-        {"Female", "Edit4", &rules::Leader::leaderFemale},
+        {"Plural", "Edit1", nullptr, "plural"},
+        {"Adjective", "Edit2", &rules::Leader::adjective, "adjective"},
+        {"Male", "Edit3", &rules::Leader::leader, "leader"},
+        {"Female", "Edit4", &rules::Leader::leaderFemale, "leaderFemale"},
     };
+    using rules::Section;
+    using rules::rangeOf;
     std::vector<QWidget*> order{list};
     int top = 8;
     for (const Name& n : names) {
         b.label(QString::fromLatin1(n.caption), 136, top + 3);
-        controls::LimitedLineEdit* edit = b.text(n.name, 186, top, 140, rules::kTitleWidth);
+        controls::LimitedLineEdit* edit = b.text(n.name, 186, top, 140, rangeOf(Section::Leaders, n.key).max);
         if (n.field == nullptr) {
             records.add(nameBinding(edit, table.names));
         } else {
@@ -160,16 +161,18 @@ TFormLeaders::TFormLeaders(rules::RulesDocument& doc, QWidget* parent) : ListEdi
         const char* leftEnd;
         const char* rightEnd;
         std::int32_t rules::Leader::*field;
+        const char* key;
     };
     const Personality personalities[] = {
-        {"Attack", "TrackBar1", "Rational", "Aggressive", &rules::Leader::attack},
-        {"Expand", "TrackBar2", "Perfectionist", "Expansionist", &rules::Leader::expand},
-        {"Civilize", "TrackBar3", "Militaristic", "Civilized", &rules::Leader::civilize},
+        {"Attack", "TrackBar1", "Rational", "Aggressive", &rules::Leader::attack, "attack"},
+        {"Expand", "TrackBar2", "Perfectionist", "Expansionist", &rules::Leader::expand, "expand"},
+        {"Civilize", "TrackBar3", "Militaristic", "Civilized", &rules::Leader::civilize, "civilize"},
     };
     top += 27;
     for (const Personality& p : personalities) {
         b.label(QString::fromLatin1(p.caption), 136, top + 3);
-        QSlider* slider = b.slider(p.name, 186, top, 140, -1, 1);
+        const rules::FieldRange& range = rangeOf(Section::Leaders, p.key);
+        QSlider* slider = b.slider(p.name, 186, top, 140, range.min, range.max);
         b.label(QString::fromLatin1(p.leftEnd), 186, top + 21);
         QLabel* right = b.label(QString::fromLatin1(p.rightEnd), 186, top + 21, 140);
         right->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -187,9 +190,9 @@ TFormLeaders::TFormLeaders(rules::RulesDocument& doc, QWidget* parent) : ListEdi
         label->setObjectName(QStringLiteral("LabelGv%1").arg(g));
         m_rowLabels[static_cast<size_t>(g - 1)] = label;
         controls::LimitedLineEdit* maleTitle = b.text(QStringLiteral("EditGv%1M").arg(g).toLatin1().constData(), 429, rowTop,
-                                             104, rules::kTitleWidth);
+                                             104, rangeOf(Section::Leaders, "maleTitle").max);
         controls::LimitedLineEdit* femaleTitle = b.text(QStringLiteral("EditGv%1F").arg(g).toLatin1().constData(), 537, rowTop,
-                                               104, rules::kTitleWidth);
+                                               104, rangeOf(Section::Leaders, "femaleTitle").max);
         records.add(std::make_unique<TitleRowBinding>(document(), static_cast<size_t>(g - 1), maleTitle, femaleTitle));
         order.insert(order.end(), {maleTitle, femaleTitle});
     }
@@ -199,12 +202,15 @@ TFormLeaders::TFormLeaders(rules::RulesDocument& doc, QWidget* parent) : ListEdi
     color->setObjectName(QStringLiteral("ComboBox1"));
     color->setGeometry(429, 207, 104, 21);
     color->setItemHeight(16);
-    for (const ColorEntry& c : kColors)
-        color->addColor(QString::fromLatin1(c.text), c.red | (c.green << 8) | (c.blue << 16));
+    const std::vector<std::string_view> colorNames = rules::choiceEntries(rangeOf(Section::Leaders, "color"));
+    for (std::size_t k = 0; k < colorNames.size() && k < std::size(kColorSwatches); ++k) {
+        const Rgb& c = kColorSwatches[k];
+        color->addColor(QString::fromLatin1(colorNames[k].data(), static_cast<qsizetype>(colorNames[k].size())),
+                        c.red | (c.green << 8) | (c.blue << 16));
+    }
     b.label(QStringLiteral("Style"), 334, 237);
     QComboBox* style = b.choice("ComboBox2", 429, 234, 104);
-    fillChoices(style, {QStringLiteral("Bronze Age"), QStringLiteral("Classical"), QStringLiteral("Far East"),
-                        QStringLiteral("Medieval")});
+    fillChoices(style, rangeOf(Section::Leaders, "style"));
     records.add(choiceBinding(color, table.records, &rules::Leader::color));
     records.add(choiceBinding(style, table.records, &rules::Leader::style));
     order.insert(order.end(), {color, style, saveAll, cancel});

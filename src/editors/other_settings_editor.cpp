@@ -46,14 +46,14 @@ TFormOther::TFormOther(rules::RulesDocument& doc, QWidget* parent) : ListEditor(
         const char* heading;
         const char* list;
         const char* field;
-        int typingLimit;
+        rules::Section section;
         std::vector<std::string>* names;
     };
     const Column columns[] = {
-        {"Caravan Goods", "ListBox1", "Edit1", 10, &d.caravan},
-        {"Unit Orders", "ListBox2", "Edit2", 18, &d.orders.names},
-        {"Difficulty Levels", "ListBox3", "Edit4", 10, &d.difficulty},
-        {"Attitudes", "ListBox4", "Edit5", 15, &d.attitudes},
+        {"Caravan Goods", "ListBox1", "Edit1", rules::Section::Caravan, &d.caravan},
+        {"Unit Orders", "ListBox2", "Edit2", rules::Section::Orders, &d.orders.names},
+        {"Difficulty Levels", "ListBox3", "Edit4", rules::Section::Difficulty, &d.difficulty},
+        {"Attitudes", "ListBox4", "Edit5", rules::Section::Attitudes, &d.attitudes},
     };
     constexpr int kColumnWidth = 130;
     constexpr int kColumnStep = 138;
@@ -66,14 +66,19 @@ TFormOther::TFormOther(rules::RulesDocument& doc, QWidget* parent) : ListEditor(
         const bool orders = c.names == &d.orders.names;
         b.label(QString::fromLatin1(c.heading), left, 8);
         QListWidget* list = b.list(c.list, left, 24, kColumnWidth, 190);
-        controls::LimitedLineEdit* field = b.text(c.field, left, 220, orders ? kColumnWidth - 24 : kColumnWidth, c.typingLimit);
+        controls::LimitedLineEdit* field = b.text(c.field, left, 220, orders ? kColumnWidth - 24 : kColumnWidth,
+                                                 rules::rangeOf(c.section, "name").max);
+        // The field under a list edits its entry: it has the list's heading as its name.
+        field->setAccessibleName(QString::fromLatin1(c.heading));
         RecordList& records = addList(list, *c.names);
         records.add(nameBinding(field, *c.names));
         order.insert(order.end(), {list, field});
         lists.push_back(&records);
         fields.push_back(field);
         if (orders) {
-            controls::LimitedLineEdit* key = b.text("Edit3", left + kColumnWidth - 20, 220, 20, 1);
+            controls::LimitedLineEdit* key = b.text("Edit3", left + kColumnWidth - 20, 220, 20,
+                                                        rules::rangeOf(rules::Section::Orders, "key").max);
+            key->setAccessibleName(QStringLiteral("Key letter"));
             records.add(std::make_unique<KeyLetterBinding>(d.orders, key));
             order.push_back(key);
             fields.push_back(key);

@@ -16,24 +16,6 @@ namespace editors {
 
 namespace {
 
-// Effect entries stand for terrain effects 0 to 12, transform entries for
-// transform targets 0 to 11 (the effect entries without "Yes"). "Forrest" is
-// the established spelling of this entry; keep it.
-const QStringList kEffectEntries{
-    QStringLiteral("Yes"),    QStringLiteral("No"),        QStringLiteral("Desert"),  QStringLiteral("Plains"),
-    QStringLiteral("Grassland"), QStringLiteral("Forrest"), QStringLiteral("Hills"),   QStringLiteral("Mountains"),
-    QStringLiteral("Tundra"), QStringLiteral("Glacier"),   QStringLiteral("Swamp"),   QStringLiteral("Jungle"),
-    QStringLiteral("Ocean"),
-};
-
-const QStringList kTransformEntries = kEffectEntries.mid(1);
-
-const QStringList kGovernmentEntries{
-    QStringLiteral("Never"),    QStringLiteral("Despotism"),      QStringLiteral("Monarchy"),
-    QStringLiteral("Communism"), QStringLiteral("Fundamentalism"), QStringLiteral("Republic"),
-    QStringLiteral("Democracy"),
-};
-
 QLabel* heading(FormBuilder& b, const QString& text, int left, int top)
 {
     QLabel* l = b.label(text, left, top);
@@ -71,9 +53,8 @@ TFormTerrain::TFormTerrain(rules::RulesDocument& doc, QWidget* parent) : ListEdi
 
     // Every field's arrows step from 0 to 100, so a field shows up to three
     // digits. Tab passes the arrows by: they are for the mouse.
-    auto factorSettings = [](int typingLimit, int minValue, int maxValue) {
-        return NumberSettings{.typingLimit = typingLimit, .minValue = minValue, .maxValue = maxValue,
-                              .spin = SpinSettings{.min = 0, .max = 100, .tabStop = false}};
+    auto factorSettings = [](const char* field) {
+        return numberSettings(rules::rangeOf(rules::Section::Terrain, field), false);
     };
 
     // Middle column: the five factors under their two headings.
@@ -81,28 +62,28 @@ TFormTerrain::TFormTerrain(rules::RulesDocument& doc, QWidget* parent) : ListEdi
         const char* caption;
         const char* name;
         std::int32_t rules::Terrain::*field;
+        const char* key;   // the field's name in rules/field_ranges.h
         int top;
-        int minValue;
     };
     const Factor factors[] = {
-        {"Move Cost", "Edit1", &rules::Terrain::movecost, 28, 1},
-        {"Defense", "Edit2", &rules::Terrain::defense, 54, 2},
-        {"Food", "Edit3", &rules::Terrain::food, 110, 0},
-        {"Shields", "Edit4", &rules::Terrain::shields, 136, 0},
-        {"Trade", "Edit5", &rules::Terrain::trade, 162, 0},
+        {"Move Cost", "Edit1", &rules::Terrain::movecost, "movecost", 28},
+        {"Defense", "Edit2", &rules::Terrain::defense, "defense", 54},
+        {"Food", "Edit3", &rules::Terrain::food, "food", 110},
+        {"Shields", "Edit4", &rules::Terrain::shields, "shields", 136},
+        {"Trade", "Edit5", &rules::Terrain::trade, "trade", 162},
     };
     heading(b, QStringLiteral("Unit Factors"), 152, 8);
     heading(b, QStringLiteral("Production Factors"), 152, 90);
     std::vector<QWidget*> order{list};
     for (const Factor& f : factors) {
         b.label(QString::fromLatin1(f.caption), kFactorCaptionLeft, f.top + 3);
-        NumberField field = b.number(f.name, kFactorLeft, f.top, kNumberWidth, factorSettings(1, f.minValue, 9));
+        NumberField field = b.number(f.name, kFactorLeft, f.top, kNumberWidth, factorSettings(f.key));
         order.push_back(field.edit);
         records.add(numberBinding(field.edit, table.records, f.field));
     }
     b.label(QStringLiteral("Transform Change"), 152, 248);
     QComboBox* transform = b.choice("ComboBox5", 152, 266, kGroupLeft - 152 - 4);
-    fillChoices(transform, kTransformEntries);
+    fillChoices(transform, rules::rangeOf(rules::Section::Terrain, "transform"));
     order.push_back(transform);
 
     // The change controls are used by the base terrain types only. For the
@@ -129,6 +110,10 @@ TFormTerrain::TFormTerrain(rules::RulesDocument& doc, QWidget* parent) : ListEdi
         const char* bonus;
         const char* turns;
         const char* government;
+        const char* effectKey;       // the fields' names in rules/field_ranges.h
+        const char* bonusKey;
+        const char* turnsKey;
+        const char* governmentKey;
         std::int32_t rules::Terrain::*effectField;
         std::int32_t rules::Terrain::*bonusField;
         std::int32_t rules::Terrain::*turnsField;
@@ -136,10 +121,11 @@ TFormTerrain::TFormTerrain(rules::RulesDocument& doc, QWidget* parent) : ListEdi
         int top;
     };
     const Group groups[] = {
-        {"GroupBox1", "Irrigation", "Irrigation Effects", "ComboBox1", "Edit6", "Edit7", "ComboBox3",
-         &rules::Terrain::irrigate, &rules::Terrain::irrigateBonus, &rules::Terrain::irrigateTurns,
+        {"GroupBox1", "Irrigation", "Irrigation Effects", "ComboBox1", "Edit6", "Edit7", "ComboBox3", "irrigate",
+         "irrigateBonus", "irrigateTurns", "aiIrrigate", &rules::Terrain::irrigate, &rules::Terrain::irrigateBonus, &rules::Terrain::irrigateTurns,
          &rules::Terrain::aiIrrigate, 4},
-        {"GroupBox2", "Mining", "Mining Effects", "ComboBox2", "Edit8", "Edit9", "ComboBox4", &rules::Terrain::mine,
+        {"GroupBox2", "Mining", "Mining Effects", "ComboBox2", "Edit8", "Edit9", "ComboBox4", "mine", "mineBonus",
+         "mineTurns", "aiMine", &rules::Terrain::mine,
          &rules::Terrain::mineBonus, &rules::Terrain::mineTurns, &rules::Terrain::aiMine, 150},
     };
     for (const Group& g : groups) {
@@ -147,11 +133,11 @@ TFormTerrain::TFormTerrain(rules::RulesDocument& doc, QWidget* parent) : ListEdi
         FormBuilder in(frame);
         in.label(QString::fromLatin1(g.effectCaption), 8, 23);
         QComboBox* effect = in.choice(g.effect, kGroupChoiceLeft, 20, kGroupChoiceWidth);
-        fillChoices(effect, kEffectEntries);
+        fillChoices(effect, rules::rangeOf(rules::Section::Terrain, g.effectKey));
         in.label(QStringLiteral("Extra Production From That Change"), 8, 47);
-        NumberField bonus = in.number(g.bonus, kGroupNumberLeft, 44, kNumberWidth, factorSettings(1, 0, 9));
+        NumberField bonus = in.number(g.bonus, kGroupNumberLeft, 44, kNumberWidth, factorSettings(g.bonusKey));
         in.label(QStringLiteral("Turns For Settler To Make Change"), 8, 71);
-        NumberField turns = in.number(g.turns, kGroupNumberLeft, 68, kNumberWidth, factorSettings(2, 0, 99));
+        NumberField turns = in.number(g.turns, kGroupNumberLeft, 68, kNumberWidth, factorSettings(g.turnsKey));
         // The longest caption takes two lines above its list.
         const int captionWidth = kGroupWidth - 16;
         QLabel* governmentCaption =
@@ -159,7 +145,7 @@ TFormTerrain::TFormTerrain(rules::RulesDocument& doc, QWidget* parent) : ListEdi
         governmentCaption->setWordWrap(true);
         governmentCaption->resize(captionWidth, governmentCaption->heightForWidth(captionWidth));
         QComboBox* government = in.choice(g.government, kGroupChoiceLeft, 116, kGroupChoiceWidth);
-        fillChoices(government, kGovernmentEntries);
+        fillChoices(government, rules::rangeOf(rules::Section::Terrain, g.governmentKey));
 
         changeChoice(effect, g.effectField);
         changeNumber(bonus, g.bonusField);

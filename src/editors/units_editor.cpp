@@ -3,6 +3,8 @@
 #include "choices.h"
 #include "feedback/error_handler.h"
 #include "form_builder.h"
+#include "icon_clipboard.h"
+#include "icon_display.h"
 
 #include "controls/limited_line_edit.h"
 #include "controls/spin_button.h"
@@ -18,6 +20,7 @@
 #include <QComboBox>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
 #include <QListWidget>
@@ -26,6 +29,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace editors {
 
@@ -101,15 +105,23 @@ TFormLstUnits::TFormLstUnits(rules::RulesDocument& doc, QWidget* parent) : ListE
     QPushButton* cancel = b.button("BitBtn2", QStringLiteral("Cancel"), 79, 272, 66);
 
     // Middle column: the icon with Copy and Paste, then name, Until and Domain.
-    m_iconDisplay = new QLabel(this);
+    m_iconDisplay = new IconDisplay(this);
     m_iconDisplay->setObjectName(QStringLiteral("Image1"));
+    m_iconDisplay->setAccessibleName(QStringLiteral("Unit icon"));
     m_iconDisplay->setFrameStyle(QFrame::Box | QFrame::Plain);
     m_iconDisplay->setGeometry(152, 8, gif::kIconWidth + 2, gif::kIconHeight + 2);
     m_iconDisplay->setAlignment(Qt::AlignCenter);
-    m_iconDisplay->setContextMenuPolicy(Qt::CustomContextMenu);
     m_iconDisplay->setAcceptDrops(true);
     m_iconDisplay->installEventFilter(this);
     connect(m_iconDisplay, &QWidget::customContextMenuRequested, this, &TFormLstUnits::showIconMenu);
+    connect(m_iconDisplay, &IconDisplay::copyRequested, this, [this] {
+        if (pictureLoaded())
+            feedback::ErrorHandler::run(this, [this] { SpeedButton1Click(); });
+    });
+    connect(m_iconDisplay, &IconDisplay::pasteRequested, this, [this] {
+        if (pictureLoaded())
+            feedback::ErrorHandler::run(this, [this] { SpeedButton2Click(); });
+    });
     auto* copy = b.button("SpeedButton1", QStringLiteral("Copy"), 224, 8, 58, 23);
     auto* paste = b.button("SpeedButton2", QStringLiteral("Paste"), 224, 35, 58, 23);
     for (QPushButton* button : {copy, paste}) {
@@ -125,18 +137,20 @@ TFormLstUnits::TFormLstUnits(rules::RulesDocument& doc, QWidget* parent) : ListE
     auto caption = [](const char* field) {
         return QString::fromStdString(rules::fieldCaption(rules::Section::Units, field));
     };
+    using rules::Section;
+    using rules::rangeOf;
     b.label(caption("name"), 152, 66);
-    controls::LimitedLineEdit* name = b.text("Edit1", 196, 63, 126, 13);
+    controls::LimitedLineEdit* name = b.text("Edit1", 196, 63, 126, rangeOf(Section::Units, "name").max);
     b.label(caption("until"), 152, 92);
     QComboBox* until = b.choice("ComboBox1", 196, 89, 126);
-    fillAdvanceChoices(until, QStringLiteral("Does Not Expire"), false);
+    fillChoices(until, rangeOf(Section::Units, "until"));
     b.label(caption("domain"), 152, 118);
     QComboBox* domain = b.choice("ComboBox2", 196, 115, 126);
-    fillChoices(domain, {QStringLiteral("Ground"), QStringLiteral("Air"), QStringLiteral("Sea")});
+    fillChoices(domain, rangeOf(Section::Units, "domain"));
 
     // Right column: the eight numbers in two columns, then Role and Prereq.
     struct Number {
-        const char* key;
+        const char* key;   // the field's name: its caption and its range come from the core
         const char* name;
         std::int32_t rules::UnitType::*field;
         int left;
@@ -157,20 +171,17 @@ TFormLstUnits::TFormLstUnits(rules::RulesDocument& doc, QWidget* parent) : ListE
     for (const Number& n : numbers) {
         const int top = 8 + n.row * 25;
         b.label(caption(n.key), n.left, top + 3);
-        NumberField field = b.number(n.name, n.left + 52, top, 36,
-                                     {.typingLimit = 2, .minValue = 0, .maxValue = 99, .spin = SpinSettings{0, 99}});
+        NumberField field = b.number(n.name, n.left + 52, top, 36, numberSettings(rangeOf(Section::Units, n.key)));
         numberEdits.push_back(field.edit);
         spins.push_back(field.spin);
         records.add(numberBinding(field.edit, units.records, n.field));
     }
     b.label(caption("role"), 332, 111);
     QComboBox* role = b.choice("ComboBox3", 384, 108, 185);
-    fillChoices(role, {QStringLiteral("Attack"), QStringLiteral("Defend"), QStringLiteral("Naval Superiority"),
-                       QStringLiteral("Air Superiority"), QStringLiteral("Sea Transport"), QStringLiteral("Settle"),
-                       QStringLiteral("Diplomacy"), QStringLiteral("Trade")});
+    fillChoices(role, rangeOf(Section::Units, "role"));
     b.label(caption("preq"), 332, 137);
     QComboBox* prereq = b.choice("ComboBox4", 384, 134, 185);
-    fillAdvanceChoices(prereq, QStringLiteral("No Prerequisite"), true);
+    fillChoices(prereq, rangeOf(Section::Units, "preq"));
 
     records.add(choiceBinding(until, units.records, &rules::UnitType::until));
     records.add(choiceBinding(domain, units.records, &rules::UnitType::domain));
@@ -201,6 +212,8 @@ TFormLstUnits::TFormLstUnits(rules::RulesDocument& doc, QWidget* parent) : ListE
     order.insert(order.end(), boxesByBit.begin(), boxesByBit.end());
     order.insert(order.end(), spins.begin(), spins.end());
     order.insert(order.end(), {saveAll, cancel});
+    // The icon comes after the window's own stops, which keep their order.
+    order.push_back(m_iconDisplay);
     FormBuilder::keyboardOrder(order);
 
     showIcon(m_placeholder);
@@ -223,17 +236,29 @@ void TFormLstUnits::setPicture(const QImage& picture, const QString& fileName, c
 void TFormLstUnits::showIcon(const QImage& icon)
 {
     m_icon = icon;
-    m_iconDisplay->setPixmap(QPixmap::fromImage(m_icon));
+    m_iconDisplay->setIcon(m_icon);
 }
 
 void TFormLstUnits::SpeedButton1Click()
 {
     m_copied = m_icon.copy();
-    QApplication::clipboard()->setImage(m_copied);
+    QApplication::clipboard()->setMimeData(iconClipboardData(m_copied));
 }
 
 void TFormLstUnits::SpeedButton2Click()
 {
+    // While the clipboard holds what this program put there, the icon kept
+    // by Copy is pasted: it keeps the picture's own colour indices.
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    if (!isOwnIcon(data)) {
+        const QImage image = clipboardImage(data);
+        if (!image.isNull()) {
+            if (image.width() != gif::kIconWidth || image.height() != gif::kIconHeight)
+                throw std::runtime_error(gif::wrongIconSizeMessage(image.width(), image.height()));
+            takeIcon(image, "pasted");
+            return;
+        }
+    }
     if (m_copied.isNull())
         throw std::runtime_error("Nothing to paste: copy an icon first");
     takeIcon(m_copied, "pasted");
@@ -285,6 +310,28 @@ void TFormLstUnits::importIcon(const QString& path, const char* how)
     takeIcon(image, how);
 }
 
+QString pngExportPath(const QString& chosen)
+{
+    // Export writes PNG whatever the name says; a name typed without that
+    // extension gets it, so that the file says what it holds.
+    if (QFileInfo(chosen).suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) == 0)
+        return chosen;
+    return chosen + QStringLiteral(".png");
+}
+
+QString TFormLstUnits::exportFileName() const
+{
+    const int record = currentRecord();
+    const auto& names = document().units.names;
+    QString name = record >= 1 && static_cast<size_t>(record) <= names.size()
+                       ? QString::fromLatin1(names[static_cast<size_t>(record - 1)]).trimmed()
+                       : QString();
+    // Characters no file name can hold on some system become underscores.
+    static const QRegularExpression unsafe(QStringLiteral("[/\\\\:*?\"<>|]"));
+    name.replace(unsafe, QStringLiteral("_"));
+    return (name.isEmpty() ? QStringLiteral("icon") : name) + QStringLiteral(".png");
+}
+
 void TFormLstUnits::exportIconFile(const QString& path) const
 {
     if (!m_icon.save(path, "PNG"))
@@ -314,10 +361,10 @@ void TFormLstUnits::showIconMenu(const QPoint& at)
             if (!path.isEmpty())
                 importIconFile(path);
         } else if (chosen == exportIcon) {
-            const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export icon"), QString(),
+            const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export icon"), exportFileName(),
                                                               QStringLiteral("PNG images (*.png)"));
             if (!path.isEmpty())
-                exportIconFile(path);
+                exportIconFile(pngExportPath(path));
         }
     });
 }

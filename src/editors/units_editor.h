@@ -20,6 +20,12 @@ namespace controls { class TVelNumericEdit; }
 
 namespace editors {
 
+class IconDisplay;
+
+// The path Export writes for the path chosen in its dialog: `chosen`, with
+// ".png" added unless it ends so already.
+QString pngExportPath(const QString& chosen);
+
 class TFormLstUnits : public ListEditor {
     Q_OBJECT
 public:
@@ -44,9 +50,11 @@ public:
     // What the icon display shows now.
     const QImage& shownIcon() const { return m_icon; }
 
-    // "Copy": puts the shown icon on the clipboard and keeps it for Paste.
+    // "Copy": puts the shown icon on the system clipboard (as a PNG image and
+    // as the platform's image) and keeps it for Paste.
     void SpeedButton1Click();
-    // "Paste": shows the icon of this window's last Copy.
+    // "Paste": shows an image another program put on the system clipboard,
+    // checked as Import checks a file; else the icon of this window's last Copy.
     void SpeedButton2Click();
 
     // The icon's context menu: Copy, Paste, Import... and Export....
@@ -54,6 +62,8 @@ public:
     // does; Export writes the shown icon as a PNG file. Both throw on failure.
     void importIconFile(const QString& path);
     void exportIconFile(const QString& path) const;
+    // The file name Export suggests: the unit's name as a PNG file.
+    QString exportFileName() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -75,7 +85,7 @@ private:
     QImage m_icon;
     QImage m_copied;
     QImage m_placeholder;
-    QLabel* m_iconDisplay = nullptr;
+    IconDisplay* m_iconDisplay = nullptr;
     QWidget* m_copyButton = nullptr;
     QWidget* m_pasteButton = nullptr;
 };

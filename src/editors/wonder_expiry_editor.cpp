@@ -16,7 +16,7 @@ TFormEndWonder::TFormEndWonder(rules::RulesDocument& doc, QWidget* parent) : Lis
 
     b.label(QStringLiteral("Expires"), 8, 11);
     QComboBox* expires = b.choice("ComboBox1", 56, 8, 147);
-    fillAdvanceChoices(expires, QStringLiteral("Does Not Expire"), false);
+    fillChoices(expires, rules::rangeOf(rules::Section::WonderExpiry, "expiry"));
     QListWidget* list = b.list("ListBox1", 8, 37, 195, 199);
     QPushButton* saveAll = b.button("BitBtn1", QStringLiteral("Save All"), 8, 243, 95);
     QPushButton* cancel = b.button("BitBtn2", QStringLiteral("Cancel"), 108, 243, 95);

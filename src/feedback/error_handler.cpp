@@ -1,6 +1,10 @@
 #include "error_handler.h"
 
+#include "runtime/exceptions.h"
+
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 
 #include <exception>
@@ -15,6 +19,18 @@ ErrorHandler::Reporter& installedReporter()
 }
 } // namespace
 
+QString ErrorHandler::messageOf(const std::exception& e)
+{
+    // A file is named as the window names files: without its folder.
+    if (const auto* inFile = dynamic_cast<const runtime::EFileError*>(&e)) {
+        const QString name = QFileInfo(QFile::decodeName(inFile->file().c_str())).fileName();
+        runtime::EFileError shown(QFile::encodeName(name).toStdString(),
+                                  inFile->message(), inFile->line(), inFile->jsonPath());
+        return QString::fromLocal8Bit(shown.what());
+    }
+    return QString::fromLocal8Bit(e.what());
+}
+
 bool ErrorHandler::run(QWidget* parent, const std::function<void()>& action)
 {
     QString message;
@@ -22,7 +38,7 @@ bool ErrorHandler::run(QWidget* parent, const std::function<void()>& action)
         action();
         return true;
     } catch (const std::exception& e) {
-        message = QString::fromLocal8Bit(e.what());
+        message = messageOf(e);
     } catch (...) {
         message = QStringLiteral("Unknown error");
     }

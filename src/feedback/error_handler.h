@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <functional>
 
 class QWidget;
@@ -17,6 +18,10 @@ public:
 
     // Runs `action`; an exception's message is reported and false returned.
     static bool run(QWidget* parent, const std::function<void()>& action);
+
+    // The message an exception shows: its text, with a file named by its
+    // name alone ("rules.txt, line 454: '1x' is not a valid integer value").
+    static QString messageOf(const std::exception& e);
 
     // Shows (or hands to the installed reporter) one message.
     static void report(QWidget* parent, const QString& message);

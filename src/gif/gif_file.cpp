@@ -6,6 +6,7 @@
 #include "lzw_decoder.h"
 #include "lzw_encoder.h"
 #include "lzw_limits.h"
+#include "runtime/backups.h"
 #include "runtime/exceptions.h"
 #include "runtime/file_io.h"
 
@@ -389,8 +390,10 @@ void loadGif(TGifFile& file, std::string_view bytes, Decode&& decode)
 
 void TGifFile::LoadFromFile(const std::string& fileName)
 {
-    const runtime::ByteBlock bytes = runtime::readWholeFileBlock(fileName);
-    LoadFromMemory(bytes.view());
+    runtime::readNoticingBackup(fileName, [&] {
+        const runtime::ByteBlock bytes = runtime::readWholeFileBlock(fileName);
+        LoadFromMemory(bytes.view());
+    });
 }
 
 void TGifFile::LoadFromMemory(std::string_view bytes)
@@ -525,15 +528,19 @@ void TGifFile::SaveToFile(const std::string& fileName)
 void TGifFile::LoadAndSave(const std::string& source, const std::string& target)
 {
     ImageReencoder reencoder;
-    {
+    runtime::readNoticingBackup(source, [&] {
         const runtime::ByteBlock bytes = runtime::readWholeFileBlock(source);
         loadGif(*this, bytes.view(), [&](TGifSubImage& image) { reencoder.decode(image); });
-    }
-    runtime::writeFileAtomically(target, [&](std::ostream& out) {
-        StreamSink sink{out};
-        writeGif(*this, sink, [&](std::size_t k, TGifSubImage& image) {
-            if (!reencoder.takeStream(k, image))
-                image.Encode();
+    });
+    // Whose failure it is could not be told from the message alone: the
+    // target's are named, the source's are those of LoadFromFile.
+    runtime::namingFile(target, [&] {
+        runtime::writeFileAtomically(target, [&](std::ostream& out) {
+            StreamSink sink{out};
+            writeGif(*this, sink, [&](std::size_t k, TGifSubImage& image) {
+                if (!reencoder.takeStream(k, image))
+                    image.Encode();
+            });
         });
     });
 }

@@ -97,7 +97,9 @@ public:
 
     // LoadFromFile(source) and then SaveToFile(target), with the same result
     // and the same failures, in less time: a second thread decodes each large
-    // image while this one encodes its pixels anew as they are finished.
+    // image while this one encodes its pixels anew as they are finished. The
+    // save's failures are runtime::EFileError naming the target, so that
+    // they are not taken for the source's.
     void LoadAndSave(const std::string& source, const std::string& target);
 
     // Puts a new image made of `table` and `pixels` in place of the first one.

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include <array>
 #include <cstring>
 
 namespace gif {
@@ -61,8 +62,9 @@ IconFit fitIcon(const QImage& picture, const TColorTable& table, int number, con
             iconColours.push_back(rgbOfPixel(line[x]));
     }
 
-    // The colours saving adds for the rest of the picture come first.
-    ColourRoom room(table);
+    // The colours the rest of the picture uses keep their entries, and those
+    // saving adds for it come first; entries nothing else uses are free.
+    ColourRoom room(table, coloursOf(picture, cellRect(number)));
     const QImage rgbPicture = picture.convertToFormat(QImage::Format_RGB32);
     const QRect cell = cellRect(number);
     std::vector<Rgb> others;
@@ -94,6 +96,36 @@ IconFit fitIcon(const QImage& picture, const TColorTable& table, int number, con
             line[x] = 0xFF000000u | iconColours[std::size_t(y) * std::size_t(straight.width()) + std::size_t(x)];
     }
     return fit;
+}
+
+std::unordered_set<Rgb> coloursOf(const QImage& picture, const QRect& except)
+{
+    std::unordered_set<Rgb> colours;
+    if (picture.format() == QImage::Format_Indexed8) {
+        // Which indices occur, then their colours: far fewer look-ups.
+        std::array<bool, 256> occurs{};
+        for (int y = 0; y < picture.height(); ++y) {
+            const uchar* line = picture.constScanLine(y);
+            for (int x = 0; x < picture.width(); ++x) {
+                if (!except.contains(x, y))
+                    occurs[line[x]] = true;
+            }
+        }
+        for (int i = 0; i < 256; ++i) {
+            if (occurs[std::size_t(i)])
+                colours.insert(rgbOfPixel(picture.color(i)));
+        }
+        return colours;
+    }
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x) {
+            if (!except.contains(x, y))
+                colours.insert(rgbOfPixel(line[x]));
+        }
+    }
+    return colours;
 }
 
 TColorTable tableOfPalette(const QImage& picture)

@@ -8,6 +8,9 @@
 #include "icon_sheet.h"
 
 #include <QImage>
+#include <QRect>
+
+#include <unordered_set>
 
 namespace gif {
 
@@ -22,8 +25,9 @@ QImage cutIcon(const QImage& picture, int number);
 void placeIcon(QImage& picture, int number, const QImage& icon);
 
 // How an icon coming onto unit `number` fits the colours of a picture saved
-// with `table`: the colours the picture already needs (the table's, and those
-// that saving adds for other cells) and the icon's own, 256 at most.
+// with `table`: the colours the picture already needs (those other cells use,
+// and those that saving adds for them) and the icon's own, 256 at most. Table
+// entries that no pixel outside the cell uses are room for the icon's colours.
 struct IconFit {
     // Distinct colours of the icon that find no room in the table.
     int unheld = 0;
@@ -31,6 +35,9 @@ struct IconFit {
     QImage nearest;
 };
 IconFit fitIcon(const QImage& picture, const TColorTable& table, int number, const QImage& icon);
+
+// The distinct colours of the picture's pixels, but for those inside `except`.
+std::unordered_set<Rgb> coloursOf(const QImage& picture, const QRect& except = {});
 
 // A colour table holding the palette of an indexed picture, every entry in
 // use; empty for a picture without a palette.

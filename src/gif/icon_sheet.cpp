@@ -41,10 +41,50 @@ ColourRoom::ColourRoom(const TColorTable& table)
 {
     const int count = std::clamp<std::int32_t>(table.Count, 0, kCapacity);
     m_held.reserve(kCapacity);
+    m_free.assign(static_cast<std::size_t>(count), false);
     for (int i = 0; i < count; ++i) {
         m_first.emplace(rgbOf(table.Entries[static_cast<std::size_t>(i)]), i);
         m_held.push_back(rgbOf(table.Entries[static_cast<std::size_t>(i)]));
     }
+}
+
+ColourRoom::ColourRoom(const TColorTable& table, const std::unordered_set<Rgb>& used)
+{
+    const int count = std::clamp<std::int32_t>(table.Count, 0, kCapacity);
+    m_held.reserve(kCapacity);
+    m_free.assign(static_cast<std::size_t>(count), false);
+    for (int i = 0; i < count; ++i) {
+        const Rgb colour = rgbOf(table.Entries[static_cast<std::size_t>(i)]);
+        m_held.push_back(colour);
+        if (used.contains(colour) && m_first.emplace(colour, i).second)
+            continue;
+        m_free[static_cast<std::size_t>(i)] = true;
+        m_freeEntryOf.emplace(colour, i);
+        ++m_freeLeft;
+    }
+}
+
+int ColourRoom::entryFor(Rgb colour)
+{
+    int entry = -1;
+    if (m_freeLeft > 0) {
+        // Its own old entry first, so that an entry changes only when it must.
+        if (auto own = m_freeEntryOf.find(colour); own != m_freeEntryOf.end() && m_free[std::size_t(own->second)]) {
+            entry = own->second;
+        } else {
+            while (!m_free[std::size_t(m_nextFree)])
+                ++m_nextFree;
+            entry = m_nextFree;
+        }
+        m_free[std::size_t(entry)] = false;
+        --m_freeLeft;
+        m_held[std::size_t(entry)] = colour;
+    } else if (m_held.size() < kCapacity) {
+        entry = static_cast<int>(m_held.size());
+        m_held.push_back(colour);
+        m_free.push_back(false);
+    }
+    return entry;
 }
 
 std::vector<Rgb> ColourRoom::take(std::span<const Rgb> pixels)
@@ -54,14 +94,34 @@ std::vector<Rgb> ColourRoom::take(std::span<const Rgb> pixels)
     for (Rgb colour : pixels) {
         if (holds(colour))
             continue;
-        if (free() > 0) {
-            m_first.emplace(colour, static_cast<int>(m_held.size()));
-            m_held.push_back(colour);
-        } else if (leftSeen.insert(colour).second) {
+        if (const int entry = entryFor(colour); entry >= 0)
+            m_first.emplace(colour, entry);
+        else if (leftSeen.insert(colour).second)
             left.push_back(colour);
-        }
     }
     return left;
+}
+
+TColorTable ColourRoom::tableOf(const TColorTable& table) const
+{
+    TColorTable result = table;
+    for (std::size_t i = 0; i < m_held.size(); ++i)
+        result.Entries[i] = entryOf(m_held[i]);
+    const std::int32_t loaded = std::clamp<std::int32_t>(table.Count, 0, kCapacity);
+    if (static_cast<std::int32_t>(m_held.size()) > loaded)
+        result.Count = GrownTableSize(static_cast<std::int32_t>(m_held.size()));
+    return result;
+}
+
+TColorTable tableForColours(const TColorTable& table, const std::unordered_set<Rgb>& colours)
+{
+    ColourRoom room(table, colours);
+    // In colour order, so that the same picture always gets the same table.
+    std::vector<Rgb> wanted(colours.begin(), colours.end());
+    std::sort(wanted.begin(), wanted.end());
+    if (const std::vector<Rgb> left = room.take(wanted); !left.empty())
+        throw EColoursDoNotFit(static_cast<int>(left.size()));
+    return room.tableOf(table);
 }
 
 Rgb ColourRoom::nearest(Rgb colour) const
@@ -69,7 +129,11 @@ Rgb ColourRoom::nearest(Rgb colour) const
     const ColorEntry wanted = entryOf(colour);
     Rgb best = colour;
     long bestDistance = std::numeric_limits<long>::max();
-    for (Rgb candidate : m_held) {
+    for (std::size_t i = 0; i < m_held.size(); ++i) {
+        // A free entry's old colour is not in the table any more.
+        if (i < m_free.size() && m_free[i])
+            continue;
+        const Rgb candidate = m_held[i];
         const ColorEntry c = entryOf(candidate);
         const long dr = long(c.Red) - wanted.Red;
         const long dg = long(c.Green) - wanted.Green;

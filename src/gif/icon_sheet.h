@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -49,19 +50,30 @@ ColorEntry entryOf(Rgb colour);
 using IconPixels = std::vector<Rgb>;
 
 // The colours a colour table holds and the room it has left: its entries below
-// Count in table order, then the colours added here, 256 at most. Existing
-// entries never change, so that indices the game relies on stay.
+// Count in table order, then the colours added here, 256 at most. Entries in
+// use never change, so that indices the game relies on stay.
 class ColourRoom {
 public:
     static constexpr int kCapacity = 256;
 
+    // Every entry below Count is in use.
     explicit ColourRoom(const TColorTable& table);
+    // Only the entries that hold a colour of `used` are in use (the first
+    // entry of each such colour, as saving looks colours up); the others are
+    // free, and colours taken fill them, lowest first, before the table grows.
+    // A colour taken that a free entry still holds gets that entry back.
+    ColourRoom(const TColorTable& table, const std::unordered_set<Rgb>& used);
 
     bool holds(Rgb colour) const { return m_first.contains(colour); }
-    int free() const { return kCapacity - static_cast<int>(m_held.size()); }
+    int free() const { return kCapacity - static_cast<int>(m_held.size()) + m_freeLeft; }
     // Every colour held, in the order of the table they make: the table's
-    // entries first (a repeated one as often as it stands there), then those added.
+    // entries first (a repeated one as often as it stands there, a free one
+    // with the colour taken into it or else with its old colour), then those added.
     const std::vector<Rgb>& held() const { return m_held; }
+    // `table` with the colours held: entries given to colours taken changed,
+    // and Count grown (to 16 or 256, sizes every reader takes) when colours
+    // were added beyond it.
+    TColorTable tableOf(const TColorTable& table) const;
 
     // Adds each colour of `pixels` not held yet while there is room, in the
     // order met. Returns the distinct colours that found no room, in the order met.
@@ -73,10 +85,22 @@ public:
 
 private:
     Rgb nearest(Rgb colour) const;
+    // The entry a colour not held goes into, or -1 when the table is full.
+    int entryFor(Rgb colour);
 
     std::vector<Rgb> m_held;
     std::unordered_map<Rgb, int> m_first; // colour -> its first entry in m_held
+    std::vector<bool> m_free;             // per entry of m_held: no colour in use is there
+    std::unordered_map<Rgb, int> m_freeEntryOf; // the colour a free entry still holds -> that entry
+    int m_nextFree = 0;                   // no free entry lies below it
+    int m_freeLeft = 0;                   // how many entries are free
 };
+
+// The colour table to save a picture of `colours` with: `table` where each
+// colour the picture lacks takes an entry no pixel uses (lowest first), and
+// only then an entry beyond Count. Entries the picture uses stay. Throws
+// EColoursDoNotFit when the colours find no room.
+TColorTable tableForColours(const TColorTable& table, const std::unordered_set<Rgb>& colours);
 
 // Thrown when icons bring more colours than the colour table can hold.
 class EColoursDoNotFit : public EGifException {

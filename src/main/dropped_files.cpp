@@ -33,8 +33,13 @@ bool isRulesFile(const std::string& path)
             return false; // not a text file
         rules::RulesDocument doc;
         rules::SourceLines lines;
-        rules::readRules(text, doc, &lines);
-        return std::any_of(lines.keywordLine.begin(), lines.keywordLine.end(), [](int line) { return line > 0; });
+        try {
+            rules::readRules(text, doc, &lines);
+        } catch (const std::exception&) {
+            // A rules file all the same, once a section opened: its load says
+            // where it fails.
+        }
+        return rules::anySectionFound(lines);
     } catch (const std::exception&) {
         return false;
     }

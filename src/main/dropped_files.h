@@ -11,8 +11,8 @@ namespace mainwindow {
 
 enum class FileKind { Rules, Picture, Neither };
 
-// A GIF file (by its signature), a rules file (a text file that the reader
-// reads without an error and that holds at least one section), or neither.
+// A GIF file (by its signature), a rules file (a text file in which at least
+// one section opens, whether or not the rest reads), or neither.
 // Never throws: a file that cannot be read is neither.
 FileKind fileKind(const QString& path);
 

@@ -37,5 +37,8 @@ int main(int argc, char** argv)
     QApplication::setWindowIcon(QPixmap::fromImage(mainwindow::programPicture(256))); // for the task bar
     mainwindow::TFormMain window;
     window.show();
+    // Files named on the command line (a desktop's "Open With" names them so)
+    // load as a drop of them would.
+    window.openFiles(QApplication::arguments().mid(1));
     return app.exec();
 }

@@ -53,6 +53,7 @@ namespace {
 
 constexpr int kMainWindow = 1; // settings section "Window 1"
 constexpr QSize kButtonSize(121, 25);
+constexpr int kRecentPathWidth = 480; // how wide a path in a Recent menu may be drawn
 
 template <class Editor>
 QDialog* makeEditor(rules::RulesDocument& doc, QWidget* parent)
@@ -199,7 +200,8 @@ void TFormMain::FormCreate()
     }
     for (Button& button : m_buttons)
         connect(button.widget, &QPushButton::clicked, this, [this, &button] { press(button); });
-    // The load buttons offer the recent files in their context menus.
+    // The load buttons offer the recent files in their context menus, from
+    // the mouse, the Menu key or Shift+F10.
     for (Button& button : m_buttons) {
         const auto action = button.row->action;
         if (action != &TFormMain::LoadRules && action != &TFormMain::LoadUnitsGIF)
@@ -209,7 +211,24 @@ void TFormMain::FormCreate()
         connect(button.widget, &QWidget::customContextMenuRequested, this, [this, document, &button](QPoint at) {
             recentFilesMenu(document)->exec(button.widget->mapToGlobal(at));
         });
+        auto* menuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), button.widget);
+        menuKey->setContext(Qt::WidgetShortcut);
+        connect(menuKey, &QShortcut::activated, button.widget, [&button] {
+            emit button.widget->customContextMenuRequested(button.widget->rect().center());
+        });
     }
+    // The usual keys for opening, saving and quitting; each does what its
+    // button does (a disabled button, nothing), and quitting asks about
+    // unsaved changes as the close box does.
+    const auto pressOn = [this](QKeySequence keys, void (TFormMain::*action)()) {
+        for (Button& button : m_buttons) {
+            if (button.row->action == action)
+                connect(new QShortcut(keys, this), &QShortcut::activated, button.widget, &QPushButton::click);
+        }
+    };
+    pressOn(QKeySequence(Qt::CTRL | Qt::Key_O), &TFormMain::LoadRules);
+    pressOn(QKeySequence(Qt::CTRL | Qt::Key_S), &TFormMain::SaveRules);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this), &QShortcut::activated, this, &QWidget::close);
 
     // The progress window belongs to no other window and stays hidden until a
     // picture is written.
@@ -260,10 +279,9 @@ void TFormMain::placeTreeWindow(QWidget* window)
 {
     m_treeWindow = window;
     addHistoryKeys(window);
-    if (m_settings.techTree) {
-        window->resize(m_settings.techTree->width, m_settings.techTree->height);
-        placeWindow(*window, m_settings.techTree->place);
-    }
+    // The first time beside the advances editor that opens it.
+    const QWidget& owner = window->parentWidget() ? *window->parentWidget() : *this;
+    placeWindow(*window, m_settings.techTree ? *m_settings.techTree : besideWindow(owner, *window));
 }
 
 editors::TFormLstUnits* TFormMain::unitsEditor()
@@ -310,15 +328,16 @@ void TFormMain::loadRulesFrom(const QString& path)
     const std::string fileName = QFile::encodeName(path).toStdString();
     // Every file is read into an empty document, so nothing of the file loaded
     // before stays behind; when the read fails, nothing here changes.
-    rules::RulesDocument loaded;
     rules::SourceLines lines;
-    {
+    std::optional<rules::RulesDocument> loaded = readOfferingRestore(this, m_restoreQuestion, [&] {
         feedback::WaitCursor wait;
-        loaded = rules::loadRulesFile(fileName, rules::RulesDocument{}, &lines);
-    }
+        return rules::loadRulesFile(fileName, rules::RulesDocument{}, &lines);
+    });
+    if (!loaded)
+        return;
     m_readLeniently = std::move(lines.lenientNumbers);
     // The editors' copy follows through followRules.
-    m_workspace.rules().load(std::move(loaded), fileName);
+    m_workspace.rules().load(std::move(*loaded), fileName);
     m_disk->remember(DiskChanges::Kind::Rules, fileName);
     addRecentFile(m_settings.recent.rules, fileName);
     SetButtons(true);
@@ -459,14 +478,15 @@ void TFormMain::LoadUnitsGIF()
 void TFormMain::loadPictureFrom(const QString& path)
 {
     // Read into a new object: a file that fails to load changes nothing here.
-    LoadedPicture loaded;
-    {
+    std::optional<LoadedPicture> loaded = readOfferingRestore(this, m_restoreQuestion, [&] {
         feedback::WaitCursor wait;
-        loaded = loadPicture(QFile::encodeName(path).toStdString());
-    }
+        return loadPicture(QFile::encodeName(path).toStdString());
+    });
+    if (!loaded)
+        return;
     // No editor is built for it: the units editor gets the picture when it opens.
     const std::string fileName = QFile::encodeName(path).toStdString();
-    m_workspace.picture().load(std::shared_ptr<const gif::TGifFile>(std::move(loaded.file)), bitmapOf(loaded.bitmap),
+    m_workspace.picture().load(std::shared_ptr<const gif::TGifFile>(std::move(loaded->file)), bitmapOf(loaded->bitmap),
                                fileName);
     m_disk->remember(DiskChanges::Kind::Picture, fileName);
     addRecentFile(m_settings.recent.pictures, fileName);
@@ -649,7 +669,10 @@ std::unique_ptr<QMenu> TFormMain::recentFilesMenu(Document document)
     for (const QString& path : qtPaths(rules ? m_settings.recent.rules : m_settings.recent.pictures)) {
         if (!QFileInfo(path).isFile())
             continue;
-        connect(menu->addAction(path), &QAction::triggered, this, [this, rules, path] {
+        // A long path loses its middle, as in the file labels; the tooltip has it whole.
+        QAction* action = menu->addAction(menu->fontMetrics().elidedText(path, Qt::ElideMiddle, kRecentPathWidth));
+        action->setToolTip(path);
+        connect(action, &QAction::triggered, this, [this, rules, path] {
             feedback::ErrorHandler::run(this, [&] {
                 if (!settleChanges(rules ? Document::Rules : Document::Picture))
                     return;
@@ -660,6 +683,7 @@ std::unique_ptr<QMenu> TFormMain::recentFilesMenu(Document document)
     }
     if (menu->isEmpty())
         menu->addAction(QStringLiteral("No recent files"))->setEnabled(false);
+    menu->setToolTipsVisible(true);
     return menu;
 }
 
@@ -667,7 +691,9 @@ void TFormMain::CheckRulesClick()
 {
     CheckReport report(document(), [this](const rules::Finding& f) { openRecord(f.section, f.record); }, this,
                        m_readLeniently);
+    placeWindow(report, m_settings.checkReport ? *m_settings.checkReport : besideWindow(*this, report));
     report.exec();
+    m_settings.checkReport = frameOf(report);
 }
 
 void TFormMain::openRecord(rules::Section section, int record)
@@ -681,6 +707,9 @@ void TFormMain::openRecord(rules::Section section, int record)
         QDialog& editor = editorOf(button);
         if (auto* listEditor = qobject_cast<editors::ListEditor*>(&editor); listEditor && record > 0)
             listEditor->selectForOpening(record, index - first);
+        // The cosmic values are the records of their section, each on its page.
+        if (auto* cosmic = qobject_cast<editors::TFormCosmic*>(&editor); cosmic && record > 0)
+            cosmic->openOnValue(record);
         feedback::ErrorHandler::run(this, [&] { runEditor(row, editor); });
         showFileLabels();
         return;
@@ -720,6 +749,16 @@ void TFormMain::dropFiles(const QList<QUrl>& urls)
     showFileLabels();
 }
 
+void TFormMain::openFiles(const QStringList& paths)
+{
+    if (paths.isEmpty())
+        return;
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls << QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    dropFiles(urls);
+}
+
 void TFormMain::closeEvent(QCloseEvent* event)
 {
     if (!settleChanges(Document::Rules) || !settleChanges(Document::Picture)) {
@@ -744,7 +783,7 @@ void TFormMain::FormClose()
             placeIn(values, button.row->window) = placeOf(*button.editor);
     }
     if (m_treeWindow)
-        values.techTree = WindowFrame{placeOf(*m_treeWindow), m_treeWindow->width(), m_treeWindow->height()};
+        values.techTree = frameOf(*m_treeWindow);
     // A settings file that cannot be written is reported; the program still ends.
     feedback::ErrorHandler::run(this, [&] { writeSettings(m_settingsPath, values); });
 }

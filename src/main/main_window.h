@@ -6,6 +6,7 @@
 #include "disk_changes.h"
 #include "file_chooser.h"
 #include "glyphs.h"
+#include "restore_question.h"
 #include "save_question.h"
 #include "settings.h"
 
@@ -121,11 +122,17 @@ public:
     DiskChanges& diskChanges() { return *m_disk; }
     // How the window asks about unsaved changes; by default a message box.
     void setSaveQuestion(SaveQuestion question) { m_saveQuestion = std::move(question); }
+    // How the window offers the copy an interrupted save left of a file that
+    // does not load; by default a message box.
+    void setRestoreQuestion(RestoreQuestion question) { m_restoreQuestion = std::move(question); }
 
     // Loads what a drop of `urls` holds: the first rules file and the first
     // picture, each after the question about its unsaved changes; files that
     // are neither are refused with a message.
     void dropFiles(const QList<QUrl>& urls);
+    // Loads the files named by `paths` (relative to the working folder) as a
+    // drop of them would.
+    void openFiles(const QStringList& paths);
 
     // The recent files as the settings file will keep them.
     const RecentFiles& recentFiles() const { return m_settings.recent; }
@@ -224,6 +231,7 @@ private:
     FileLabel* m_unitsLabel = nullptr;
     std::unique_ptr<TProgressForm> m_progress;
     SaveQuestion m_saveQuestion = askToSaveChanges;
+    RestoreQuestion m_restoreQuestion = askToRestoreBackup;
     DiskChanges* m_disk = nullptr; // a child of the window
 };
 

@@ -1,6 +1,7 @@
 #include "picture_file.h"
 
 #include "gif/gif_qt.h"
+#include "gif/icon_picture.h"
 
 #include <algorithm>
 #include <cstring>
@@ -18,17 +19,23 @@ LoadedPicture loadPicture(const std::string& path)
 
 std::unique_ptr<gif::TGifFile> pictureWithBitmap(const gif::TGifFile& picture, const QImage& bitmap)
 {
-    gif::TColorTable table = picture.GlobalColorTable;
-    const std::int32_t loadedCount = table.Count;
+    // Colours the picture lacks go into entries no pixel uses before the
+    // table grows; entries in use keep their indices.
+    const gif::TColorTable& loadedTable = picture.GlobalColorTable;
+    gif::TColorTable table = gif::tableForColours(loadedTable, gif::coloursOf(bitmap));
+    const std::int32_t loadedCount = std::clamp<std::int32_t>(loadedTable.Count, 0, 256);
     gif::TByteArray2D pixels = gif::BitmapToPixels(bitmap, table);
 
-    // A pixel whose index lies at or beyond the loaded count has a colour that
-    // was appended to the table.
+    // The file's table changes when a colour took a free entry or was
+    // appended (a pixel's index then lies at or beyond the loaded count).
     const std::uint8_t* cells = pixels.Cells().Memory();
     const auto cellCount = static_cast<size_t>(pixels.Cells().Count());
-    const bool colorsAdded = cellCount > 0
-                             && std::any_of(cells, cells + cellCount,
-                                            [loadedCount](std::uint8_t index) { return index >= loadedCount; });
+    const bool entriesChanged = !std::equal(loadedTable.Entries.begin(), loadedTable.Entries.begin() + loadedCount,
+                                            table.Entries.begin());
+    const bool colorsAdded = entriesChanged
+                             || (cellCount > 0
+                                 && std::any_of(cells, cells + cellCount,
+                                                [loadedCount](std::uint8_t index) { return index >= loadedCount; }));
 
     auto result = std::make_unique<gif::TGifFile>(picture);
     if (colorsAdded) {

@@ -56,6 +56,7 @@ void writeRecent(CSimpleIniA& ini, const char* kind, const std::vector<std::stri
 }
 
 constexpr const char* kTechTreeSection = "Tech Tree";
+constexpr const char* kCheckReportSection = "Check Report";
 
 // A window's frame as its section holds it; none unless all four keys are
 // there and the size is one a window can have.
@@ -186,6 +187,7 @@ SettingsValues readSettings(const std::string& path)
     values.recent.rules = readRecent(ini, "Rules");
     values.recent.pictures = readRecent(ini, "Picture");
     values.techTree = readFrame(ini, kTechTreeSection);
+    values.checkReport = readFrame(ini, kCheckReportSection);
     return values;
 }
 
@@ -207,6 +209,8 @@ void writeSettings(const std::string& path, const SettingsValues& values)
     }
     if (values.techTree)
         writeFrame(ini, kTechTreeSection, *values.techTree);
+    if (values.checkReport)
+        writeFrame(ini, kCheckReportSection, *values.checkReport);
     std::string text;
     if (ini.Save(text) < 0)
         throw runtime::Exception("Unable to write to " + path);

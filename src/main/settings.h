@@ -50,6 +50,9 @@ struct SettingsValues {
     // The Tech Tree window (section "Tech Tree": Top, Left, Width, Height);
     // none until it was first opened, and then the section is written.
     std::optional<WindowFrame> techTree;
+    // The "Check Rules" window (section "Check Report", the same keys), kept
+    // the same way.
+    std::optional<WindowFrame> checkReport;
     friend bool operator==(const SettingsValues&, const SettingsValues&) = default;
 };
 

@@ -286,6 +286,25 @@ void setFieldText(RulesDocument& doc, std::string_view path, std::string_view te
     setNode(nodeAt(schema::describe(doc), path), doc, path, text);
 }
 
+std::string fieldText(const schema::Node& field, const RulesDocument& doc)
+{
+    return valueText(field, doc);
+}
+
+void setFieldText(const schema::Node& field, RulesDocument& doc, std::string_view path, std::string_view text)
+{
+    setNode(field, doc, path, text);
+}
+
+bool isAdvanceReference(const RulesDocument& doc, std::string_view path)
+{
+    try {
+        return nodeAt(schema::describe(doc), path).kind == Kind::Reference;
+    } catch (const FieldError&) {
+        return false;
+    }
+}
+
 void applyChanges(RulesDocument& doc, const std::vector<FieldChange>& changes, Direction direction)
 {
     const bool forward = direction == Direction::Forward;

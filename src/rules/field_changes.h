@@ -64,6 +64,17 @@ std::string fieldText(const RulesDocument& doc, std::string_view path);
 // field cannot hold; the document is unchanged then.
 void setFieldText(RulesDocument& doc, std::string_view path, std::string_view text);
 
+namespace schema { struct Node; }
+
+// The same for a field already found in the document's description, for
+// callers that walk many fields and would otherwise look each path up anew.
+std::string fieldText(const schema::Node& field, const RulesDocument& doc);
+void setFieldText(const schema::Node& field, RulesDocument& doc, std::string_view path, std::string_view text);
+
+// True when the path names an advance reference of the document, a field
+// whose value is an advance code.
+bool isAdvanceReference(const RulesDocument& doc, std::string_view path);
+
 enum class Direction { Forward, Backward };
 
 // Applies the changes' `after` values (Forward) or their `before` values

@@ -38,6 +38,7 @@ public:
         const Node root = schema::describe(m_doc);
         for (int s = 0; s < kSectionCount; ++s)
             checkSection(static_cast<Section>(s), root.children[static_cast<std::size_t>(s)]);
+        m_field.clear(); // what follows is about whole records
         checkCutTexts();
         checkLenientNumbers();
         checkDuplicateNames(Section::Advances, m_doc.advances.names, "advance");
@@ -72,6 +73,7 @@ private:
         f.section = place.section;
         f.record = place.record;
         f.recordName = place.name;
+        f.field = m_field;
         f.line = m_lines ? (place.record > 0 ? m_lines->recordLine(place.section, place.record)
                                              : m_lines->keywordLine[sectionIndex(place.section)])
                          : 0;
@@ -130,6 +132,9 @@ private:
 
     void checkField(const Place& place, const Node& field)
     {
+        // A leader's titles are fields of the pair that holds them.
+        if (!field.key.empty())
+            m_field = std::string(field.key);
         const FieldRange* range = fieldRange(place.section, field.key);
         if (range && range->lastRecord != 0 && place.record > range->lastRecord)
             return;
@@ -413,6 +418,7 @@ private:
     const SourceLines* m_lines;
     const std::vector<LenientNumber>* m_readLeniently;
     const std::vector<bool> m_neverHad = neverHadAdvances();
+    std::string m_field; // the field being checked, which findings are about
     std::vector<Finding> m_findings;
 };
 
@@ -459,6 +465,12 @@ std::vector<Finding> checkRulesText(std::string_view text)
         f.record = static_cast<int>(records.size()) + (!records.empty() && records.back() < f.line ? 1 : 0);
         f.problem = e.what();
         f.message = std::string(sectionKeyword(f.section)) + ": " + f.problem;
+        return {f};
+    }
+    if (!anySectionFound(lines)) {
+        Finding f;
+        f.severity = Finding::Severity::Error;
+        f.problem = f.message = kNoSectionFound;
         return {f};
     }
     return checkRules(doc, &lines);

@@ -28,6 +28,7 @@ struct Finding {
     Section section = Section::Cosmic;
     int record = 0;            // record number from 1; 0 for the section as a whole
     std::string recordName;    // the record's name as messages show it
+    std::string field;         // the field's name in the data model ("att", "paradropRange"); empty for the record
     std::string message;       // "@UNITS, Musketeers: attack 120 is outside 0 to 99"
     std::string problem;       // the message without its place: "attack 120 is outside 0 to 99"
     // The JSON Pointer of what the finding is about in `rules dump`: the field

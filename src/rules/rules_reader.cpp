@@ -2,6 +2,7 @@
 
 #include "text.h"
 
+#include "runtime/backups.h"
 #include "runtime/exceptions.h"
 #include "runtime/file_io.h"
 
@@ -571,17 +572,37 @@ std::int32_t strictNumber(std::string_view text)
     return n.value;
 }
 
+bool anySectionFound(const SourceLines& lines)
+{
+    return std::any_of(lines.keywordLine.begin(), lines.keywordLine.end(), [](int line) { return line > 0; });
+}
+
 void readRules(std::string_view text, RulesDocument& doc, SourceLines* sourceLines)
 {
     Reader(text, doc, sourceLines).run();
 }
 
+RulesDocument readRulesFileText(const std::string& name, std::string_view text, const RulesDocument& current,
+                                SourceLines* sourceLines)
+{
+    RulesDocument doc = current;
+    SourceLines ownLines;
+    SourceLines& lines = sourceLines ? *sourceLines : ownLines;
+    try {
+        readRules(text, doc, &lines);
+    } catch (const runtime::Exception& e) {
+        throw runtime::EFileError(name, e.what(), lines.failedLine);
+    }
+    if (!anySectionFound(lines))
+        throw runtime::EFileError(name, kNoSectionFound);
+    return doc;
+}
+
 RulesDocument loadRulesFile(const std::string& path, const RulesDocument& current, SourceLines* sourceLines)
 {
-    const std::string text = runtime::readWholeFile(path, kLargestRulesFile);
-    RulesDocument doc = current;
-    readRules(text, doc, sourceLines);
-    return doc;
+    return runtime::readNoticingBackup(path, [&] {
+        return readRulesFileText(path, runtime::readWholeFile(path, kLargestRulesFile), current, sourceLines);
+    });
 }
 
 } // namespace rules

@@ -57,6 +57,12 @@ std::int32_t strictNumber(std::string_view text);
 // and the texts it cut, and on failure the line at which it stopped.
 void readRules(std::string_view text, RulesDocument& doc, SourceLines* sourceLines = nullptr);
 
+// Whether the reader found any section keyword that opened a section.
+bool anySectionFound(const SourceLines& lines);
+
+// Why a file in which no section keyword opens a section is not read.
+constexpr const char* kNoSectionFound = "not a rules file: no section found";
+
 // The largest rules file read: real ones are under 100 KB, and a file of
 // this size would already take a long time and much memory to read.
 constexpr std::uint64_t kLargestRulesFile = std::uint64_t(256) << 20;
@@ -64,7 +70,16 @@ constexpr std::uint64_t kLargestRulesFile = std::uint64_t(256) << 20;
 // Reads the file at `path` over a copy of `current` and returns it: the caller
 // takes the result over only when the whole file was read. A larger file than
 // kLargestRulesFile is refused before it is read. `sourceLines` as readRules.
+// A failure of the reader becomes an EFileError that names the file and the
+// line; a file in which no section opens is refused ("not a rules file: no
+// section found"); a file that cannot be read gives the system's message
+// (EInOutError).
 RulesDocument loadRulesFile(const std::string& path, const RulesDocument& current,
                             SourceLines* sourceLines = nullptr);
+
+// The same for text already read (standard input), which `name` stands for
+// in messages.
+RulesDocument readRulesFileText(const std::string& name, std::string_view text, const RulesDocument& current,
+                                SourceLines* sourceLines = nullptr);
 
 } // namespace rules

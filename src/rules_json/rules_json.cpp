@@ -1,16 +1,18 @@
 #include "rules_json.h"
 
+#include "rules/field_changes.h"
+#include "rules/field_refusals.h"
+#include "rules/latin1.h"
 #include "rules/rules_reader.h"
 #include "rules/rules_schema.h"
 #include "rules/text.h"
-#include "runtime/file_io.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <iostream>
-#include <iterator>
 #include <limits>
 #include <map>
+#include <type_traits>
 #include <vector>
 
 namespace rules_json {
@@ -18,28 +20,16 @@ namespace rules_json {
 using rules::schema::Kind;
 using rules::schema::Node;
 
-std::string latin1ToUtf8(std::string_view bytes)
-{
-    std::string out;
-    out.reserve(bytes.size());
-    for (unsigned char c : bytes) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 namespace {
 
-Json toJson(const Node& node)
+Json toJson(const Node& node, const rules::RulesDocument& doc, UnknownCodes unknownCodes)
 {
     switch (node.kind) {
     case Kind::Number:
+        return *node.number;
     case Kind::Reference:
+        if (unknownCodes == UnknownCodes::AsText && *node.number >= rules::kFirstUnknownAdvance)
+            return latin1ToUtf8(rules::advanceCode(doc, *node.number));
         return *node.number;
     case Kind::Boolean:
         return *node.boolean;
@@ -50,19 +40,21 @@ Json toJson(const Node& node)
     case Kind::Record: {
         Json object = Json::object();
         for (const Node& field : node.children)
-            object[std::string(field.key)] = toJson(field);
+            object[std::string(field.key)] = toJson(field, doc, unknownCodes);
         return object;
     }
     case Kind::FixedList:
     case Kind::VariableList: {
         Json array = Json::array();
         for (const Node& element : rules::schema::elementsOf(node))
-            array.push_back(toJson(element));
+            array.push_back(toJson(element, doc, unknownCodes));
         return array;
     }
     case Kind::UnknownCodes: {
         Json object = Json::object();
-        const auto& codes = node.document->unknownAdvanceCodes;
+        if (unknownCodes == UnknownCodes::AsText)
+            return object;
+        const auto& codes = doc.unknownAdvanceCodes;
         for (std::size_t i = 0; i < codes.size(); ++i)
             object[std::to_string(rules::kFirstUnknownAdvance + i)] = latin1ToUtf8(codes[i]);
         return object;
@@ -89,19 +81,10 @@ std::string pointerToken(std::string_view key)
 // UTF-8 text as Latin-1 bytes; a character above U+00FF is refused.
 std::string utf8ToLatin1(const std::string& text, const std::string& path)
 {
-    std::string bytes;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            bytes += static_cast<char>(c);
-        } else if ((c == 0xC2 || c == 0xC3) && i + 1 < text.size()) {
-            bytes += static_cast<char>(((c & 0x03) << 6) | (static_cast<unsigned char>(text[++i]) & 0x3F));
-        } else {
-            // The parser has checked the UTF-8; anything else is above U+00FF.
-            throw JsonSchemaError(path, "the text holds a character above U+00FF, which the file cannot hold");
-        }
-    }
-    return bytes;
+    rules::Latin1Text latin1 = rules::utf8ToLatin1(text);
+    if (latin1.problem)
+        throw JsonSchemaError(path, rules::utf8ProblemText(*latin1.problem));
+    return std::move(latin1.bytes);
 }
 
 // Reads the JSON into the document through its description.
@@ -122,6 +105,18 @@ public:
                 throw JsonSchemaError(path, std::to_string(ref) +
                                                 " is no advance reference (0 to 95, or a key of /unknownCodes)");
         }
+        // A reference by its code's text takes the code's number, the game's
+        // or a new unknown code's.
+        rules::AdvanceCodeIndex codes(m_doc);
+        for (const CodeReference& ref : m_codeReferences) {
+            if (!ref.code.empty())
+                checkCodeReadsBack(ref.code, ref.path);
+            const rules::AdvanceRef index = codes.find(ref.code);
+            if (index < rules::kFirstUnknownAdvance && rules::AdvanceCodes[static_cast<std::size_t>(index)] != ref.code)
+                throw JsonSchemaError(ref.path, "'" + ref.code + "' reads back as the advance code '" +
+                                                    std::string(rules::AdvanceCodes[static_cast<std::size_t>(index)]) + "'");
+            *ref.target = index;
+        }
     }
 
 private:
@@ -129,10 +124,15 @@ private:
     {
         switch (node.kind) {
         case Kind::Number:
-        case Kind::Reference:
             *node.number = integer(json, path);
-            if (node.kind == Kind::Reference)
-                m_references.emplace_back(path, *node.number);
+            return;
+        case Kind::Reference:
+            if (json.is_string()) {
+                m_codeReferences.push_back({path, text(json, path, 0), node.number});
+                return;
+            }
+            *node.number = integer(json, path);
+            m_references.emplace_back(path, *node.number);
             return;
         case Kind::Boolean:
             if (!json.is_boolean())
@@ -209,9 +209,8 @@ private:
                 throw JsonSchemaError(codePath, "an unknown code's number is " + std::to_string(first) + " to " +
                                                     std::to_string(last));
             const std::string code = text(value, codePath, 0);
+            checkCodeReadsBack(code, codePath);
             rules::RulesDocument probe;
-            if (code.empty() || rules::trimmed(code) != code)
-                throw JsonSchemaError(codePath, "an advance code cannot be empty or start or end with a blank");
             if (rules::AdvIndex(code, probe) < rules::kFirstUnknownAdvance)
                 throw JsonSchemaError(codePath, "'" + code + "' reads back as the advance code '" +
                                                     std::string(rules::AdvanceCodes[static_cast<std::size_t>(
@@ -222,6 +221,14 @@ private:
             codes[index] = code;
         }
         m_doc.unknownAdvanceCodes = std::move(codes);
+    }
+
+    // The reader trims the blanks around a code, so a code with them would
+    // come back as another.
+    static void checkCodeReadsBack(const std::string& code, const std::string& path)
+    {
+        if (code.empty() || rules::trimmed(code) != code)
+            throw JsonSchemaError(path, "an advance code cannot be empty or start or end with a blank");
     }
 
     static std::int32_t integer(const Json& json, const std::string& path)
@@ -242,27 +249,29 @@ private:
         if (!json.is_string())
             throw JsonSchemaError(path, "expected a text");
         const std::string bytes = utf8ToLatin1(json.get<std::string>(), path);
-        if (width > 0 && bytes.size() > width)
-            throw JsonSchemaError(path, "the text is " + std::to_string(bytes.size()) +
-                                            " characters long; the field holds " + std::to_string(width));
-        if (bytes.find(',') != std::string::npos)
-            throw JsonSchemaError(path, "the text holds a comma, which would split its record line");
-        if (!std::all_of(bytes.begin(), bytes.end(), rules::fileCanHold))
-            throw JsonSchemaError(path, "the text holds a CR or Ctrl-Z, which the file cannot hold");
+        if (const std::optional<std::string> refusal = rules::textRefusal(bytes, width))
+            throw JsonSchemaError(path, *refusal);
         return bytes;
     }
 
+    struct CodeReference {
+        std::string path;
+        std::string code;
+        rules::AdvanceRef* target;
+    };
+
     rules::RulesDocument& m_doc;
     std::vector<std::pair<std::string, rules::AdvanceRef>> m_references;
+    std::vector<CodeReference> m_codeReferences;
 };
 
 } // namespace
 
-Json rulesToJsonValue(const rules::RulesDocument& doc)
+Json rulesToJsonValue(const rules::RulesDocument& doc, UnknownCodes unknownCodes)
 {
     rules::RulesDocument canonical = doc;
     rules::schema::canonicalizeUnknownCodes(canonical);
-    return toJson(rules::schema::describe(canonical));
+    return toJson(rules::schema::describe(canonical), canonical, unknownCodes);
 }
 
 std::string rulesToJson(const rules::RulesDocument& doc)
@@ -277,40 +286,165 @@ rules::RulesDocument rulesFromJson(const Json& json)
     return doc;
 }
 
-Json applyJsonPatch(Json document, const Json& patch, const std::string& patchName)
+Json rulesJsonPatch(const rules::RulesDocument& before, const rules::RulesDocument& after)
 {
-    if (!patch.is_array())
-        throw std::runtime_error(patchName + ": expected a JSON Patch, a list of operations");
-    for (std::size_t i = 0; i < patch.size(); ++i) {
-        const Json& operation = patch[i];
-        try {
-            document = document.patch(Json::array({operation}));
-        } catch (const std::exception& e) {
-            std::string what = patchName + ": /" + std::to_string(i);
-            if (operation.is_object() && operation.contains("op") && operation.contains("path"))
-                what += " (" + operation["op"].dump() + " " + operation["path"].dump() + ")";
-            throw std::runtime_error(what + ": " + jsonErrorText(e));
+    const Json from = rulesToJsonValue(before, UnknownCodes::AsText);
+    const Json to = rulesToJsonValue(after, UnknownCodes::AsText);
+    Json patch = Json::array();
+    auto operation = [&patch](const char* op, const std::string& path, const Json* value) {
+        Json item = {{"op", op}, {"path", path}};
+        if (value)
+            item["value"] = *value;
+        patch.push_back(std::move(item));
+    };
+    // Records only one side has are removed or added whole; the fields of the
+    // records both have are tested and replaced one by one.
+    std::map<std::string, std::size_t> commonCount;
+    for (const rules::FieldChange& change : rules::fieldChanges(before, after)) {
+        const auto record = rules::placeOf(change.path).record;
+        if (!record) {   // the record count of a list whose length varies
+            const Json& a = from.at(Json::json_pointer(change.path));
+            const Json& b = to.at(Json::json_pointer(change.path));
+            if (!a.is_array() || !b.is_array())
+                continue;
+            commonCount[change.path] = std::min(a.size(), b.size());
+            for (std::size_t i = a.size(); i-- > b.size();) {
+                const std::string path = change.path + "/" + std::to_string(i);
+                operation("test", path, &a[i]);
+                operation("remove", path, nullptr);
+            }
+            for (std::size_t i = a.size(); i < b.size(); ++i)
+                operation("add", change.path + "/" + std::to_string(i), &b[i]);
+            continue;
         }
+        const std::string list = change.path.substr(0, change.path.find('/', 1));
+        if (const auto common = commonCount.find(list); common != commonCount.end() && *record >= common->second)
+            continue;
+        const Json::json_pointer pointer(change.path);
+        const Json& a = from.at(pointer);
+        const Json& b = to.at(pointer);
+        if (a == b)
+            continue;   // two ways of writing the same code
+        operation("test", change.path, &a);
+        operation("replace", change.path, &b);
     }
-    return document;
+    return patch;
 }
 
-Json readJsonFile(const std::string& path)
+namespace {
+
+// Builds the document as nlohmann-json's own parser does, and knows the JSON
+// path of the value being read, so that a number the library cannot hold
+// (1e400) is refused with a message of ours that says where it stands.
+class PathTrackingParser {
+public:
+    PathTrackingParser(Json& root, std::string fileName) : m_dom(root), m_fileName(std::move(fileName)) {}
+
+    bool null() { return value() && m_dom.null(); }
+    bool boolean(bool v) { return value() && m_dom.boolean(v); }
+    bool number_integer(Json::number_integer_t v) { return value() && m_dom.number_integer(v); }
+    bool number_unsigned(Json::number_unsigned_t v) { return value() && m_dom.number_unsigned(v); }
+    bool number_float(Json::number_float_t v, const Json::string_t& text) { return value() && m_dom.number_float(v, text); }
+    bool string(Json::string_t& v) { return value() && m_dom.string(v); }
+    bool binary(Json::binary_t& v) { return value() && m_dom.binary(v); }
+    bool start_object(std::size_t n)
+    {
+        enterLevel();
+        value();
+        m_levels.push_back(Level{false, 0, {}});
+        return m_dom.start_object(n);
+    }
+    bool key(Json::string_t& k)
+    {
+        m_levels.back().key = k;
+        return m_dom.key(k);
+    }
+    bool end_object()
+    {
+        m_levels.pop_back();
+        return m_dom.end_object();
+    }
+    bool start_array(std::size_t n)
+    {
+        enterLevel();
+        value();
+        m_levels.push_back(Level{true, 0, {}});
+        return m_dom.start_array(n);
+    }
+    bool end_array()
+    {
+        m_levels.pop_back();
+        return m_dom.end_array();
+    }
+    template <class Error>
+    bool parse_error(std::size_t position, const std::string& token, const Error& error)
+    {
+        if constexpr (std::is_same_v<Error, Json::out_of_range>) {
+            // The value that failed has not been counted yet: its path is the next one.
+            throw JsonInputError(m_fileName + ": " + pathOfNextValue() + ": the number " + token + " is out of range");
+        }
+        return m_dom.parse_error(position, token, error);
+    }
+
+private:
+    struct Level {
+        bool array;
+        std::size_t count; // elements read so far, in an array
+        std::string key;   // the last key read, in an object
+    };
+
+    // Copying, comparing and printing the result recurse, so the depth is
+    // checked as each level opens, before anything walks the value.
+    void enterLevel() const
+    {
+        if (m_levels.size() >= static_cast<std::size_t>(kMaxJsonDepth))
+            throw JsonInputError(m_fileName + ": the JSON nests lists and objects more than " +
+                                 std::to_string(kMaxJsonDepth) + " deep; a dump or a patch needs no more than 7");
+    }
+
+    // Counts a value that starts; always true.
+    bool value()
+    {
+        if (!m_levels.empty() && m_levels.back().array)
+            ++m_levels.back().count;
+        return true;
+    }
+
+    std::string pathOfNextValue() const
+    {
+        std::string path;
+        for (const Level& level : m_levels) {
+            path += '/';
+            if (level.array) {
+                // An outer array holds the value in its last element so far;
+                // the innermost one is about to take the value as its next.
+                const bool innermost = &level == &m_levels.back();
+                path += std::to_string(innermost ? level.count : level.count - 1);
+                continue;
+            }
+            for (const char c : level.key) // RFC 6901 escapes
+                path += c == '~' ? std::string("~0") : c == '/' ? std::string("~1") : std::string(1, c);
+        }
+        return path;
+    }
+
+    nlohmann::detail::json_sax_dom_parser<Json> m_dom;
+    std::string m_fileName;
+    std::vector<Level> m_levels;
+};
+
+} // namespace
+
+Json parseJson(std::string_view text, const std::string& sourceName)
 {
-    std::string text;
-    if (path == "-") {
-        text.assign(std::istreambuf_iterator<char>(std::cin), {});
-        if (std::cin.bad())
-            throw std::runtime_error("cannot read standard input");
-    } else {
-        text = runtime::readWholeFile(path);
-    }
+    Json document;
+    PathTrackingParser parser(document, sourceName);
     try {
-        return Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        throw std::runtime_error((path == "-" ? std::string("standard input") : path) +
-                                 ": not valid JSON: " + jsonErrorText(e));
+        Json::sax_parse(text, &parser);
+    } catch (const Json::exception& e) {
+        throw JsonInputError(sourceName + ": not valid JSON: " + jsonErrorText(e));
     }
+    return document;
 }
 
 std::string jsonErrorText(const std::exception& e)

@@ -81,7 +81,14 @@ ByteBlock readWholeFileBlock(const std::string& path, std::uint64_t maxBytes = k
 //   file cannot be made or renamed (an installed game's folder, a sticky
 //   folder), is written into instead, once the whole new content is ready in
 //   memory and the disk space for it is reserved: every link sees the new
-//   content, but a crash during that write leaves a mix of old and new.
+//   content. Before the file changes, its old content is copied whole and
+//   synced to a backup (backups.h), removed once the new content is written
+//   and synced: a save interrupted at any moment leaves the old content
+//   complete in the file or in the backup. A file of which no backup can be
+//   made is not written into.
+// - A new file is made with mode 0666, for the kernel to apply the umask and
+//   the folder's default ACL. A folder that cannot be synced after the new
+//   file took the name does not fail the save.
 // - A temporary file is removed on every failure, and on an interrupt once
 //   removeTemporaryFileOnInterrupt() was called.
 void writeFileAtomically(const std::string& path, const std::function<void(std::ostream&)>& produce);

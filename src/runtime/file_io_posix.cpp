@@ -2,6 +2,7 @@
 #include "file_io.h"
 #include "file_io_shared.h"
 
+#include "backups.h"
 #include "exceptions.h"
 
 #include <cerrno>
@@ -12,6 +13,7 @@
 #include <streambuf>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -144,16 +146,29 @@ extern "C" void removePendingAndEnd(int signal)
 // it was renamed over the target.
 class TemporaryFile {
 public:
-    // Returns 0, or the errno of the failure.
-    int create(const std::string& folder, const std::string& targetName)
+    // Makes the file with `mode`, which the kernel narrows by the umask and
+    // the folder's default ACL as for any new file. Returns 0, or the errno
+    // of the failure.
+    int create(const std::string& folder, const std::string& targetName, mode_t mode)
     {
-        std::string pattern = folder + "/" + temporaryFilePattern(targetName);
+        std::string path = folder + "/" + temporaryFilePattern(targetName);
+        const std::size_t x = path.size() - kTemporaryFileSuffix.size() + 1; // the first X
+        static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+        std::random_device seed;
+        std::mt19937 random(seed());
         InterruptsHeldBack heldBack;
-        const int fd = ::mkostemps(pattern.data(), kTemporaryFileExtensionLength, O_CLOEXEC);
+        int fd = -1;
+        for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+            for (std::size_t i = 0; i < 6; ++i)
+                path[x + i] = kLetters[random() % (sizeof kLetters - 1)];
+            fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+            if (fd < 0 && errno != EEXIST)
+                return errno;
+        }
         if (fd < 0)
-            return errno;
+            return EEXIST;
         fd_ = fd;
-        path_ = pattern;
+        path_ = path;
         if (path_.size() < sizeof g_pendingPath) {
             std::memcpy(g_pendingPath, path_.c_str(), path_.size() + 1);
             g_havePending = 1;
@@ -341,23 +356,35 @@ std::string followLinks(std::string path)
 }
 
 // Makes the new name of a renamed file last: the folder's entry is synced.
-void syncFolder(const std::string& folder)
+// Returns 0, or the errno of the failure.
+int syncFolder(const std::string& folder)
 {
     Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     // Some file systems cannot sync a folder; the file itself is synced already.
     if (fd.valid() && ::fsync(fd.get()) != 0 && errno != EINVAL && errno != EROFS)
-        throwIoError(errno);
+        return errno;
+    return 0;
+}
+
+// Reserves the disk space of `size` bytes from the start of the file, so that
+// a full disk refuses a write before it begins. Returns 0, or the errno of
+// the failure; file systems that cannot reserve space count as success.
+int reserveSpace(int fd, std::size_t size, int mode)
+{
+#ifdef FALLOC_FL_KEEP_SIZE
+    if (size > 0 && ::fallocate(fd, mode, 0, static_cast<off_t>(size)) != 0 && errno != EOPNOTSUPP
+        && errno != ENOSYS)
+        return errno;
+#else
+    (void)fd, (void)size, (void)mode;
+#endif
+    return 0;
 }
 
 // Overwrites the file open as `fd` with `content`. The disk space is reserved
 // first, so that a full disk stops the save before a byte has changed.
 void writeInPlace(int fd, const std::string& content)
 {
-#ifdef FALLOC_FL_KEEP_SIZE
-    if (!content.empty() && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(content.size())) != 0
-        && errno != EOPNOTSUPP && errno != ENOSYS)
-        throwIoError(errno);
-#endif
     int error = 0;
     if (::lseek(fd, 0, SEEK_SET) != 0 || !writeAll(fd, content.data(), content.size(), error))
         throwIoError(error != 0 ? error : errno);
@@ -368,27 +395,108 @@ void writeInPlace(int fd, const std::string& content)
 }
 
 // Gives the new file the mode, owner and group of the one it replaces, as far
-// as the user may set them; a new file gets the usual 0666 less umask.
-void takeOverAttributes(int fd, const struct stat* replaced)
+// as the user may set them. (A file that replaces none was made with 0666,
+// for the kernel to apply the umask and the folder's default ACL.)
+void takeOverAttributes(int fd, const struct stat& replaced)
 {
-    if (replaced == nullptr) {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
-        return;
-    }
     // Anyone may keep his own file's owner, and the group when he belongs to
     // it; only root may give the file to another user. What cannot be kept
     // becomes the saving user's, as for any new file.
-    if (::fchown(fd, replaced->st_uid, replaced->st_gid) != 0)
-        (void)::fchown(fd, static_cast<uid_t>(-1), replaced->st_gid);
+    if (::fchown(fd, replaced.st_uid, replaced.st_gid) != 0)
+        (void)::fchown(fd, static_cast<uid_t>(-1), replaced.st_gid);
     // After the owner: a change of owner clears the set-user-ID bits.
-    ::fchmod(fd, replaced->st_mode & 07777);
+    ::fchmod(fd, replaced.st_mode & 07777);
 }
 
 bool folderRefuses(int errnoValue)
 {
     return errnoValue == EACCES || errnoValue == EPERM || errnoValue == EROFS;
+}
+
+// ---------------------------------------------------------------------------
+// Saving into the file itself, with a backup
+
+#ifdef FALLOC_FL_KEEP_SIZE
+constexpr int kKeepSize = FALLOC_FL_KEEP_SIZE;
+#else
+constexpr int kKeepSize = 0;
+#endif
+
+// Writes `bytes` as the file at `path` through a temporary file beside it:
+// its space reserved, written, synced, renamed into place, the folder synced.
+// Returns 0, or the errno of the failure; nothing is left behind then.
+int writeCopy(const std::string& path, const std::string& bytes)
+{
+    TemporaryFile temporary;
+    const std::string folder = folderOf(path);
+    int error = temporary.create(folder, nameOf(path), 0600); // the old content is nobody else's business
+    if (error == 0)
+        error = reserveSpace(temporary.fd(), bytes.size(), 0);
+    if (error == 0)
+        writeAll(temporary.fd(), bytes.data(), bytes.size(), error);
+    if (error == 0 && ::fsync(temporary.fd()) != 0 && errno != EINVAL)
+        error = errno;
+    if (error == 0)
+        error = temporary.closeFile();
+    if (error == 0)
+        error = temporary.renameTo(path);
+    // Here the name must last: the file written into next relies on it.
+    if (error == 0 && (error = syncFolder(folder)) != 0)
+        ::unlink(path.c_str());
+    return error;
+}
+
+// Makes the folder `path` and those it lies in, for the user alone.
+// Returns 0, or the errno of the failure.
+int makeFolders(const std::string& path)
+{
+    if (path.empty() || path == "/" || path == ".")
+        return 0;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0)
+        return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+    if (const int e = makeFolders(folderOf(path)); e != 0)
+        return e;
+    return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST ? 0 : errno;
+}
+
+// Copies the file at `target` whole to its backup, beside it when the folder
+// takes it, else in the user's state folder. Returns the backup's path.
+std::string backUp(const std::string& target)
+{
+    const std::string old = readWholeFile(target);
+    const BackupPlaces places = backupPlacesOf(target);
+    int e = writeCopy(places.beside, old);
+    if (e == 0)
+        return places.beside;
+    if (!folderRefuses(e))
+        throwIoError(e);
+    const std::string stateFolder = folderOf(places.inStateFolder);
+    e = makeFolders(stateFolder);
+    if (e == 0)
+        e = writeCopy(places.inStateFolder, old);
+    if (e != 0)
+        throw EInOutError(ioErrorText(e) + ": no backup of the old content could be made in " + stateFolder);
+    return places.inStateFolder;
+}
+
+// Writes `content` into the file open as `fd` (at `target`), so that a save
+// interrupted at any moment leaves the old content complete in the file or in
+// its backup: the space of both is reserved first, so that a full disk stops
+// the save before a byte has changed; the backup is complete and synced before
+// the file changes, and goes only once the new content is written and synced.
+void writeIntoFile(int fd, const std::string& target, const std::string& content)
+{
+    if (const int e = reserveSpace(fd, content.size(), kKeepSize); e != 0)
+        throwIoError(e);
+    const std::string backup = backUp(target);
+    try {
+        writeInPlace(fd, content);
+    } catch (const EInOutError& e) {
+        throw EInOutError(std::string(e.what()) + "; a complete copy from before the save is in " + backup);
+    }
+    ::unlink(backup.c_str());
+    (void)syncFolder(folderOf(backup)); // a backup that comes back after a power cut harms nothing
 }
 
 } // namespace
@@ -462,22 +570,26 @@ void writeFileAtomically(const std::string& path, const std::function<void(std::
         requireRegularFile(replaced);
     }
 
-    const auto saveInPlace = [&](const std::string& content) { writeInPlace(existing.get(), content); };
+    const auto saveInPlace = [&](const std::string& content) { writeIntoFile(existing.get(), target, content); };
     // A new file in place of one of several hard links would leave the others
     // with the old content.
     if (exists && replaced.st_nlink > 1)
         return saveInPlace(produceInMemory(produce));
 
     TemporaryFile temporary;
-    if (const int e = temporary.create(folder, nameOf(target)); e != 0) {
+    // A replacing file starts private and takes the replaced one's mode below.
+    if (const int e = temporary.create(folder, nameOf(target), exists ? 0600 : 0666); e != 0) {
         if (exists && folderRefuses(e))
             return saveInPlace(produceInMemory(produce)); // a folder we may not write in
+        if (e == ENOENT)
+            throw EInOutError(ioErrorText(e) + ": there is no folder " + folder);
         throwIoError(e);
     }
     produceInto(temporary, produce);
     if (::fsync(temporary.fd()) != 0 && errno != EINVAL)
         throwIoError(errno);
-    takeOverAttributes(temporary.fd(), exists ? &replaced : nullptr);
+    if (exists)
+        takeOverAttributes(temporary.fd(), replaced);
     if (const int e = temporary.closeFile(); e != 0)
         throwIoError(e);
     if (const int e = temporary.renameTo(target); e != 0) {
@@ -489,7 +601,10 @@ void writeFileAtomically(const std::string& path, const std::function<void(std::
         }
         throwIoError(e);
     }
-    syncFolder(folder);
+    // The file holds the new content now, under its name: a folder that
+    // cannot be synced does not make that a failed save (as SQLite and Qt
+    // have it); only a power cut in the next moments could still lose the name.
+    (void)syncFolder(folder);
 }
 
 void removeTemporaryFileOnInterrupt()

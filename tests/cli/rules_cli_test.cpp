@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -35,10 +37,10 @@ protected:
     std::string path(const std::string& name) const { return (m_folder / name).string(); }
 
     // Runs the tool with `args`, its standard output and error going to files
-    // (standard output to `outFile` when given).
+    // (standard output to `outFile` when given) and nothing on standard input.
     ToolRun run(const std::vector<std::string>& args, fs::path outFile = {}) const
     {
-        return runTool(m_folder.path(), args, {}, outFile);
+        return runTool(m_folder.path(), args, m_emptyInput, outFile);
     }
 
     // The files in the test's folder, to see that a failure left nothing behind.
@@ -51,6 +53,13 @@ protected:
     }
 
     TempFolder m_folder{"rules-cli"};
+    // Standard input for every run, so that no command waits on a terminal;
+    // a file of its own folder, which a test comparing its folder's files does not see.
+    TempFolder m_inputFolder{"rules-cli-input"};
+    fs::path m_emptyInput = [this] {
+        writeFile(m_inputFolder / "empty", "");
+        return m_inputFolder / "empty";
+    }();
 };
 
 std::vector<std::string> keysOf(const Json& object)
@@ -178,9 +187,11 @@ TEST_F(RulesCli, DumpOfTheSampleIsTheDocumentedJson)
     EXPECT_EQ(doc["attitudes"][0], "Furious");
 }
 
-TEST_F(RulesCli, DumpOfAnEmptyFileIsTheEmptyDocument)
+TEST_F(RulesCli, DumpOfAFileThatSetsNothingIsTheEmptyDocument)
 {
-    writeFile(path("empty.txt"), "");
+    // An empty advance list is all the file holds (a file without any
+    // section is no rules file).
+    writeFile(path("empty.txt"), "@CIVILIZE\r\n;\r\n");
     const ToolRun r = run({"rules", "dump", path("empty.txt")});
     ASSERT_EQ(r.status, 0) << r.err;
     const Json doc = parse(r.out);
@@ -233,38 +244,45 @@ TEST_F(RulesCli, ResaveReplacesAnExistingFile)
     EXPECT_EQ(filesInFolder(), std::set<std::string>{"out.txt"});
 }
 
-// A failure prints the message on standard error, exits with 1, writes nothing
-// to standard output, and leaves the target as it was: not created when it did
-// not exist, byte for byte the same when it did, and no temporary file beside it.
+// A failure prints the message on standard error, naming the file and the
+// line where it has one, exits with 1, writes nothing to standard output, and
+// leaves the target as it was: not created when it did not exist, byte for
+// byte the same when it did, and no temporary file beside it.
 TEST_F(RulesCli, FailuresReportAndLeaveTheTargetAlone)
 {
     struct Case {
         std::string what;
         std::string input;        // file contents; empty for no input file
         std::string inputName;    // "in.txt", or a path that does not exist / is a folder
-        std::string message;      // the exact message on standard error, after the tool's name
+        std::string message;      // the exact line on standard error; IN stands for the input's path
     };
     const Case cases[] = {
-        {"missing input", "", "missing.txt", "File not found"},
-        {"input is a folder", "", "folder", "Not a regular file: a folder"},
+        {"missing input", "", "missing.txt", "tarvenor-tool: IN: File not found"},
+        {"input is a folder", "", "folder", "tarvenor-tool: IN: Not a regular file: a folder"},
         {"malformed terrain number", sampleWithLine("@TERRAIN", 3, "Grassland,  1,2x,  2,0,0,   yes, 1, 5, 1,   no,  0,10, 0,  For,   ; Grs"),
-         "in.txt", "'2x' is not a valid integer value"},
+         "in.txt", "IN:456: error: '2x' is not a valid integer value"},
         {"short unit line", sampleWithLine("@UNITS", 5, "Archers,      nil, 0, 1.,0,  3a,2d,   1h"),
-         "in.txt", "List index out of bounds (8)"},
+         "in.txt", "IN:348: error: List index out of bounds (8)"},
         {"leader colour not a number", sampleWithLine("@LEADERS", 1, "Aldric, Brenna, 0, one, 1, Varanians, Varanian, 1, 1, -1,"),
-         "in.txt", "'one' is not a valid integer value"},
+         "in.txt", "IN:525: error: 'one' is not a valid integer value"},
+        {"not a rules file", "# Notes\n\nNothing here opens a section: @UNIT, @units.\n", "notes.md",
+         "tarvenor-tool: IN: not a rules file: no section found"},
+        {"an empty file", "", "empty.txt", "tarvenor-tool: IN: not a rules file: no section found"},
     };
     fs::create_directory(path("folder"));
+    writeFile(path("empty.txt"), "");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (!c.input.empty())
             writeFile(path(c.inputName), c.input);
         const std::set<std::string> before = filesInFolder();
+        std::string message = c.message + "\n";
+        message.replace(message.find("IN"), 2, path(c.inputName));
 
         // Target does not exist: it is not created.
         ToolRun r = run({"rules", "resave", path(c.inputName), path("new.txt")});
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, "tarvenor-tool: " + c.message + "\n");
+        EXPECT_EQ(r.err, message);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(filesInFolder(), before);
 
@@ -272,16 +290,70 @@ TEST_F(RulesCli, FailuresReportAndLeaveTheTargetAlone)
         writeFile(path("old.txt"), "previous rules\r\n");
         r = run({"rules", "resave", path(c.inputName), path("old.txt")});
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, "tarvenor-tool: " + c.message + "\n");
+        EXPECT_EQ(r.err, message);
         EXPECT_EQ(readFile(path("old.txt")), "previous rules\r\n");
         fs::remove(path("old.txt"));
 
-        // dump fails the same way and prints no partial document.
-        r = run({"rules", "dump", path(c.inputName)});
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, "tarvenor-tool: " + c.message + "\n");
-        EXPECT_EQ(r.out, "");
+        // dump and every other rules command fail the same way and print no partial document.
+        const std::vector<std::vector<std::string>> others = {
+            {"rules", "dump", path(c.inputName)},
+            {"rules", "diff", kSample, path(c.inputName)},
+            {"rules", "patch", path(c.inputName), path("patch.json"), path("patched.txt")},
+            {"rules", "techtree", path(c.inputName), path("tree.dot")},
+        };
+        writeFile(path("patch.json"), "[]");
+        for (const auto& args : others) {
+            SCOPED_TRACE(args[1]);
+            r = run(args);
+            EXPECT_EQ(r.status, args[1] == "diff" ? 2 : 1);
+            EXPECT_EQ(r.err, message);
+            EXPECT_EQ(r.out, "");
+        }
+        fs::remove(path("patch.json"));
     }
+}
+
+// Every message names its file: the output's too, and what is missing.
+TEST_F(RulesCli, MessagesNameTheFileTheyAreAbout)
+{
+    writeFile(path("locked.txt"), "previous rules\r\n");
+    ::chmod(path("locked.txt").c_str(), 0444);
+    const std::string tool = kTool;
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string message; // the exact standard error
+    };
+    const Case cases[] = {
+        {"output in a missing folder", {"rules", "resave", kSample, path("nodir/out.txt")},
+         "tarvenor-tool: " + path("nodir/out.txt") + ": File not found: there is no folder " + path("nodir") + "\n"},
+        // Root may write any file: the case runs as an ordinary user.
+        {"output the user may not write",
+         {"rules", "resave", kSample, path("locked.txt")},
+         "tarvenor-tool: " + path("locked.txt") + ": File access denied\n"},
+        {"missing second file of a diff", {"rules", "diff", kSample, path("missing.txt")},
+         "tarvenor-tool: " + path("missing.txt") + ": File not found\n"},
+        {"missing patch", {"rules", "patch", kSample, path("missing.json"), path("out.txt")},
+         "tarvenor-tool: " + path("missing.json") + ": File not found\n"},
+        {"a file that is not a rules file, checked", {"rules", "check", path("locked.txt")}, ""},
+    };
+    ::chmod(m_folder.path().c_str(), 0777);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = c.args;
+        if (::geteuid() == 0 && std::string(c.what) == "output the user may not write")
+            args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", tool});
+        const ToolRun r = args.front() == c.args.front() ? run(args)
+                                                         : runProgram("/usr/bin/setpriv", m_folder.path(), args);
+        if (c.message.empty()) {
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.out, path("locked.txt") + ": error: not a rules file: no section found\n");
+            continue;
+        }
+        EXPECT_GE(r.status, 1);
+        EXPECT_EQ(r.err, c.message);
+    }
+    EXPECT_EQ(readFile(path("locked.txt")), "previous rules\r\n");
 }
 
 TEST_F(RulesCli, UnwritableTargetFails)
@@ -290,7 +362,7 @@ TEST_F(RulesCli, UnwritableTargetFails)
     writeFile(path("plain"), "a file, not a folder");
     const ToolRun r = run({"rules", "resave", kSample, path("plain/out.txt")});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "tarvenor-tool: Path not found\n");
+    EXPECT_EQ(r.err, "tarvenor-tool: " + path("plain/out.txt") + ": Path not found\n");
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(readFile(path("plain")), "a file, not a folder");
     EXPECT_EQ(filesInFolder(), std::set<std::string>{"plain"});
@@ -316,28 +388,45 @@ TEST_F(RulesCli, OutputThatCannotBeWrittenFails)
     }
 }
 
-TEST_F(RulesCli, WrongUsageShowsTheUsageAndExitsWith2)
+// Wrong use gives one line, the problem and where the right use is told, as
+// git does, instead of the whole usage burying the problem.
+TEST_F(RulesCli, WrongUsageSaysWhatIsWrongAndWhereHelpIsAndExitsWith2)
 {
-    const std::vector<std::vector<std::string>> cases = {
-        {},
-        {"pictures"},
-        {"rules"},
-        {"rules", "dump"},
-        {"rules", "dump", kSample, kSample},
-        {"rules", "resave", kSample},
-        {"rules", "resave", kSample, "a.txt", "b.txt"},
-        {"rules", "print", kSample},
-        {"--help", "rules"},
+    struct Case {
+        std::vector<std::string> args;
+        std::string problem;   // the start of the message, after the tool's name
+        std::string hint;      // the command whose help it points to
     };
-    for (const auto& args : cases) {
+    const std::vector<Case> cases = {
+        {{}, "a command is needed", "tarvenor-tool --help"},
+        {{"pictures"}, "unknown command 'pictures'", "tarvenor-tool --help"},
+        {{"rules"}, "rules needs a command", "tarvenor-tool help rules"},
+        {{"rules", "dump"}, "rules dump takes one FILE", "tarvenor-tool help rules"},
+        {{"rules", "dump", kSample, kSample}, "rules dump takes one FILE", "tarvenor-tool help rules"},
+        {{"rules", "resave", kSample}, "rules resave takes IN and OUT", "tarvenor-tool help rules"},
+        {{"rules", "resave", kSample, "a.txt", "b.txt"}, "rules resave takes IN and OUT", "tarvenor-tool help rules"},
+        {{"rules", "print", kSample}, "unknown rules command 'print'", "tarvenor-tool help rules"},
+        {{"rules", "dump", "--lines-of-json", kSample}, "unknown option '--lines-of-json'", "tarvenor-tool help rules"},
+        {{"rules", "check", kSample, "--json", "--json"}, "--json is given twice", "tarvenor-tool help rules"},
+        {{"rules", "techtree", kSample, "-"}, "the tech tree on standard output needs --format", "tarvenor-tool help rules"},
+        {{"rules", "techtree", kSample, "t.svg", "--format"}, "--format needs a value", "tarvenor-tool help rules"},
+        {{"rules", "diff", "-", "-"}, "standard input (-) can be read only once", "tarvenor-tool help rules"},
+        {{"gif", "pixels", "x.gif", "0"}, "the image number must be a whole number from 1", "tarvenor-tool help gif"},
+        {{"gif", "info", "--json", "x.gif"}, "unknown option '--json'", "tarvenor-tool help gif"},
+        {{"icons", "export", "x.gif"}, "icons export takes SHEET.GIF and DIR", "tarvenor-tool help icons"},
+        {{"help", "pictures"}, "no command 'pictures'", "tarvenor-tool --help"},
+    };
+    for (const Case& c : cases) {
         std::string joined;
-        for (const auto& a : args)
+        for (const auto& a : c.args)
             joined += " " + a;
         SCOPED_TRACE("tarvenor-tool" + joined);
-        const ToolRun r = run(args);
+        const ToolRun r = run(c.args);
         EXPECT_EQ(r.status, 2);
-        EXPECT_NE(r.err.find("Usage:"), std::string::npos) << r.err;
-        EXPECT_NE(r.err.find("tarvenor-tool rules dump FILE"), std::string::npos);
+        EXPECT_EQ(r.err.rfind("tarvenor-tool: " + c.problem, 0), 0u) << r.err;
+        const std::string ending = "; see '" + c.hint + "'\n";
+        EXPECT_TRUE(r.err.ends_with(ending)) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_EQ(r.out, "");
     }
     // None of them wrote a file.
@@ -351,4 +440,51 @@ TEST_F(RulesCli, HelpPrintsTheUsageAndExitsWith0)
     EXPECT_EQ(r.err, "");
     EXPECT_NE(r.out.find("Usage:"), std::string::npos);
     EXPECT_NE(r.out.find("tarvenor-tool rules resave IN OUT"), std::string::npos);
+}
+
+// Help for one command, asked for in each of the ways git takes, prints that
+// command's usage (a group's: all of its commands) and nothing else.
+TEST_F(RulesCli, HelpForACommandPrintsItsUsage)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> shown;
+        std::vector<std::string> notShown;
+    };
+    const std::string patch = "tarvenor-tool rules patch IN PATCH OUT";
+    const std::string dump = "tarvenor-tool rules dump FILE";
+    const std::string info = "tarvenor-tool gif info FILE";
+    const std::vector<Case> cases = {
+        {{"help"}, {dump, patch, info}, {}},
+        {{"help", "rules"}, {dump, patch}, {info}},
+        {{"rules", "--help"}, {dump, patch}, {info}},
+        {{"--help", "rules"}, {dump, patch}, {info}},
+        {{"help", "rules", "patch"}, {patch, "--force"}, {dump, info}},
+        {{"rules", "patch", "--help"}, {patch}, {dump, info}},
+        {{"rules", "patch", "in.txt", "-h"}, {patch}, {dump, info}},
+        {{"gif", "info", "--help"}, {info}, {dump, patch}},
+        {{"rules", "nonsense", "--help"}, {dump, patch}, {info}},
+    };
+    for (const Case& c : cases) {
+        std::string joined;
+        for (const auto& a : c.args)
+            joined += " " + a;
+        SCOPED_TRACE("tarvenor-tool" + joined);
+        const ToolRun r = run(c.args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out.rfind("Usage:\n", 0), 0u) << r.out;
+        for (const std::string& text : c.shown)
+            EXPECT_NE(r.out.find(text), std::string::npos) << text;
+        for (const std::string& text : c.notShown)
+            EXPECT_EQ(r.out.find(text), std::string::npos) << text;
+    }
+}
+
+TEST_F(RulesCli, VersionPrintsTheToolsVersion)
+{
+    const ToolRun r = run({"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(std::regex_match(r.out, std::regex("tarvenor-tool [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << r.out;
 }

@@ -203,7 +203,7 @@ TEST_F(MergeTool, DumpLinesGivesOneLinePerFieldByName)
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> lines = linesOf(r.out);
     for (const char* expected : {"@COSMIC roadMultiplier = 3", "@UNITS Clubmen.att = 1", "@UNITS Clubmen.until = Feudalism",
-                                 "@UNITS Shield Bearers.preq = Bronze Working", "@ENDWONDER Hanging Gardens = Railroad",
+                                 "@UNITS Shieldbearers.preq = Bronze Working", "@ENDWONDER Hanging Gardens = Railroad",
                                  "@CIVILIZE records = 93", "@ORDERS Fortify.key = F", "@ATTITUDES 9 = Devoted"})
         EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
     // As many lines as the dump has values (plus a count per variable list).

@@ -1,6 +1,7 @@
 #include "controls/color_combo_box.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QImage>
 #include <QPainter>
 #include <QSignalSpy>
@@ -218,3 +219,17 @@ TEST(VelComboColor, ClosedBoxAndListUseTheEntryDrawing)
 }
 
 } // namespace
+
+// A screen reader hears the chosen colour's name as the box's value.
+TEST(ColorComboBox, ReportsTheChosenColourThroughAccessibility)
+{
+    controls::TVelComboColor box;
+    box.addColor(QStringLiteral("Red"), 0x0000FF);
+    box.addColor(QStringLiteral("Blue"), 0xFF0000);
+    box.selectColor(0xFF0000);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&box);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->text(QAccessible::Value), "Blue");
+    box.selectColor(0x0000FF);
+    EXPECT_EQ(face->text(QAccessible::Value), "Red");
+}

@@ -1,6 +1,7 @@
 #include "controls/gauge.h"
 #include "runtime/exceptions.h"
 
+#include <QAccessible>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -348,3 +349,23 @@ TEST(GaugePixels, PercentageTextInvertsWhatLiesBeneath)
 }
 
 } // namespace
+
+// A screen reader learns the gauge's value and range, and its percentage as text.
+TEST(Gauge, ReportsItsValueThroughAccessibility)
+{
+    controls::TGauge gauge;
+    gauge.setMaxValue(200);
+    gauge.setProgress(50);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&gauge);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->role(), QAccessible::ProgressBar);
+    QAccessibleValueInterface* value = face->valueInterface();
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->currentValue().toInt(), 50);
+    EXPECT_EQ(value->minimumValue().toInt(), 0);
+    EXPECT_EQ(value->maximumValue().toInt(), 200);
+    EXPECT_EQ(face->text(QAccessible::Value), "25%");
+    gauge.setProgress(200);
+    EXPECT_EQ(value->currentValue().toInt(), 200);
+    EXPECT_EQ(face->text(QAccessible::Value), "100%");
+}

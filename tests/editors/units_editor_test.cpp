@@ -10,7 +10,11 @@
 
 #include <QCheckBox>
 #include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,7 +22,9 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -65,6 +71,16 @@ gif::TColorTable tableWithRoom()
     gif::TColorTable table = gif::tableOfPalette(iconSheet());
     table.Count = 200;
     return table;
+}
+
+// iconSheet() with every entry of its table in use: the top line of the grid
+// shows every entry, so that none is free for a new colour.
+QImage fullSheet()
+{
+    QImage sheet = iconSheet();
+    for (int x = 0; x < sheet.width(); ++x)
+        sheet.setPixel(x, 0, static_cast<uint>(x % 256));
+    return sheet;
 }
 
 QImage cellOf(const QImage& sheet, int number)
@@ -281,6 +297,7 @@ TEST(UnitsEditor, CopyOnOneUnitPasteOnAnother)
 
 TEST(UnitsEditor, PasteBeforeAnyCopyIsRefused)
 {
+    QApplication::clipboard()->clear(); // no image of another program either
     UnitsFixture f;
     f.form.setPicture(iconSheet(), "/pictures/units.gif");
     f.open();
@@ -416,8 +433,9 @@ TEST(UnitsEditor, IconsThatComeInFitTheirColoursOrAsk)
     QTemporaryDir dir;
     const QString png = dir.filePath("foreign.png");
     ASSERT_TRUE(foreignIcon().save(png, "PNG"));
-    const QImage sheet = iconSheet();
     for (const Case& c : cases) {
+        // Room: free entries; full: every entry is used by some pixel.
+        const QImage sheet = c.room ? iconSheet() : fullSheet();
         UnitsFixture f;
         if (c.way == Way::Paste) {
             // Copy the icon out of a picture of its own.
@@ -557,4 +575,238 @@ TEST(UnitsEditor, IconContextMenuOffersCopyPasteImportExport)
     });
     emit child<QLabel>(&g.form, "Image1")->customContextMenuRequested(QPoint(4, 4));
     EXPECT_EQ(off, QStringList({"Copy (off)", "Paste (off)", "Import... (off)", "Export... (off)"}));
+}
+
+TEST(UnitsEditor, TheIconDisplayIsReachedLastAndAnswersTheClipboardKeys)
+{
+    QApplication::clipboard()->clear();
+    UnitsFixture f;
+    const QImage sheet = iconSheet();
+    f.form.setPicture(sheet, "/pictures/units.gif");
+    f.open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.form));
+    auto* display = child<QLabel>(&f.form, "Image1");
+    QWidget* cancel = child<QPushButton>(&f.form, "BitBtn2");
+    EXPECT_EQ(display->accessibleName(), "Unit icon");
+
+    // Reached by Tab alone, right after the window's own stops: it shows the focus.
+    f.select(4);
+    cancel->setFocus();
+    const QImage unfocused = display->grab().toImage();
+    QTest::keyClick(cancel, Qt::Key_Tab);
+    ASSERT_TRUE(display->hasFocus()) << "Tab after Cancel";
+    EXPECT_NE(display->grab().toImage(), unfocused) << "the focus shows";
+    QTest::keyClick(display, Qt::Key_Tab);
+    EXPECT_TRUE(f.list()->hasFocus()) << "and on round to the list";
+    display->setFocus();
+
+    QTest::keyClick(display, Qt::Key_C, Qt::ControlModifier);
+    f.select(20);
+    display->setFocus();
+    QTest::keyClick(display, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f.form.shownIcon(), cellOf(sheet, 4)) << "Ctrl+C on unit 4, Ctrl+V on unit 20";
+
+    // The Menu key and Shift+F10 open the icon's menu.
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Menu, Qt::NoModifier}, std::pair{Qt::Key_F10, Qt::ShiftModifier}}) {
+        bool opened = false;
+        QTimer::singleShot(0, [&opened] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                opened = true;
+                menu->close();
+            }
+        });
+        if (key == Qt::Key_Menu) {
+            // What the platform sends for the Menu key.
+            QContextMenuEvent event(QContextMenuEvent::Keyboard, display->rect().center());
+            QApplication::sendEvent(display, &event);
+        } else {
+            QTest::keyClick(display, key, modifiers);
+        }
+        EXPECT_TRUE(opened) << "key " << key;
+    }
+    EXPECT_TRUE(f.errors.messages.isEmpty()) << f.errors.messages.join(", ").toStdString();
+    QApplication::clipboard()->clear();
+}
+
+// An image another program put on the clipboard (its PNG) is pasted as an
+// imported file is: the size checked, colours that do not fit asked about.
+TEST(UnitsEditor, PasteTakesAnImageOfAnotherProgram)
+{
+    struct Case {
+        const char* what;
+        QImage image;
+        bool full;                         // the picture's table has no free entry
+        QString message;                   // refused with this
+        QMessageBox::StandardButton answer;
+        bool asked;
+    };
+    QImage wide(65, 48, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    const Case cases[] = {
+        {"an icon whose colours find room", foreignIcon(), false, {}, QMessageBox::No, false},
+        {"an icon whose colours do not fit, Yes", foreignIcon(), true, {}, QMessageBox::Yes, true},
+        {"an image of another size", wide, false, "The icon is 65 x 48; unit icons are 64 x 48.", QMessageBox::No,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UnitsFixture f;
+        const QImage sheet = c.full ? fullSheet() : iconSheet();
+        f.form.setPicture(sheet, "/pictures/units.gif");
+        f.open();
+        f.select(7);
+        // As GIMP or a browser offers it: a PNG file and nothing of ours.
+        auto* data = new QMimeData;
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(c.image.save(&buffer, "PNG"));
+        data->setData("image/png", png);
+        QApplication::clipboard()->setMimeData(data);
+
+        QuestionAnswerer answerer(c.answer);
+        child<QPushButton>(&f.form, "SpeedButton2")->click();
+        EXPECT_EQ(!answerer.text.isEmpty(), c.asked) << answerer.text.toStdString();
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(f.errors.messages, QStringList{c.message});
+            EXPECT_EQ(f.form.shownIcon(), cellOf(sheet, 7));
+        } else if (c.full) {
+            EXPECT_EQ(asRgb(f.form.shownIcon()).pixel(30, 5), nearestOf(sheet.colorTable(), qRgb(250, 0, 0)));
+        } else {
+            EXPECT_EQ(asRgb(f.form.shownIcon()), asRgb(c.image));
+        }
+    }
+    QApplication::clipboard()->clear();
+}
+
+TEST(UnitsEditor, CopyPutsAPngOnTheClipboardAndPasteKeepsTheIndices)
+{
+    UnitsFixture f;
+    const QImage sheet = iconSheet();
+    f.form.setPicture(sheet, "/pictures/units.gif");
+    f.open();
+    f.select(9);
+    f.form.SpeedButton1Click();
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    ASSERT_TRUE(data->hasFormat("image/png"));
+    EXPECT_EQ(asRgb(QImage::fromData(data->data("image/png"), "PNG")), asRgb(cellOf(sheet, 9)));
+    EXPECT_TRUE(data->hasImage());
+    // Our own copy pastes index for index, the picture staying indexed.
+    f.select(10);
+    f.form.SpeedButton2Click();
+    f.select(11);
+    EXPECT_EQ(f.form.picture().format(), QImage::Format_Indexed8);
+    EXPECT_EQ(cellOf(f.form.picture(), 10), cellOf(sheet, 9));
+    QApplication::clipboard()->clear();
+}
+
+TEST(UnitsEditor, ExportSuggestsTheUnitsNameAsAPngFile)
+{
+    UnitsFixture f;
+    f.form.setPicture(iconSheet(), "/pictures/units.gif");
+    f.open();
+    f.select(1);
+    EXPECT_EQ(f.form.exportFileName(), QString::fromStdString(f.doc.units.names[0]) + ".png");
+    f.edit("Edit1")->setText("Mech. Inf/2");
+    f.select(2);
+    f.select(1);
+    EXPECT_EQ(f.form.exportFileName(), "Mech. Inf_2.png") << "a slash makes no folder";
+
+    const std::pair<const char*, const char*> paths[] = {
+        {"/icons/pioneers", "/icons/pioneers.png"},     {"/icons/pioneers.png", "/icons/pioneers.png"},
+        {"/icons/PIONEERS.PNG", "/icons/PIONEERS.PNG"}, {"/icons/Mech. Inf", "/icons/Mech. Inf.png"},
+        {"/icons.d/pioneers", "/icons.d/pioneers.png"},
+    };
+    for (const auto& [chosen, written] : paths)
+        EXPECT_EQ(pngExportPath(chosen), written) << chosen;
+}
+
+TEST(UnitsEditor, AFocusedRecordListShowsIt)
+{
+    UnitsFixture f;
+    f.open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.form));
+    QListWidget* list = f.list();
+    f.edit("Edit1")->setFocus();
+    ASSERT_FALSE(list->hasFocus());
+    const QImage without = list->grab().toImage();
+    const QRect viewport = list->viewport()->geometry();
+    list->setFocus();
+    ASSERT_TRUE(list->hasFocus());
+    const QImage with = list->grab().toImage();
+    EXPECT_NE(with, without) << "the focus shows";
+    EXPECT_EQ(list->viewport()->geometry(), viewport) << "nothing inside moves";
+    // A frame pixel in the highlight colour.
+    EXPECT_EQ(with.pixelColor(0, with.height() / 2), list->palette().color(QPalette::Active, QPalette::Highlight));
+    f.edit("Edit1")->setFocus();
+    EXPECT_EQ(list->grab().toImage(), without) << "and goes with it";
+}
+
+namespace {
+
+// Runs xclip on the system clipboard while this program keeps answering it
+// (xclip waits for our reply to its request). Returns what xclip printed.
+QByteArray runXclip(const QStringList& arguments, bool* finished)
+{
+    QProcess xclip;
+    xclip.start(QStringLiteral("xclip"), arguments);
+    QElapsedTimer clock;
+    clock.start();
+    xclip.waitForStarted(5000);
+    while (xclip.state() != QProcess::NotRunning && clock.elapsed() < 10000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        xclip.waitForFinished(20);
+    }
+    *finished = xclip.state() == QProcess::NotRunning && xclip.exitCode() == 0;
+    if (xclip.state() != QProcess::NotRunning)
+        xclip.kill();
+    return xclip.readAllStandardOutput();
+}
+
+} // namespace
+
+// The real clipboard of an X display, with another program on the other end.
+// Runs under tests/support/run-under-window-manager.sh; skipped elsewhere.
+TEST(SystemClipboard, IconsGoToAndComeFromAnotherProgramAsPng)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X display";
+    if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
+        GTEST_SKIP() << "xclip is missing";
+    UnitsFixture f;
+    const QImage sheet = iconSheet();
+    f.form.setPicture(sheet, "/pictures/units.gif");
+    f.open();
+    f.select(12);
+
+    // Copy: another program reads a PNG of the icon.
+    f.form.SpeedButton1Click();
+    bool finished = false;
+    const QByteArray targets = runXclip({"-selection", "clipboard", "-t", "TARGETS", "-o"}, &finished);
+    ASSERT_TRUE(finished);
+    EXPECT_TRUE(targets.contains("image/png")) << targets.toStdString();
+    const QByteArray png = runXclip({"-selection", "clipboard", "-t", "image/png", "-o"}, &finished);
+    ASSERT_TRUE(finished);
+    EXPECT_TRUE(png.startsWith("\x89PNG"));
+    EXPECT_EQ(asRgb(QImage::fromData(png, "PNG")), asRgb(cellOf(sheet, 12)));
+
+    // Paste: an image another program offers lands on the unit shown.
+    QTemporaryDir dir;
+    const QString file = dir.filePath("foreign.png");
+    ASSERT_TRUE(foreignIcon().save(file, "PNG"));
+    runXclip({"-selection", "clipboard", "-t", "image/png", "-i", file}, &finished);
+    ASSERT_TRUE(finished) << "xclip keeps the selection in a process of its own";
+    // The X server tells this program it lost the clipboard in its own time.
+    for (int i = 0; i < 250 && QApplication::clipboard()->ownsClipboard(); ++i)
+        QTest::qWait(20);
+    ASSERT_FALSE(QApplication::clipboard()->ownsClipboard());
+    f.select(13);
+    QuestionAnswerer answerer(QMessageBox::No);
+    child<QPushButton>(&f.form, "SpeedButton2")->click();
+    EXPECT_EQ(answerer.text, "") << "the sheet's table has free entries";
+    EXPECT_EQ(asRgb(f.form.shownIcon()), asRgb(foreignIcon()));
+    EXPECT_TRUE(f.errors.messages.isEmpty()) << f.errors.messages.join(", ").toStdString();
+    // Taking the clipboard back ends xclip's process.
+    f.form.SpeedButton1Click();
 }

@@ -168,21 +168,36 @@ TEST(GifCommand, PixelsAndResave)
     writeFile(deferred, oneImageFile(kDeferredClearPixels, 1, 2, 2, deferredClearStream()));
     std::vector<std::uint8_t> deferredPixels;
     ASSERT_EQ(referenceDecode(deferredClearStream(), 2, kDeferredClearPixels, 1, false, deferredPixels), "");
+    // Torn by a save that was interrupted while it wrote into the file.
+    const std::string torn = dir.file("torn.gif");
+    writeFile(torn, sampleFile().substr(0, 30));
+    writeFile(torn + "~", sampleFile());
+    const std::string tornMessage =
+        "tarvenor-tool: " + torn + " could not be read; a complete copy from before an interrupted save is in " + torn + "~\n";
+    // A picture of one image.
+    const std::string one = dir.file("one.gif");
+    writeFile(one, readFile(std::string(TRE_SAMPLES_DIR) + "/units.gif"));
     const std::vector<Case> cases = {
         {"gif pixels " + deferred, 0, std::string(deferredPixels.begin(), deferredPixels.end()), ""},
         {"gif pixels " + a, 0, std::string("\x01\x02\x03\x00\x03\x02\x01\x00", 8), ""},
         {"gif pixels " + a + " 1", 0, std::string("\x01\x02\x03\x00\x03\x02\x01\x00", 8), ""},
         // Interlaced rows 0, 2, 1 in the file: display order on output.
         {"gif pixels " + a + " 2", 0, std::string("\x01\x03\x02", 3), ""},
-        {"gif pixels " + a + " 3", 1, "", "List index out of bounds (2)"},
+        {"gif pixels " + a + " 3", 1, "", "tarvenor-tool: " + a + ": there is no image 3: the picture has 2 images\n"},
+        {"gif pixels " + one + " 2", 1, "", "tarvenor-tool: " + one + ": there is no image 2: the picture has 1 image\n"},
         {"gif pixels " + a + " 0", 2, "", "image number"},
         {"gif pixels " + a + " x", 2, "", "image number"},
-        {"gif pixels " + dir.file("missing.gif"), 1, "", "File not found"},
-        {"gif info", 2, "", "Usage"},
-        {"gif info " + a + " extra", 2, "", "Usage"},
-        {"gif", 2, "", "Usage"},
+        {"gif pixels " + dir.file("missing.gif"), 1, "", "tarvenor-tool: " + dir.file("missing.gif") + ": File not found\n"},
+        {"gif resave " + a + " " + dir.file("nodir/out.gif"), 1, "",
+         "tarvenor-tool: " + dir.file("nodir/out.gif") + ": File not found: there is no folder " + dir.file("nodir") + "\n"},
+        {"gif info " + torn, 1, "", tornMessage},
+        {"gif pixels " + torn, 1, "", tornMessage},
+        {"gif resave " + torn + " " + dir.file("out.gif"), 1, "", tornMessage},
+        {"gif info", 2, "", "gif info takes one FILE; see 'tarvenor-tool help gif'"},
+        {"gif info " + a + " extra", 2, "", "gif info takes one FILE; see 'tarvenor-tool help gif'"},
+        {"gif", 2, "", "gif needs a command: info, pixels or resave; see 'tarvenor-tool help gif'"},
         {"gif convert " + a, 2, "", "unknown gif command"},
-        {"gif resave " + a, 2, "", "Usage"},
+        {"gif resave " + a, 2, "", "gif resave takes IN and OUT; see 'tarvenor-tool help gif'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -219,7 +234,7 @@ TEST(GifCommand, ResaveWritesOrLeavesOutputAlone)
     writeFile(dir.file("out.gif"), "keep me");
     r = runTool("gif resave " + dir.file("bad.gif") + " " + dir.file("out.gif"), dir);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "tarvenor-tool: Read beyond end of file\n");
+    EXPECT_EQ(r.err, "tarvenor-tool: " + dir.file("bad.gif") + ": Read beyond end of file\n");
     EXPECT_EQ(readFile(dir.file("out.gif")), "keep me");
     r = runTool("gif resave " + dir.file("bad.gif") + " " + dir.file("new.gif"), dir);
     EXPECT_EQ(r.status, 1);
@@ -231,7 +246,7 @@ TEST(GifCommand, ResaveWritesOrLeavesOutputAlone)
     writeFile(dir.file("empty.gif"), empty.bytes);
     r = runTool("gif resave " + dir.file("empty.gif") + " " + dir.file("out.gif"), dir);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "tarvenor-tool: Dynamic array index out of bounds\n");
+    EXPECT_EQ(r.err, "tarvenor-tool: " + dir.file("out.gif") + ": Dynamic array index out of bounds\n");
     EXPECT_EQ(readFile(dir.file("out.gif")), "keep me");
 }
 

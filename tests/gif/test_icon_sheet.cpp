@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <unordered_set>
 
 using namespace gif;
 using namespace testsupport;
@@ -85,6 +86,90 @@ TEST(IconSheet, AFullTableNamesWhatFindsNoRoomAndDrawsItInTheNearestColour)
     EXPECT_EQ(small.take(tie).size(), 1u);
     small.useNearest(tie);
     EXPECT_EQ(tie[0], 0x000000u);
+}
+
+// A table full of entries that no pixel uses has room: the sample picture's
+// 256 entries hold 14 colours in use.
+TEST(IconSheet, EntriesNoPixelUsesAreFreeForNewColours)
+{
+    TColorTable table;
+    InitColorTable(table, 256); // the grey ramp: 0x000000, 0x010101, ...
+    const std::unordered_set<Rgb> used{0x000000, 0x050505, 0xFFFFFF};
+
+    struct Case {
+        const char* what;
+        std::vector<Rgb> taken;
+        std::vector<std::pair<int, Rgb>> entries; // entries that change, and to what
+        std::vector<Rgb> left;
+    };
+    const Case cases[] = {
+        {"a colour in use takes nothing", {0x050505, 0xFFFFFF}, {}, {}},
+        {"new colours take the lowest free entries", {0xFF0000, 0x00FF00, 0xFF0000},
+         {{1, 0xFF0000}, {2, 0x00FF00}}, {}},
+        {"a colour a free entry still holds keeps that entry", {0xFF0000, 0x030303}, {{1, 0xFF0000}}, {}},
+        {"an entry in use is skipped", {0xA, 0xB, 0xC, 0xD, 0xE},
+         {{1, 0xA}, {2, 0xB}, {3, 0xC}, {4, 0xD}, {6, 0xE}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ColourRoom room(table, used);
+        EXPECT_EQ(room.free(), 253);
+        EXPECT_EQ(room.take(c.taken), c.left);
+        std::vector<Rgb> expected;
+        for (int i = 0; i < 256; ++i)
+            expected.push_back(rgbOf(table.Entries[std::size_t(i)]));
+        for (const auto& [entry, colour] : c.entries)
+            expected[std::size_t(entry)] = colour;
+        EXPECT_EQ(room.held(), expected);
+        const TColorTable result = room.tableOf(table);
+        EXPECT_EQ(result.Count, 256);
+        for (int i = 0; i < 256; ++i)
+            EXPECT_EQ(rgbOf(result.Entries[std::size_t(i)]), expected[std::size_t(i)]) << i;
+    }
+
+    // Only when every free entry is taken does a colour find no room.
+    ColourRoom room(table, used);
+    std::vector<Rgb> many;
+    for (Rgb i = 0; i < 254; ++i)
+        many.push_back(0x800000 + i);
+    EXPECT_EQ(room.take(many), std::vector<Rgb>{0x800000 + 253});
+    EXPECT_EQ(room.free(), 0);
+    // The nearest colour is one in use or taken, never a free entry's old colour.
+    std::vector<Rgb> grey{0x060606};
+    ColourRoom fresh(table, used);
+    fresh.useNearest(grey);
+    EXPECT_EQ(grey[0], 0x050505u);
+}
+
+TEST(IconSheet, TheTableToSaveWithReusesFreeEntriesBeforeGrowing)
+{
+    // 16 entries, four of them in use: two new colours go into entries 0 and 2.
+    TColorTable table;
+    InitColorTable(table, 16);
+    const Rgb inUse[] = {rgbOf(table.Entries[1]), rgbOf(table.Entries[3]), rgbOf(table.Entries[4]),
+                         rgbOf(table.Entries[15])};
+    std::unordered_set<Rgb> colours(std::begin(inUse), std::end(inUse));
+    colours.insert({0x123456, 0x654321});
+    TColorTable saved = tableForColours(table, colours);
+    EXPECT_EQ(saved.Count, 16) << "the table does not grow while it has free entries";
+    EXPECT_EQ(rgbOf(saved.Entries[0]), 0x123456u);
+    EXPECT_EQ(rgbOf(saved.Entries[2]), 0x654321u);
+    for (int i : {1, 3, 4, 15})
+        EXPECT_EQ(saved.Entries[std::size_t(i)], table.Entries[std::size_t(i)]) << "entry in use " << i;
+
+    // More colours than the table has entries: it grows to 256, its used entries staying.
+    for (Rgb i = 0; i < 20; ++i)
+        colours.insert(0xA00000 + i);
+    saved = tableForColours(table, colours);
+    EXPECT_EQ(saved.Count, 256);
+    for (int i : {1, 3, 4, 15})
+        EXPECT_EQ(saved.Entries[std::size_t(i)], table.Entries[std::size_t(i)]) << "entry in use " << i;
+
+    // 257 colours cannot be held: nothing is returned.
+    std::unordered_set<Rgb> tooMany;
+    for (Rgb i = 0; i < 257; ++i)
+        tooMany.insert(0x400000 + i);
+    EXPECT_THROW(tableForColours(table, tooMany), EColoursDoNotFit);
 }
 
 TEST(IconSheet, PuttingBackEveryIconUnchangedKeepsEveryIndex)

@@ -264,3 +264,20 @@ TEST(IconsCommand, RefusesWrongSizesDamagedFilesAndWrongUsage)
         EXPECT_EQ(r.status, 2) << wrong;
     }
 }
+
+// "-" is standard input for the sheet and standard output for the picture.
+TEST(IconsCommand, SheetAndPictureMayBeStandardStreams)
+{
+    TempDir dir;
+    const std::string sheet = sheetFile(dir, "units.gif", 16);
+    const std::string tool = std::string(TRE_BIN_DIR) + "/tarvenor-tool";
+    ASSERT_EQ(std::system((tool + " icons export - " + quoted(dir.file("icons")) + " < " + quoted(sheet)).c_str()), 0);
+    EXPECT_EQ(gif::decodeIconPng(readFile(dir.file("icons/unit-05.png"))), iconOf(sheet, 5));
+
+    ASSERT_EQ(runTool("icons import " + sheet + " " + dir.file("icons") + " " + dir.file("out.gif"), dir).status, 0);
+    ASSERT_EQ(std::system((tool + " icons import - " + quoted(dir.file("icons")) + " - < " + quoted(sheet) + " > " +
+                           quoted(dir.file("piped.gif")))
+                              .c_str()),
+              0);
+    EXPECT_EQ(readFile(dir.file("piped.gif")), readFile(dir.file("out.gif")));
+}

@@ -216,7 +216,7 @@ TEST(MemoryLimits, HostileFilesAreReadOrRefusedInBoundedMemory)
                           resave && !c.resaveWarning.empty() ? "tarvenor-tool: " + c.resaveWarning + "\n" : "");
             } else {
                 EXPECT_EQ(outcome.status, 1);
-                EXPECT_EQ(outcome.err, "tarvenor-tool: " + c.refusal + "\n");
+                EXPECT_EQ(outcome.err, "tarvenor-tool: " + path + ": " + c.refusal + "\n");
             }
         }
     }

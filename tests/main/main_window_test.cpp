@@ -5,6 +5,7 @@
 #include "main/main_window.h"
 #include "main/progress_form.h"
 #include "main/settings.h"
+#include "main/window_place.h"
 
 #include "editors/units_editor.h"
 #include "icon_sheet.h"
@@ -13,11 +14,15 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QDir>
+#include <QFileInfo>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -28,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
@@ -134,22 +140,83 @@ TEST(FormMain, FailedLoadChangesNothing)
 
     // Before any good load, the buttons stay disabled and the label empty.
     f.load(f.path("bad.txt"));
-    EXPECT_EQ(messages, QStringList{"'1x' is not a valid integer value"});
+    EXPECT_EQ(messages, QStringList{"bad.txt, line 2: '1x' is not a valid integer value"});
     EXPECT_FALSE(f.button("BitBtn1")->isEnabled());
     EXPECT_EQ(f.rulesLabel(), "Rules:");
     EXPECT_EQ(f.window->document(), rules::RulesDocument{});
 
-    // After a good load, a failing one keeps the tables, the name and the label.
+    // After a good load, a failing one keeps the tables, the name and the label;
+    // a file in which no section opens is not taken for an empty one.
     f.load(samplePath());
     const rules::RulesDocument good = f.window->document();
     f.load(f.path("bad.txt"));
+    writeFile(f.path("README.md"), "# Notes\n\nA text that names @UNITS but opens no section.\n");
+    f.load(f.path("README.md"));
+    EXPECT_EQ(messages.last(), "README.md: not a rules file: no section found");
     f.load(f.path("missing.txt"));
-    EXPECT_EQ(messages.size(), 3);
+    EXPECT_EQ(messages.size(), 4);
     EXPECT_EQ(messages.last(), "File not found");
     EXPECT_EQ(f.window->document(), good);
     EXPECT_EQ(f.window->rulesFileName(), samplePath());
     EXPECT_EQ(f.rulesLabel(), QString::fromStdString("Rules: " + samplePath()));
     EXPECT_TRUE(f.sectionButtonsEnabled());
+}
+
+// A rules file or a picture torn by an interrupted save, with the complete
+// copy the save left beside it: the window names the copy and offers it; yes
+// puts it back and loads it, no loads nothing and leaves both files alone.
+TEST(FormMain, AFileTornByAnInterruptedSaveOffersTheCopyItLeft)
+{
+    const std::string picture = std::string(TRE_SAMPLES_DIR) + "/units.gif";
+    struct Case {
+        const char* what;
+        const char* name;
+        std::string complete; // the copy's bytes
+        std::string torn;     // the file's bytes
+        const char* loadButton;
+    };
+    const std::string rulesText = readFile(samplePath());
+    const std::string pictureBytes = readFile(picture);
+    const Case cases[] = {
+        {"rules file", "rules.txt", rulesText, rulesText.substr(0, rulesText.find("@TERRAIN")) + kBadTerrain,
+         "BitBtn2"},
+        {"picture", "units.gif", pictureBytes, pictureBytes.substr(0, pictureBytes.size() / 2), "BitBtn8"},
+    };
+    for (const Case& c : cases) {
+        for (const bool restore : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (restore ? ", restored" : ", not restored"));
+            Fixture f;
+            const std::string file = f.path(c.name);
+            writeFile(file, c.torn);
+            writeFile(file + "~", c.complete);
+            QStringList asked;
+            f.window->setRestoreQuestion([&](QWidget*, const QString& message) {
+                asked << message;
+                return restore;
+            });
+            f.dialogs.answers.push_back(QString::fromStdString(file));
+            f.button(c.loadButton)->click();
+
+            EXPECT_EQ(asked, QStringList{QString::fromStdString(
+                                 std::string(c.name) + " could not be read; a complete copy from before an "
+                                                       "interrupted save is in " + c.name + "~")});
+            EXPECT_TRUE(f.errors.messages.isEmpty()) << f.errors.messages.join(", ").toStdString();
+            if (restore) {
+                EXPECT_TRUE(readFile(file) == c.complete);
+                EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(file + "~")));
+            } else {
+                EXPECT_TRUE(readFile(file) == c.torn);
+                EXPECT_TRUE(readFile(file + "~") == c.complete);
+            }
+            const bool rules = std::string(c.loadButton) == "BitBtn2";
+            const bool loaded = rules ? f.window->rulesFileName() == file
+                                      : f.window->pictureFileName() == QString::fromStdString(file);
+            EXPECT_EQ(loaded, restore);
+            if (restore && rules) {
+                EXPECT_EQ(f.window->document(), rules::loadRulesFile(samplePath(), rules::RulesDocument{}));
+            }
+        }
+    }
 }
 
 TEST(FormMain, EachLoadStartsFromAnEmptyDocument)
@@ -204,7 +271,8 @@ TEST(FormMain, SaveWritesTheLoadedFileBackAndNeverDestroysTheOldOne)
 
     // A target inside a missing folder fails; the message shows and the name stays.
     f.save(f.path("no-such-folder/saved.txt"));
-    EXPECT_EQ(f.errors.messages, QStringList{"File not found"});
+    EXPECT_EQ(f.errors.messages,
+              QStringList{QString::fromStdString("File not found: there is no folder " + f.path("no-such-folder"))});
     EXPECT_EQ(f.window->rulesFileName(), f.path("saved.txt"));
 
     // A target that is a folder fails too, and what was there stays.
@@ -265,7 +333,7 @@ TEST(FormMain, WindowPlacesStayPutRunAfterRun)
     SettingsValues stored;
     stored.lastDir = std::string(TRE_SAMPLES_DIR) + "/";
     for (int n = 0; n < kWindowCount; ++n)
-        stored.windows[static_cast<size_t>(n)] = WindowPlace{40 + 17 * n, 30 + 29 * n};
+        stored.windows[static_cast<size_t>(n)] = WindowPlace{40 + 17 * n, 30 + 19 * n}; // all within 800 x 600
     stored.recent.rules = {samplePath()}; // each run loads it again
     writeSettings(f.settingsPath(), stored);
     const std::string before = readFile(f.settingsPath());
@@ -304,6 +372,208 @@ TEST(FormMain, WindowPlacesStayPutRunAfterRun)
         f.window->close();
         ASSERT_EQ(readFile(f.settingsPath()), before) << "run " << run;
     }
+}
+
+// Places saved on a larger screen, or on a second screen that is gone: every
+// window opens within the screen it opens on, and that place is kept.
+TEST(FormMain, WindowsSavedOffTheScreenOpenOnIt)
+{
+    Fixture f;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    SettingsValues stored;
+    const WindowPlace offPlaces[] = {{screen.bottom() + 400, screen.right() + 900}, {-3000, -2000},
+                                     {screen.top() + 10, screen.right() - 20}, {screen.bottom() - 5, 10}};
+    for (int n = 0; n < kWindowCount; ++n)
+        stored.windows[static_cast<size_t>(n)] = offPlaces[n % 4];
+    stored.techTree = WindowFrame{{screen.bottom() + 50, screen.right() + 50}, 3000, 2000};
+    stored.checkReport = WindowFrame{{-500, screen.right() + 300}, 720, 360};
+    writeSettings(f.settingsPath(), stored);
+    f.open();
+    f.window->show();
+    const auto onScreen = [&](const QWidget* w) {
+        return screen.contains(w->frameGeometry()) ? ""
+                                                   : "outside the screen: " + std::to_string(w->frameGeometry().x())
+                                                         + "," + std::to_string(w->frameGeometry().y()) + " "
+                                                         + std::to_string(w->frameGeometry().width()) + "x"
+                                                         + std::to_string(w->frameGeometry().height());
+    };
+    EXPECT_EQ(onScreen(f.window.get()), "") << "main window";
+    f.load(samplePath());
+
+    for (const char* name : {"BitBtn1", "BitBtn3", "BitBtn4", "BitBtn5", "BitBtn6", "BitBtn10", "BitBtn11",
+                             "BitBtn12", "BitBtn13", "CheckRules"}) {
+        bool seen = false;
+        QTimer::singleShot(0, f.window.get(), [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(onScreen(dialog), "") << name;
+#ifdef TRE_TECHTREE
+            if (auto* tree = dialog->findChild<QPushButton*>("TreeButton")) {
+                tree->click();
+                QWidget* window = dialog->findChild<QWidget*>("TechTreeWindow");
+                ASSERT_NE(window, nullptr);
+                EXPECT_EQ(onScreen(window), "") << "tech tree";
+                EXPECT_LE(window->width(), screen.width());
+                QTest::keyClick(window, Qt::Key_Escape);
+                EXPECT_FALSE(window->isVisible()) << "Escape closes the tech tree";
+            }
+#endif
+            seen = true;
+            dialog->close();
+        });
+        f.button(name)->click();
+        EXPECT_TRUE(seen) << name;
+    }
+    f.window->close();
+    // What is written back is the place on this screen.
+    const SettingsValues written = readSettings(f.settingsPath());
+    for (int n = 0; n < kWindowCount; ++n) {
+        const WindowPlace& p = written.windows[static_cast<size_t>(n)];
+        EXPECT_TRUE(screen.contains(QPoint(p.left, p.top))) << "window " << n + 1;
+    }
+    ASSERT_TRUE(written.checkReport);
+    EXPECT_TRUE(screen.contains(QRect(written.checkReport->place.left, written.checkReport->place.top,
+                                      written.checkReport->width, written.checkReport->height)));
+#ifdef TRE_TECHTREE
+    ASSERT_TRUE(written.techTree);
+    EXPECT_LE(written.techTree->width, screen.width());
+#endif
+}
+
+TEST(FormMain, TheCheckReportOpensBesideTheMainWindowAndKeepsItsPlace)
+{
+    Fixture f;
+    f.window->move(20, 30);
+    f.window->show();
+    f.load(samplePath());
+    QRect first;
+    QTimer::singleShot(0, f.window.get(), [&] {
+        QWidget* report = QApplication::activeModalWidget();
+        ASSERT_NE(report, nullptr);
+        first = report->frameGeometry();
+        report->move(first.topLeft() + QPoint(-7, 9));
+        report->close();
+    });
+    f.button("CheckRules")->click();
+    // Right of the main window, tops aligned, as far as the screen allows.
+    const QRect main = f.window->frameGeometry();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(first));
+    EXPECT_EQ(first.top(), main.top());
+    if (main.right() + 9 + first.width() <= screen.right())
+        EXPECT_GT(first.left(), main.right()) << "right of the main window";
+    else
+        EXPECT_GT(first.right(), screen.right() - 20) << "as far right as the screen allows";
+    QPoint second;
+    QTimer::singleShot(0, f.window.get(), [&] {
+        QWidget* report = QApplication::activeModalWidget();
+        ASSERT_NE(report, nullptr);
+        second = report->frameGeometry().topLeft();
+        report->close();
+    });
+    f.button("CheckRules")->click();
+    EXPECT_EQ(second, first.topLeft() + QPoint(-7, 9)) << "where it was left";
+    f.window->close();
+    ASSERT_TRUE(readSettings(f.settingsPath()).checkReport);
+    EXPECT_EQ(readSettings(f.settingsPath()).checkReport->place, (WindowPlace{second.y(), second.x()}));
+}
+
+TEST(FormMain, FittingAFrameOntoTheScreen)
+{
+    const QRect screen(0, 0, 800, 600);
+    struct Case {
+        const char* what;
+        QRect frame;
+        QRect fitted;
+    };
+    const Case cases[] = {
+        {"inside stays", {10, 20, 300, 200}, {10, 20, 300, 200}},
+        {"right of the screen moves left", {700, 20, 300, 200}, {500, 20, 300, 200}},
+        {"on a second screen that is gone", {2500, 1500, 300, 200}, {500, 400, 300, 200}},
+        {"above and left", {-50, -80, 300, 200}, {0, 0, 300, 200}},
+        {"larger than the screen shrinks", {100, 100, 1000, 640}, {0, 0, 800, 600}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fittedInto(c.frame, screen), c.fitted) << c.what;
+}
+
+TEST(FormMain, FilesNamedAtStartAreLoaded)
+{
+    Fixture f;
+    const QString picture = QStringLiteral(TRE_SAMPLES_DIR "/units.gif");
+    // As the desktop passes them: any order, relative to the working folder.
+    const QString oldDir = QDir::currentPath();
+    QDir::setCurrent(QStringLiteral(TRE_SAMPLES_DIR));
+    f.window->openFiles({QStringLiteral("units.gif"), QStringLiteral("rules.txt")});
+    QDir::setCurrent(oldDir);
+    EXPECT_TRUE(f.errors.messages.isEmpty()) << f.errors.messages.join(", ").toStdString();
+    EXPECT_EQ(QFileInfo(QString::fromStdString(f.window->rulesFileName())), QFileInfo(QString::fromStdString(samplePath())));
+    EXPECT_EQ(QFileInfo(f.window->pictureFileName()), QFileInfo(picture));
+    EXPECT_NE(f.window->picture(), nullptr);
+    EXPECT_TRUE(f.sectionButtonsEnabled());
+    EXPECT_TRUE(f.button("BitBtn9")->isEnabled());
+
+    // A file that is neither is refused as a drop of it is; the others still load.
+    Fixture g;
+    writeFile(g.path("notes.md"), "# not rules\n");
+    g.window->openFiles({QString::fromStdString(g.path("notes.md")), QString::fromStdString(samplePath())});
+    EXPECT_EQ(g.errors.messages.size(), 1);
+    EXPECT_TRUE(g.errors.messages.value(0).startsWith("Neither a rules file nor a GIF picture:"));
+    EXPECT_EQ(g.window->rulesFileName(), samplePath());
+}
+
+TEST(FormMain, KeysForOpeningSavingAndQuitting)
+{
+    Fixture f;
+    f.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
+    f.dialogs.answers.push_back(QString::fromStdString(samplePath()));
+    QTest::keyClick(f.window.get(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(f.window->rulesFileName(), samplePath()) << "Ctrl+O is Load Rules";
+    f.dialogs.answers.push_back(QString::fromStdString(f.path("saved.txt")));
+    QTest::keyClick(f.window.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(f.window->rulesFileName(), f.path("saved.txt")) << "Ctrl+S is Save Rules";
+    EXPECT_TRUE(f.dialogs.answers.empty());
+
+    // Ctrl+Q closes the window, asking about unsaved changes first.
+    f.window->document().units.records[0].att = 9;
+    f.question.answers.push_back(SaveAnswer::Cancel);
+    QTest::keyClick(f.window.get(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(f.question.asked.size(), 1);
+    EXPECT_TRUE(f.window->isVisible()) << "Cancel keeps it open";
+    f.question.answers.push_back(SaveAnswer::Discard);
+    QTest::keyClick(f.window.get(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(f.window->isVisible());
+}
+
+TEST(FormMain, RecentMenusOpenFromTheKeyboardAndShortenLongPaths)
+{
+    Fixture f;
+    const std::string deep = f.path("") + std::string(12, 'd') + "/" + std::string(60, 'e') + "/" + std::string(60, 'f');
+    std::filesystem::create_directories(deep);
+    const std::string file = deep + "/rules.txt";
+    std::filesystem::copy_file(samplePath(), file);
+    f.load(file);
+    std::unique_ptr<QMenu> menu = f.window->recentFilesMenu(TFormMain::Document::Rules);
+    ASSERT_EQ(menu->actions().size(), 1);
+    QAction* action = menu->actions().front();
+    EXPECT_TRUE(action->text().contains(QChar(0x2026))) << action->text().toStdString();
+    EXPECT_TRUE(action->text().endsWith("rules.txt"));
+    EXPECT_EQ(action->toolTip(), QString::fromStdString(file));
+
+    f.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.window.get()));
+    QPushButton* load = f.button("BitBtn2");
+    load->setFocus();
+    bool opened = false;
+    QTimer::singleShot(0, [&opened] {
+        if (auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            opened = true;
+            shown->close();
+        }
+    });
+    QTest::keyClick(load, Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_TRUE(opened) << "Shift+F10 on Load Rules";
 }
 
 TEST(FormMain, UnwritableSettingsFileIsReported)
@@ -590,7 +860,8 @@ TEST(FormMain, CosmicRulesChangesOnlyAfterOK)
 TEST(FormMain, TechTreeWindowTakesThePlaceAndSizeItHadLastTime)
 {
     Fixture f;
-    writeFile(f.settingsPath(), "[Tech Tree]\nTop=120\nLeft=140\nWidth=700\nHeight=450\n");
+    // Places and sizes within the smallest screen the tests run on, 800 x 600.
+    writeFile(f.settingsPath(), "[Tech Tree]\nTop=60\nLeft=40\nWidth=700\nHeight=450\n");
     f.open();
     f.load(samplePath());
 
@@ -614,29 +885,29 @@ TEST(FormMain, TechTreeWindowTakesThePlaceAndSizeItHadLastTime)
         f.button("BitBtn3")->click();
     };
     withTree([&](QWidget* tree) {
-        EXPECT_EQ(tree->frameGeometry().topLeft(), QPoint(140, 120));
+        EXPECT_EQ(tree->frameGeometry().topLeft(), QPoint(40, 60));
         EXPECT_EQ(tree->size(), QSize(700, 450));
-        tree->resize(820, 530);
+        tree->resize(720, 500);
         tree->move(33, 44);
         if (framed)
             QTest::qWait(50);
     });
     withTree([](QWidget* tree) {
         EXPECT_EQ(tree->frameGeometry().topLeft(), QPoint(33, 44)) << "the window stays as it was left";
-        EXPECT_EQ(tree->size(), QSize(820, 530));
+        EXPECT_EQ(tree->size(), QSize(720, 500));
     });
     f.window->close();
-    EXPECT_EQ(readSettings(f.settingsPath()).techTree, (WindowFrame{{44, 33}, 820, 530}));
+    EXPECT_EQ(readSettings(f.settingsPath()).techTree, (WindowFrame{{44, 33}, 720, 500}));
 
     // The next run puts it there again.
     f.open();
     f.load(samplePath());
     withTree([](QWidget* tree) {
         EXPECT_EQ(tree->frameGeometry().topLeft(), QPoint(33, 44)) << "next run";
-        EXPECT_EQ(tree->size(), QSize(820, 530));
+        EXPECT_EQ(tree->size(), QSize(720, 500));
     });
     f.window->close();
-    EXPECT_EQ(readSettings(f.settingsPath()).techTree, (WindowFrame{{44, 33}, 820, 530}));
+    EXPECT_EQ(readSettings(f.settingsPath()).techTree, (WindowFrame{{44, 33}, 720, 500}));
 }
 #endif
 

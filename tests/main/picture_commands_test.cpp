@@ -12,15 +12,21 @@
 #include "gif/icon_sheet.h"
 #include "icon_sheet.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QEvent>
+#include <QMessageBox>
+#include <QTest>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 using namespace mainwindow;
@@ -344,6 +350,116 @@ TEST(PictureCommands, ColoursFromAnotherPictureAreWrittenWhereTheyBelong)
             EXPECT_EQ(cellOf(mixed, n), cellOf(before, n)) << n;
         }
     }
+}
+
+// The sample picture's table has 256 entries, most of them used by no pixel:
+// a new colour takes one of those, without the nearest-colour question.
+TEST(PictureCommands, ANewColourTakesAFreeEntryOfTheSamplePicture)
+{
+    PictureFixture f;
+    f.loadRules();
+    f.loadPicture(samplePicture());
+    const Decoded before = decodeWithGiflib(samplePicture());
+    ASSERT_EQ(before.palette.size(), 256u);
+    QImage icon(64, 48, QImage::Format_RGB32);
+    icon.fill(qRgb(1, 2, 3));
+    for (int x = 0; x < 64; ++x)
+        icon.setPixel(x, 20, qRgb(250, 5, 123));
+    ASSERT_TRUE(std::find(before.palette.begin(), before.palette.end(), qRgb(250, 5, 123)) == before.palette.end());
+    ASSERT_TRUE(icon.save(QString::fromStdString(f.path("new.png"))));
+    bool asked = false;
+    f.inUnitsEditor([&](editors::TFormLstUnits* e, QListWidget* list) {
+        list->setCurrentRow(6);
+        // A question would be a modal message box: note it and say No.
+        QTimer::singleShot(0, [&asked] {
+            if (QWidget* box = QApplication::activeModalWidget(); box && box->inherits("QMessageBox")) {
+                asked = true;
+                box->close();
+            }
+        });
+        e->importIconFile(QString::fromStdString(f.path("new.png")));
+        QApplication::processEvents();
+        e->SaveAllClick();
+    });
+    EXPECT_FALSE(asked);
+    f.savePicture(f.path("new-colour.gif"));
+    ASSERT_TRUE(f.errors.messages.isEmpty()) << f.errors.messages.join(", ").toStdString();
+    const Decoded after = decodeWithGiflib(f.path("new-colour.gif"));
+    EXPECT_EQ(after.palette.size(), 256u) << "the table does not grow";
+    EXPECT_EQ(cellOf(after, 7), icon) << "the colours exactly, no nearest ones";
+    for (int n = 1; n <= 54; ++n) {
+        if (n != 7) {
+            EXPECT_EQ(cellOf(after, n), cellOf(before, n)) << n;
+        }
+    }
+    // Every other pixel keeps its index.
+    const gif::IconCell cell = gif::iconCell(7);
+    for (int y = 0; y < before.height; ++y) {
+        for (int x = 0; x < before.width; ++x) {
+            const bool inCell = x >= cell.x && x < cell.x + 64 && y >= cell.y && y < cell.y + 48;
+            if (!inCell && after.indices[size_t(y * before.width + x)] != before.indices[size_t(y * before.width + x)]) {
+                ADD_FAILURE() << "index changed at " << x << "," << y;
+                return;
+            }
+        }
+    }
+}
+
+// A person without a mouse: the units editor from its button, Tab to the
+// icon, Ctrl+C, another unit, Ctrl+V, Enter, and the picture saved.
+TEST(PictureCommands, CopyAndPasteAnIconByKeyboardAlone)
+{
+    PictureFixture f;
+    f.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.window));
+    f.loadRules();
+    f.loadPicture(samplePicture());
+    auto tabTo = [](QWidget* target) {
+        for (int i = 0; i < 40 && !target->hasFocus(); ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        return target->hasFocus();
+    };
+    bool done = false;
+    QTimer::singleShot(0, &f.window, [&] {
+        editors::TFormLstUnits* e = f.units();
+        // A failed step leaves no modal window behind to wait for.
+        const auto closeOnFailure = qScopeGuard([e, &done] {
+            if (!done)
+                e->reject();
+        });
+        auto* list = e->findChild<QListWidget*>("ListBox1");
+        auto* icon = e->findChild<QLabel*>("Image1");
+        for (int i = 0; i < 100 && !list->hasFocus(); ++i)
+            QTest::qWait(20);
+        ASSERT_TRUE(list->hasFocus()) << "the editor opens on its list";
+        QTest::keyClick(list, Qt::Key_Home);
+        ASSERT_TRUE(tabTo(icon));
+        QTest::keyClick(icon, Qt::Key_C, Qt::ControlModifier);
+        ASSERT_TRUE(tabTo(list));
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Down);
+        ASSERT_EQ(list->currentRow(), 2);
+        ASSERT_TRUE(tabTo(icon));
+        QTest::keyClick(icon, Qt::Key_V, Qt::ControlModifier);
+        ASSERT_TRUE(tabTo(list));
+        QTest::keyClick(list, Qt::Key_Return); // Save All
+        done = true;
+    });
+    QPushButton* units = f.button("BitBtn6");
+    units->setFocus();
+    QTest::keyClick(units, Qt::Key_Space);
+    ASSERT_TRUE(done);
+    EXPECT_FALSE(f.units()->isVisible());
+    QPushButton* save = f.button("BitBtn9");
+    save->setFocus();
+    f.answer(f.path("by-keys.gif"));
+    QTest::keyClick(save, Qt::Key_Space);
+    ASSERT_TRUE(f.errors.messages.isEmpty()) << f.errors.messages.join(", ").toStdString();
+    const Decoded before = decodeWithGiflib(samplePicture());
+    const Decoded after = decodeWithGiflib(f.path("by-keys.gif"));
+    EXPECT_EQ(cellOf(after, 3), cellOf(before, 1));
+    EXPECT_NE(cellOf(before, 3), cellOf(before, 1));
+    QApplication::clipboard()->clear();
 }
 
 TEST(ProgressForm, ShowsUpToTheLastReportAndHidesAfterIt)

@@ -150,7 +150,8 @@ TEST(UnsavedChanges, TheMarkFollowsEditsLoadsAndSaves)
 
     // A failed save keeps the mark; a good one takes it away.
     f.save(f.path("no-such-folder/rules.txt"));
-    EXPECT_EQ(f.errors.messages, QStringList{"File not found"});
+    EXPECT_EQ(f.errors.messages,
+              QStringList{QString::fromStdString("File not found: there is no folder " + f.path("no-such-folder"))});
     EXPECT_EQ(f.rulesLabel(), marked) << "a failed save";
     f.save(f.path("saved.txt"));
     EXPECT_EQ(f.rulesLabel(), QString::fromStdString("Rules: " + f.path("saved.txt"))) << "a save";

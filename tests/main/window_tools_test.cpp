@@ -3,6 +3,8 @@
 // recent files offered in the open dialogs and kept in the settings file.
 #include "test_support.h"
 
+#include "controls/numeric_edit.h"
+#include "editors/cosmic_editor.h"
 #include "editors/list_editor.h"
 #include "editors/units_editor.h"
 #include "main/check_report.h"
@@ -11,6 +13,7 @@
 
 #include "rules/rules_check.h"
 #include "rules/rules_reader.h"
+#include "rules/rules_writer.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -20,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest/QTest>
@@ -179,15 +183,16 @@ TEST(CheckReport, ListsTheTablesInMemoryErrorsFirstAndOpensTheRecord)
 TEST(CheckReport, FindsWhatTheToolFindsAndSaysWhenThereIsNothing)
 {
     rules::RulesDocument doc = rules::loadRulesFile(samplePath(), {});
+    // A unit name longer than its field: a warning, as `tarvenor-tool rules
+    // check` has it for the file.
+    doc.units.names[3] = "Shield Bearers";
     CheckReport report(doc, [](const rules::Finding&) { ADD_FAILURE() << "nothing to open"; });
-    // The sample's unit names that are longer than their field: warnings, as
-    // `tarvenor-tool rules check` has them for the file.
     std::vector<std::string> inMemory, inFile;
     for (const rules::Finding& finding : report.findings())
         inMemory.push_back(finding.message);
-    for (const rules::Finding& finding : rules::checkRulesText(readFile(samplePath())))
+    for (const rules::Finding& finding : rules::checkRulesText(rules::rulesText(doc)))
         inFile.push_back(finding.message);
-    EXPECT_FALSE(inMemory.empty());
+    EXPECT_EQ(inMemory.size(), 1u);
     EXPECT_EQ(inMemory, inFile);
 
     for (std::string& name : doc.units.names)
@@ -241,6 +246,61 @@ TEST(CheckReport, WarnsOfNumbersReadLenientlyUntilTheyChange)
     EXPECT_TRUE(checked);
 }
 
+TEST(CheckReport, TheShippedSampleIsClean)
+{
+    const rules::RulesDocument doc = rules::loadRulesFile(samplePath(), {});
+    CheckReport report(doc, [](const rules::Finding&) {});
+    EXPECT_TRUE(report.findings().empty()) << report.findings().front().message;
+}
+
+// A finding opens the editor on the page that holds its field, with the field
+// focused, and names the field as the editor's caption does.
+TEST(CheckReport, ACosmicFindingOpensThePageOfItsField)
+{
+    struct Case {
+        int value;          // the cosmic value, from 1
+        const char* page;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {20, "Miscellaneous", "Max paradrop range"},
+        {12, "Production/Development", "Tech paradigm (higher slows research)"},
+        {3, "Cities", "Food each citizen eats per turn"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        WindowFixture f;
+        f.load(samplePath());
+        f.window->document().cosmic[static_cast<size_t>(c.value - 1)] = 150;
+        bool opened = false;
+        whenModalOpens(f.window.get(), [&](QDialog* dialog) {
+            auto* report = qobject_cast<CheckReport*>(dialog);
+            ASSERT_NE(report, nullptr);
+            ASSERT_EQ(report->findings().size(), 1u);
+            auto* list = report->findChild<QTreeWidget*>("Findings");
+            EXPECT_EQ(list->topLevelItem(0)->text(3), QString(c.caption) + " 150 is outside 0 to 99");
+            whenModalOpens(report, [&](QDialog* editor) {
+                auto* cosmic = qobject_cast<editors::TFormCosmic*>(editor);
+                ASSERT_NE(cosmic, nullptr);
+                const QTabWidget* pages = cosmic->pages();
+                EXPECT_EQ(pages->tabText(pages->currentIndex()), c.page);
+                EXPECT_EQ(cosmic->focusWidget(), static_cast<QWidget*>(cosmic->field(c.value))) << "the field has the focus";
+                opened = true;
+            });
+            report->openRow(0);
+        });
+        f.button("CheckRules")->click();
+        EXPECT_TRUE(opened);
+        // The next opening from its button starts on the first page again.
+        whenModalOpens(f.window.get(), [](QDialog* dialog) {
+            auto* cosmic = qobject_cast<editors::TFormCosmic*>(dialog);
+            ASSERT_NE(cosmic, nullptr);
+            EXPECT_EQ(cosmic->pages()->currentIndex(), 0);
+        });
+        f.button("BitBtn1")->click();
+    }
+}
+
 TEST(DroppedFiles, RulesFilesAndPicturesLoadOthersAreRefused)
 {
     WindowFixture f;
@@ -262,8 +322,9 @@ TEST(DroppedFiles, RulesFilesAndPicturesLoadOthersAreRefused)
     EXPECT_EQ(fileKind(QString::fromStdString(f.path("upper.gif"))), FileKind::Picture);
     writeFile(f.path("other.gif"), "GIF90a" + upperCase.substr(6));
     EXPECT_EQ(fileKind(QString::fromStdString(f.path("other.gif"))), FileKind::Neither);
-    for (const char* name : {"notes.txt", "broken.txt", "folder", "missing.txt"})
+    for (const char* name : {"notes.txt", "folder", "missing.txt"})
         EXPECT_EQ(fileKind(QString::fromStdString(f.path(name))), FileKind::Neither) << name;
+    EXPECT_EQ(fileKind(QString::fromStdString(f.path("broken.txt"))), FileKind::Rules) << "a section opens in it";
 
     // Only files that are neither: a message, nothing loads.
     EXPECT_TRUE(drop(*f.window, {fileUrl(f.path("notes.txt")), fileUrl(f.path("folder"))}));
@@ -271,6 +332,12 @@ TEST(DroppedFiles, RulesFilesAndPicturesLoadOthersAreRefused)
               QStringList{neither + QString::fromStdString(f.path("notes.txt") + "\n" + f.path("folder"))});
     EXPECT_TRUE(f.window->rulesFileName().empty());
     EXPECT_EQ(f.window->picture(), nullptr);
+
+    // A rules file that fails to load says where, as Load Rules does.
+    f.errors.messages.clear();
+    EXPECT_TRUE(drop(*f.window, {fileUrl(f.path("broken.txt"))}));
+    EXPECT_EQ(f.errors.messages, QStringList{"broken.txt, line 2: '1x' is not a valid integer value"});
+    EXPECT_TRUE(f.window->rulesFileName().empty());
 
     // Several at once: the first rules file and the first picture load; the rest is refused.
     f.errors.messages.clear();

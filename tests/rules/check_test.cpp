@@ -123,7 +123,7 @@ TEST(RulesCheck, EachFaultGivesOneFindingAtItsLine)
          "@CIVILIZE", 1, Severity::Error,
          "@CIVILIZE, Advanced Flight: the advance needs itself: Advanced Flight -> Alphabet -> Advanced Flight"},
         {"cosmic value beyond its field", withLine(clean, "@COSMIC", 1, "120     ; Road movement multiplier"),
-         "@COSMIC", 1, Severity::Warning, "@COSMIC, roadMultiplier: roadMultiplier 120 is outside 0 to 99"},
+         "@COSMIC", 1, Severity::Warning, "@COSMIC, roadMultiplier: Road Movement Multiplier 120 is outside 0 to 99"},
         {"terrain government outside its list",
          withLine(clean, "@TERRAIN", 1, "Desert,     1,1,  0,1,0,   yes, 1, 5, 9,   yes, 1,10, 0,  Pln,   ; Drt"),
          "@TERRAIN", 1, Severity::Warning, "@TERRAIN, Desert: irrigation government 9 is outside its list (0 to 6)"},
@@ -163,6 +163,45 @@ TEST(RulesCheck, EachFaultGivesOneFindingAtItsLine)
         else
             EXPECT_EQ(f.line, keywordLine(c.text, c.keyword) + c.record) << f.message;
         EXPECT_EQ(f.record, std::max(c.record, 0));
+    }
+}
+
+// A finding leads to its field: the report opens the editor's page that holds
+// it, and names it as the editor's caption does.
+TEST(RulesCheck, FindingsNameTheFieldTheyAreAbout)
+{
+    struct Case {
+        const char* what;
+        void (*change)(RulesDocument&);
+        Section section;
+        int record;
+        const char* field;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"cosmic value on the last page", [](RulesDocument& d) { d.cosmic[19] = 150; }, Section::Cosmic, 20,
+         "paradropRange", "Max paradrop range 150 is outside 0 to 99"},
+        {"cosmic value on the first page", [](RulesDocument& d) { d.cosmic[2] = -1; }, Section::Cosmic, 3,
+         "foodPerCitizen", "Food each citizen eats per turn -1 is outside 0 to 99"},
+        {"a unit's number", [](RulesDocument& d) { d.units.records[2].att = 120; }, Section::Units, 3, "att",
+         "attack 120 is outside 0 to 99"},
+        {"a leader's title", [](RulesDocument& d) { d.leaders.records[0].titles[0].male = "Lord, Sir"; },
+         Section::Leaders, 1, "maleTitle", "holds a comma"},
+        {"two records of one name, about no one field",
+         [](RulesDocument& d) { d.units.names[2] = d.units.names[0]; }, Section::Units, 3, "",
+         "the name is also that of unit 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RulesDocument doc;
+        readRules(cleanText(), doc);
+        c.change(doc);
+        const std::vector<Finding> findings = checkRules(doc);
+        ASSERT_EQ(findings.size(), 1u) << describe(findings);
+        EXPECT_EQ(findings[0].section, c.section);
+        EXPECT_EQ(findings[0].record, c.record);
+        EXPECT_EQ(findings[0].field, c.field);
+        EXPECT_NE(findings[0].problem.find(c.problem), std::string::npos) << findings[0].problem;
     }
 }
 

@@ -172,3 +172,30 @@ TEST(FieldChanges, ValuesListEveryFieldOnceInTheDumpsOrder)
 }
 
 } // namespace
+
+// A patch's refusal shows a reference's values by their codes, so it must
+// know which fields are references, in every kind of section.
+TEST(FieldChanges, KnowWhichFieldsAreAdvanceReferences)
+{
+    const struct {
+        const char* path;
+        bool reference;
+    } cases[] = {
+        {"/units/2/att", false},
+        {"/units/2/preq", true},
+        {"/units/2/until", true},
+        {"/advances/35/preq2", true},
+        {"/improvements/3/preq", true},
+        {"/cosmic/0", false},
+        {"/wonderExpiry/1", true},
+        {"/leaders/1/titles/2/1", false},
+        {"/caravan/1", false},
+        {"/advances", false},
+        {"/advances/95/preq1", false},   // beyond the count: no field
+        {"/nosuchsection/1", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(isAdvanceReference(sample(), c.path), c.reference);
+    }
+}

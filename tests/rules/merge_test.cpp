@@ -188,6 +188,8 @@ TEST(RulesMerge, OneUnchangedSideGivesTheOtherSidesFile)
     // Files of every shape: lists at capacity, short and missing sections,
     // unknown codes. Whatever the base, a side that equals it adds nothing.
     for (const auto& entry : std::filesystem::directory_iterator(TRE_FUZZ_CORPUS_DIR)) {
+        if (entry.path().filename().string().starts_with("."))
+            continue; // the corpus's .gitattributes
         SCOPED_TRACE(entry.path().filename().string());
         const RulesDocument file = loadRulesFile(entry.path().string(), RulesDocument{});
         const std::vector<std::pair<const RulesDocument*, const RulesDocument*>> pairs = {
@@ -210,7 +212,8 @@ TEST(RulesMerge, TakingTheirsEverywhereIsTheMergeTheOtherWayRound)
     // section, counts that grow on one side and shrink on the other.
     std::vector<RulesDocument> files;
     for (const auto& entry : std::filesystem::directory_iterator(TRE_FUZZ_CORPUS_DIR))
-        files.push_back(loadRulesFile(entry.path().string(), RulesDocument{}));
+        if (!entry.path().filename().string().starts_with(".")) // not the corpus's .gitattributes
+            files.push_back(loadRulesFile(entry.path().string(), RulesDocument{}));
     files.push_back(RulesDocument{});
     for (std::size_t i = 0; i < files.size(); ++i) {
         SCOPED_TRACE(i);

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include <filesystem>
+
 #include <string>
 #include <vector>
 
@@ -418,6 +422,43 @@ TEST(Reader, ASecondFileKeepsWhatItDoesNotSet)
     EXPECT_EQ(doc.advances.records[0].aiValue, 9);
     EXPECT_EQ(doc.advances.records[2].aiValue, 3) << "slots beyond the new count keep their values";
     EXPECT_EQ(doc.governments.names.size(), 7u) << "a section the file lacks stays";
+}
+
+// A failure of the reader names the file and the line; a file in which no
+// section opens is refused; one section is enough to load.
+TEST(LoadRulesFile, FailuresSayWhere)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        int line;            // of the failure; -1 when the file loads
+        std::string message; // the failing step's own message
+    };
+    const Case cases[] = {
+        {"malformed terrain number", crlf({";", "@TERRAIN", "Desert, 1, 1x, 0, 1, 0, yes, 1, 5, 1, yes, 1, 10, 0, Pln,"}),
+         3, "'1x' is not a valid integer value"},
+        {"order without key", crlf({"@ORDERS", "Fortify"}), 2, "List index out of bounds (1)"},
+        {"no line opens a section", crlf({"# Notes", "@units in lower case", " @UNITS after a blank"}), 0,
+         "not a rules file: no section found"},
+        {"an empty file", "", 0, "not a rules file: no section found"},
+        {"one section", crlf({"@CIVILIZE", "A, 1, 0, nil, nil, 0, 0", ";"}), -1, ""},
+    };
+    const std::string path = (std::filesystem::temp_directory_path() / "tre-load-rules-test.txt").string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(path, std::ios::binary) << c.text;
+        try {
+            loadRulesFile(path, RulesDocument{});
+            EXPECT_EQ(c.line, -1) << "loaded";
+        } catch (const runtime::EFileError& e) {
+            EXPECT_EQ(e.file(), path);
+            EXPECT_EQ(e.line(), c.line);
+            EXPECT_EQ(e.message(), c.message);
+            EXPECT_EQ(std::string(e.what()),
+                      path + (c.line > 0 ? ", line " + std::to_string(c.line) : std::string()) + ": " + c.message);
+        }
+    }
+    std::filesystem::remove(path);
 }
 
 TEST(LoadRulesFile, MissingFileIsReported)

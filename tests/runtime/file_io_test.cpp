@@ -5,6 +5,7 @@
 #include "gif/gif_file.h"
 #include "rules/rules_reader.h"
 #include "rules/rules_writer.h"
+#include "runtime/backups.h"
 #include "runtime/exceptions.h"
 #include "runtime/file_io.h"
 #include "support/temp_folder.h"
@@ -23,11 +24,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <regex>
 #include <string>
 
@@ -47,6 +50,34 @@ class TempFolder : public testsupport::TempFolder {
 public:
     TempFolder() : testsupport::TempFolder("tre-files") { ::chmod(path().c_str(), 0755); }
 };
+
+// The user's state folder, where backups go that cannot lie beside their
+// file: one for the test program, which the ordinary user may write as well.
+class StateFolder : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        folder_ = std::make_unique<testsupport::TempFolder>("tre-state");
+        ::chown(folder_->path().c_str(), kUser, kUser);
+        ::setenv("XDG_STATE_HOME", folder_->path().c_str(), 1);
+    }
+    void TearDown() override { folder_.reset(); }
+    static fs::path backups() { return fs::path(std::getenv("XDG_STATE_HOME")) / "tarvenor-rules-editor" / "backups"; }
+
+private:
+    std::unique_ptr<testsupport::TempFolder> folder_;
+};
+const auto* const g_stateFolder = ::testing::AddGlobalTestEnvironment(new StateFolder);
+
+// The files in the state folder's backups, which a finished save leaves empty.
+std::vector<std::string> stateBackups()
+{
+    std::vector<std::string> found;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(StateFolder::backups(), error))
+        found.push_back(entry.path().filename().string());
+    return found;
+}
 
 // Runs `body` in a child process, as the ordinary user when `asUser`, and
 // returns what it returned, "error: MESSAGE" for an exception, or how the
@@ -322,6 +353,9 @@ TEST(SaveTargets, EachKindOfTargetIsSavedOrRefusedWithoutHarm)
                 ASSERT_EQ(result, "saved");
                 EXPECT_TRUE(readFile(target) == saver.bytes) << "the saved path does not hold the new content";
                 c.check(dir);
+                EXPECT_EQ(stateBackups(), std::vector<std::string>{}) << "a finished save leaves no backup";
+                for (const auto& entry : fs::recursive_directory_iterator(dir))
+                    EXPECT_NE(entry.path().string().back(), '~') << "a finished save leaves no backup";
             }
             const struct stat devNullAfter = statOf("/dev/null");
             EXPECT_TRUE(S_ISCHR(devNullAfter.st_mode) && devNullAfter.st_ino == devNull.st_ino);
@@ -460,6 +494,182 @@ TEST(SaveTargets, InterruptRemovesTheTemporaryFile)
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal);
         EXPECT_EQ(temporaryFilesIn(folder.path()), std::vector<std::string>{});
         EXPECT_EQ(readFile(target), kOld);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Saves written into the file itself
+
+extern "C" void killAtCall(long n); // kill_at_call.c
+
+// A save written into the file (a file with a second hard link, or one in a
+// folder the user may not write) is killed at every system call through which
+// it changes the disk, one after the other, a write cut half-way: each time
+// the old content is complete in the file or in a backup, and a reader that
+// finds the file torn names that backup. The run that is not killed leaves
+// the new content and no backup.
+TEST(InPlaceSaves, ASaveKilledAtAnyPointLeavesTheOldContentInTheFileOrTheBackup)
+{
+    std::string oldContent;
+    std::string newContent;
+    for (int i = 0; i < 20000; ++i) {
+        oldContent += "old line " + std::to_string(i) + "\r\n";
+        newContent += "the new line " + std::to_string(i) + "\r\n";
+    }
+    struct Case {
+        const char* what;
+        bool asUser;
+        std::function<fs::path(const fs::path& dir)> prepare; // returns the file to save
+        std::function<fs::path(const fs::path& file)> backup; // where its backup goes
+    };
+    const Case cases[] = {
+        {"a file with two hard links: the backup lies beside it", false,
+         [&](const fs::path& d) {
+             writeFile(d / "units.gif", oldContent);
+             fs::create_hard_link(d / "units.gif", d / "other.gif");
+             return d / "units.gif";
+         },
+         [](const fs::path& f) { return fs::path(f.string() + "~"); }},
+        {"a file in a folder the user may not write: the backup is in the state folder", true,
+         [&](const fs::path& d) {
+             writeFile(d / "units.gif", oldContent);
+             ::chown((d / "units.gif").c_str(), kUser, kUser);
+             return d / "units.gif";
+         },
+         [](const fs::path& f) { return StateFolder::backups() / runtime::stateBackupName(f.string()); }},
+    };
+    for (const Case& c : cases) {
+        bool finished = false;
+        int torn = 0;
+        for (long call = 1; !finished && call < 100; ++call) {
+            SCOPED_TRACE(std::string(c.what) + ", killed at call " + std::to_string(call));
+            TempFolder folder;
+            const fs::path file = c.prepare(folder.path());
+            const std::string result = inChild(c.asUser, [&] {
+                killAtCall(call);
+                runtime::writeFileAtomically(file.string(), [&](std::ostream& out) { out << newContent; });
+                return std::string("saved");
+            });
+            const std::string inFile = readFile(file);
+            const fs::path backup = c.backup(file);
+            const bool haveBackup = fs::exists(backup);
+            if (result == "saved") {
+                finished = true;
+                EXPECT_TRUE(inFile == newContent);
+                EXPECT_FALSE(haveBackup) << "the backup stays after the save finished";
+            } else {
+                ASSERT_EQ(result, "killed by signal 9");
+                // Once the new content is complete, the save has done its work.
+                if (inFile != oldContent && inFile != newContent) {
+                    EXPECT_TRUE(haveBackup && readFile(backup) == oldContent) << "the old content is lost";
+                    // What a reader of the torn file is told.
+                    EXPECT_EQ(runtime::leftBehindBackup(file.string()), backup.string());
+                    ++torn;
+                }
+            }
+            fs::remove(backup); // the state folder outlives the case
+        }
+        EXPECT_TRUE(finished) << c.what << ": the save never finished";
+        EXPECT_GT(torn, 0) << c.what << ": no kill left the file torn, so nothing was tried";
+    }
+}
+
+TEST(InPlaceSaves, BackupsInTheStateFolderAreNamedAfterTheFullPath)
+{
+    EXPECT_EQ(runtime::stateBackupName("/home/ann/50%/units.gif"), "%2Fhome%2Fann%2F50%25%2Funits.gif~");
+    // Names too long for a folder keep their end and a hash of the whole path.
+    const std::string deep = "/" + std::string(300, 'a') + "/units.gif";
+    const std::string deeper = "/" + std::string(300, 'b') + "/units.gif";
+    EXPECT_LE(runtime::stateBackupName(deep).size(), 255u);
+    EXPECT_TRUE(runtime::stateBackupName(deep).ends_with("%2Funits.gif~"));
+    EXPECT_NE(runtime::stateBackupName(deep), runtime::stateBackupName(deeper));
+}
+
+// A picture that does not read, with a different copy left by an interrupted
+// save, names the copy; the copy is found also through a link to the file.
+TEST(InPlaceSaves, AReaderNamesTheBackupThatAnInterruptedSaveLeft)
+{
+    const std::string picture = readFile(TRE_PICTURE_SAMPLE);
+    const std::string torn = picture.substr(0, picture.size() / 2);
+    struct Case {
+        const char* what;
+        std::string inFile;
+        std::function<fs::path(const fs::path& dir)> prepare; // makes the backup, returns the path to read
+        std::string message; // "DIR" stands for the folder; "" when the file's own failure stays
+    };
+    const auto besideBackup = [&](const fs::path& d) {
+        writeFile(d / "units.gif~", picture);
+        return d / "units.gif";
+    };
+    const Case cases[] = {
+        {"a torn file with a backup beside it", torn, besideBackup,
+         "DIR/units.gif could not be read; a complete copy from before an interrupted save is in DIR/units.gif~"},
+        {"a torn file with a backup in the state folder", torn,
+         [&](const fs::path& d) {
+             fs::create_directories(StateFolder::backups());
+             writeFile(StateFolder::backups() / runtime::stateBackupName((d / "units.gif").string()), picture);
+             return d / "units.gif";
+         },
+         "DIR/units.gif could not be read; a complete copy from before an interrupted save is in "
+             + (StateFolder::backups() / "").string() + "%2FDIR%2Funits.gif~"},
+        {"a link to a torn file", torn,
+         [&](const fs::path& d) {
+             besideBackup(d);
+             fs::create_symlink("units.gif", d / "link.gif");
+             return d / "link.gif";
+         },
+         "DIR/link.gif could not be read; a complete copy from before an interrupted save is in DIR/units.gif~"},
+        {"a backup that holds the same bytes", torn,
+         [&](const fs::path& d) {
+             writeFile(d / "units.gif~", torn);
+             return d / "units.gif";
+         },
+         ""},
+        {"a file that reads: its backup is not looked at", picture, besideBackup, "read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        writeFile(folder / "units.gif", c.inFile);
+        const fs::path path = c.prepare(folder.path());
+        std::string message = "read";
+        try {
+            gif::TGifFile().LoadFromFile(path.string());
+        } catch (const runtime::EInterruptedSave& e) {
+            message = e.what();
+            EXPECT_NE(e.reason(), "");
+        } catch (const runtime::Exception&) {
+            message = "";
+        }
+        std::string expected = c.message;
+        const std::string dir = folder.path().string();
+        std::string escapedDir;
+        for (const char ch : dir)
+            escapedDir += ch == '/' ? std::string("%2F") : std::string(1, ch);
+        for (std::size_t at; (at = expected.find("%2FDIR")) != std::string::npos;)
+            expected.replace(at, 6, escapedDir);
+        for (std::size_t at; (at = expected.find("DIR")) != std::string::npos;)
+            expected.replace(at, 3, dir);
+        EXPECT_EQ(message, expected);
+        fs::remove_all(StateFolder::backups());
+    }
+}
+
+TEST(InPlaceSaves, RestoringPutsTheBackupBackAndRemovesIt)
+{
+    for (const bool hardLinked : {false, true}) {
+        SCOPED_TRACE(hardLinked ? "a file with two hard links" : "a plain file");
+        TempFolder folder;
+        writeFile(folder / "rules.txt", "torn");
+        if (hardLinked)
+            fs::create_hard_link(folder / "rules.txt", folder / "other.txt");
+        writeFile(folder / "rules.txt~", kOld);
+        runtime::restoreBackup((folder / "rules.txt").string(), (folder / "rules.txt~").string());
+        EXPECT_EQ(readFile(folder / "rules.txt"), kOld);
+        EXPECT_FALSE(fs::exists(folder / "rules.txt~"));
+        if (hardLinked) {
+            EXPECT_EQ(readFile(folder / "other.txt"), kOld);
+        }
     }
 }
 

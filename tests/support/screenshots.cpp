@@ -106,8 +106,11 @@ int main(int argc, char** argv)
                 tree->click();
                 if (auto* window = dialog->findChild<QWidget*>(QStringLiteral("TechTreeWindow"))) {
                     // A window manager answers in its own time, and may place the new window after us.
-                    for (int i = 0; i < 50 && window->size() != QSize(1200, 760); ++i) {
-                        window->setGeometry(20, 40, 1200, 760);
+                    // On a small screen (or at a large scale) the window as large as the screen allows.
+                    const QRect room = window->screen()->availableGeometry();
+                    const QSize size = QSize(1200, 760).boundedTo(room.size() - QSize(40, 80));
+                    for (int i = 0; i < 50 && window->size() != size; ++i) {
+                        window->setGeometry(room.left() + 20, room.top() + 40, size.width(), size.height());
                         QEventLoop wait;
                         QTimer::singleShot(20, &wait, &QEventLoop::quit);
                         wait.exec();

@@ -8,6 +8,7 @@
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -24,18 +25,20 @@ struct ToolRun {
     std::string err;
 };
 
-// Runs the tool with `args` and no shell between, so that no argument needs
-// quoting. Standard input comes from `stdinFile` when given; standard output
-// goes to `outFile` when given (and is then not read back), else it is read
-// back like standard error through files in `folder`.
-inline ToolRun runTool(const std::filesystem::path& folder, const std::vector<std::string>& args,
-                       const std::filesystem::path& stdinFile = {}, std::filesystem::path outFile = {})
+// Runs `program` (the tool, or a program that runs it) with `args` and no
+// shell between, so that no argument needs quoting. Standard input comes from
+// `stdinFile` when given; standard output goes to `outFile` when given (and
+// is then not read back), else it is read back like standard error through
+// files in `folder`.
+inline ToolRun runProgram(const std::string& program, const std::filesystem::path& folder,
+                          const std::vector<std::string>& args, const std::filesystem::path& stdinFile = {},
+                          std::filesystem::path outFile = {})
 {
     const bool readOut = outFile.empty();
     if (readOut)
         outFile = folder / ".stdout";
     const std::filesystem::path errFile = folder / ".stderr";
-    std::vector<std::string> all{kTool};
+    std::vector<std::string> all{program};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all)
@@ -49,11 +52,11 @@ inline ToolRun runTool(const std::filesystem::path& folder, const std::vector<st
     posix_spawn_file_actions_addopen(&actions, 1, outFile.string().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errFile.string().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, kTool.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ToolRun result;
     if (spawned != 0) {
-        ADD_FAILURE() << "cannot start " << kTool;
+        ADD_FAILURE() << "cannot start " << program;
         return result;
     }
     int wstatus = 0;
@@ -66,6 +69,13 @@ inline ToolRun runTool(const std::filesystem::path& folder, const std::vector<st
     result.err = readFile(errFile);
     std::filesystem::remove(errFile);
     return result;
+}
+
+// Runs the tool with `args`, as runProgram does.
+inline ToolRun runTool(const std::filesystem::path& folder, const std::vector<std::string>& args,
+                       const std::filesystem::path& stdinFile = {}, std::filesystem::path outFile = {})
+{
+    return runProgram(kTool, folder, args, stdinFile, std::move(outFile));
 }
 
 } // namespace testsupport

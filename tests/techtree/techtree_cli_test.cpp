@@ -99,16 +99,20 @@ TEST_F(TechTreeCli, FailuresGiveTheirStatusAndMessageAndLeaveOutAlone)
     struct Case {
         std::vector<std::string> args;
         int status;
-        std::string message;
+        std::string message;   // its start; a usage error ends with where help is
     };
     const Case cases[] = {
-        {{"rules", "techtree", kSample}, 2, "tarvenor-tool: wrong use of 'rules techtree'\n"},
-        {{"rules", "techtree", kSample, kept, "extra"}, 2, "tarvenor-tool: wrong use of 'rules techtree'\n"},
-        {{"rules", "techtree", "--colour", kSample, kept}, 2, "tarvenor-tool: wrong use of 'rules techtree'\n"},
+        {{"rules", "techtree", kSample}, 2, "tarvenor-tool: rules techtree takes FILE and OUT"},
+        {{"rules", "techtree", kSample, kept, "extra"}, 2, "tarvenor-tool: rules techtree takes FILE and OUT"},
+        {{"rules", "techtree", "--colour", kSample, kept}, 2, "tarvenor-tool: unknown option '--colour'"},
         {{"rules", "techtree", kSample, path("tree.png").string()}, 2,
-         "tarvenor-tool: the tech tree is written as OUT.svg or OUT.dot, not as '" + path("tree.png").string() + "'\n"},
-        {{"rules", "techtree", path("missing.txt").string(), kept}, 1, "tarvenor-tool: File not found\n"},
-        {{"rules", "techtree", bad, kept}, 1, "tarvenor-tool: '1x' is not a valid integer value\n"},
+         "tarvenor-tool: the tech tree is written as OUT.svg or OUT.dot (or with --format), not as '" +
+             path("tree.png").string() + "'"},
+        {{"rules", "techtree", kSample, kept, "--format", "png"}, 2,
+         "tarvenor-tool: --format is svg or dot, not 'png'"},
+        {{"rules", "techtree", path("missing.txt").string(), kept}, 1,
+         "tarvenor-tool: " + path("missing.txt").string() + ": File not found\n"},
+        {{"rules", "techtree", bad, kept}, 1, bad + ":2: error: '1x' is not a valid integer value\n"},
         {{"rules", "techtree", kSample, path("no/such/folder/t.svg").string()}, 1, ""},
     };
     for (const Case& c : cases) {
@@ -116,9 +120,11 @@ TEST_F(TechTreeCli, FailuresGiveTheirStatusAndMessageAndLeaveOutAlone)
         const ToolRun r = run(c.args);
         EXPECT_EQ(r.status, c.status);
         if (c.message.empty())
-            EXPECT_EQ(r.err.rfind("tarvenor-tool: ", 0), 0u) << r.err;
+            EXPECT_EQ(r.err.rfind("tarvenor-tool: " + c.args.back() + ": ", 0), 0u) << r.err;
         else
             EXPECT_EQ(r.err.substr(0, c.message.size()), c.message);
+        if (c.status == 2)
+            EXPECT_TRUE(r.err.ends_with("; see 'tarvenor-tool help rules'\n")) << r.err;
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(readFile(kept), "old");
         EXPECT_FALSE(fs::exists(path("tree.png")));
@@ -134,5 +140,5 @@ TEST_F(TechTreeCli, HelpNamesTheCommand)
 {
     const ToolRun help = run({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("tarvenor-tool rules techtree [--with-units] FILE OUT"), std::string::npos);
+    EXPECT_NE(help.out.find("tarvenor-tool rules techtree FILE OUT [--with-units] [--format svg|dot]"), std::string::npos);
 }

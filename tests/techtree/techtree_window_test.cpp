@@ -12,6 +12,7 @@
 #include "techtree/window/tree_view.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -546,4 +547,35 @@ TEST(TechTreeWindow, ListsUnitsAndImprovementsWhenAsked)
 
     w->allowsBox()->click();
     EXPECT_DOUBLE_EQ(f.scene().boxOf(advance).height(), plainHeight);
+}
+
+// In a narrow window the legend wraps onto more rows: every entry stays whole
+// and in sight, none cut at the window's edge.
+TEST(TechTreeWindow, TheLegendWrapsInANarrowWindow)
+{
+    TreeFixture f;
+    TechTreeWindow* w = f.openTree();
+    ASSERT_NE(w, nullptr);
+    QWidget* legend = w->findChild<QWidget*>(QStringLiteral("Legend"));
+    ASSERT_NE(legend, nullptr);
+    const auto entriesInside = [legend] {
+        int inside = 0;
+        for (QLabel* label : legend->findChildren<QLabel*>()) {
+            const QRect box(label->mapTo(legend, QPoint(0, 0)), label->size());
+            if (legend->rect().contains(box))
+                ++inside;
+            else
+                ADD_FAILURE() << "cut: " << label->text().toStdString();
+        }
+        return inside;
+    };
+    w->resize(1000, 640);
+    QApplication::processEvents();
+    const int oneRow = legend->height();
+    const int all = entriesInside();
+    EXPECT_GT(all, 4);
+    w->resize(420, 640);
+    QApplication::processEvents();
+    EXPECT_GT(legend->height(), oneRow) << "more rows";
+    EXPECT_EQ(entriesInside(), all);
 }

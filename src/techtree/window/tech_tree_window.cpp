@@ -1,5 +1,7 @@
 #include "tech_tree_window.h"
 
+#include "flow_layout.h"
+
 #include "tree_scene.h"
 #include "tree_view.h"
 
@@ -15,6 +17,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -79,21 +82,23 @@ QWidget* legendBar(QWidget* parent)
 {
     auto* bar = new QWidget(parent);
     bar->setObjectName(QStringLiteral("Legend"));
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
-    const auto add = [bar, row](const QPixmap& picture, const QString& label) {
-        auto* sample = new QLabel(bar);
-        sample->setPixmap(picture);
+    // A narrow window wraps the entries onto more rows rather than cut them.
+    auto* flow = new FlowLayout(bar, 12, 2);
+    for (const LegendEntry& entry : legendEntries()) {
+        // A swatch and its words stay together on one row.
+        auto* pair = new QWidget(bar);
+        auto* row = new QHBoxLayout(pair);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(4);
+        auto* sample = new QLabel(pair);
+        sample->setPixmap(swatch(entry.sample, QColor(QString::fromStdString(entry.color))));
         row->addWidget(sample);
-        row->addWidget(new QLabel(label, bar));
-        row->addSpacing(8);
-    };
-    for (const LegendEntry& entry : legendEntries())
-        add(swatch(entry.sample, QColor(QString::fromStdString(entry.color))), QString::fromStdString(entry.label));
-    row->addStretch(1);
-    // The legend may be cut rather than keep the window wide.
-    bar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        row->addWidget(new QLabel(QString::fromStdString(entry.label), pair));
+        flow->addWidget(pair);
+    }
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    bar->setSizePolicy(policy);
     return bar;
 }
 
@@ -215,6 +220,17 @@ void TechTreeWindow::refresh()
         names << nameOf(node);
     static_cast<QStringListModel*>(m_search->completer()->model())->setStringList(names);
     showStatus();
+}
+
+void TechTreeWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Escape closes the window, as it closes the editors and the report; the
+    // search field's completer and the view use it first when they have a use.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TechTreeWindow::showEvent(QShowEvent* event)

@@ -65,6 +65,7 @@ signals:
     void advanceSelected(int record);
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -1,0 +1,94 @@
+#include "csv.h"
+
+namespace rules {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool isLineEnd(std::string_view text, std::size_t at)
+{
+    return text[at] == '\n' || (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n');
+}
+
+} // namespace
+
+std::vector<CsvRow> parseCsv(std::string_view text)
+{
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+        text.remove_prefix(kByteOrderMark.size());
+    std::vector<CsvRow> rows;
+    if (text.empty())
+        return rows;
+    CsvRow row;
+    std::size_t at = 0;
+    while (true) {
+        const std::size_t rowNumber = rows.size() + 1;
+        const std::size_t columnNumber = row.size() + 1;
+        std::string cell;
+        if (at < text.size() && text[at] == '"') {
+            ++at;
+            while (true) {
+                if (at >= text.size())
+                    throw CsvSyntaxError(rowNumber, columnNumber, "a quoted cell has no closing quote");
+                if (text[at] == '"') {
+                    if (at + 1 < text.size() && text[at + 1] == '"') {
+                        cell += '"';
+                        at += 2;
+                        continue;
+                    }
+                    ++at;
+                    break;
+                }
+                cell += text[at++];
+            }
+            if (at < text.size() && text[at] != ',' && !isLineEnd(text, at))
+                throw CsvSyntaxError(rowNumber, columnNumber, "a quoted cell goes on after its closing quote");
+        } else {
+            while (at < text.size() && text[at] != ',' && !isLineEnd(text, at)) {
+                if (text[at] == '"')
+                    throw CsvSyntaxError(rowNumber, columnNumber, "a quote inside a cell that is not quoted");
+                cell += text[at++];
+            }
+        }
+        row.push_back(std::move(cell));
+        if (at < text.size() && text[at] == ',') {
+            ++at;
+            continue;
+        }
+        rows.push_back(std::move(row));
+        row.clear();
+        if (at < text.size())
+            at += text[at] == '\r' ? 2 : 1;
+        if (at >= text.size())
+            return rows;
+    }
+}
+
+std::string csvLine(const CsvRow& cells)
+{
+    // A row of one empty cell would be an empty line, which some programs skip.
+    if (cells.size() == 1 && cells[0].empty())
+        return "\"\"\r\n";
+    std::string line;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (i > 0)
+            line += ',';
+        const std::string& cell = cells[i];
+        if (cell.find_first_of(",\"\r\n") == std::string::npos) {
+            line += cell;
+            continue;
+        }
+        line += '"';
+        for (char c : cell) {
+            if (c == '"')
+                line += '"';
+            line += c;
+        }
+        line += '"';
+    }
+    line += "\r\n";
+    return line;
+}
+
+} // namespace rules
