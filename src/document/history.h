@@ -116,6 +116,9 @@ public:
         if (!atSaved())
             m_saved.push_back(m_done);
     }
+    // No position is known to match the file any more: it was changed by
+    // someone else.
+    void forgetSaved() { m_saved.clear(); }
     bool atSaved() const { return std::find(m_saved.begin(), m_saved.end(), m_done) != m_saved.end(); }
 
 private:

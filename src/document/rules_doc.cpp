@@ -7,9 +7,6 @@
 
 namespace document {
 
-namespace {
-
-// How a description names a record: its name, the cosmic value's name, or its number.
 std::string recordLabel(const rules::RulesDocument& doc, rules::Section section, std::size_t record)
 {
     if (section == rules::Section::Cosmic && record < rules::schema::CosmicNames.size())
@@ -25,6 +22,8 @@ std::string recordLabel(const rules::RulesDocument& doc, rules::Section section,
     }
     return "#" + std::to_string(record + 1);
 }
+
+namespace {
 
 std::string joined(const std::vector<std::string>& parts, std::size_t most)
 {
@@ -152,6 +151,28 @@ bool RulesDoc::change(const rules::RulesDocument& edited)
     m_history.record(std::move(step));
     m_listeners.notify({ChangeKind::Recorded, &m_history.lastDone()});
     return true;
+}
+
+void RulesDoc::mergeWithFile(rules::RulesDocument onDisk, const rules::RulesDocument& merged)
+{
+    // No position of the history holds what the file now holds.
+    m_saved = std::move(onDisk);
+    m_history.forgetSaved();
+    RulesStep step;
+    step.changes = rules::fieldChanges(m_state.content, merged);
+    if (step.changes.empty()) {
+        // The file already holds every change of ours.
+        m_listeners.notify({ChangeKind::History});
+        return;
+    }
+    step.serial = m_serials.next();
+    const std::size_t slash = m_state.fileName.find_last_of("/\\");
+    step.description = "Merged with " + latin1ToUtf8(slash == std::string::npos ? m_state.fileName
+                                                                               : m_state.fileName.substr(slash + 1))
+                       + " as changed on disk";
+    m_state.content = merged;
+    m_history.record(std::move(step));
+    m_listeners.notify({ChangeKind::Recorded, &m_history.lastDone()});
 }
 
 void RulesDoc::apply(const RulesStep& step, rules::Direction direction)

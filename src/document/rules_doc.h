@@ -55,6 +55,11 @@ public:
     // The content was written to `fileName`.
     void markSaved(std::string fileName);
 
+    // The file was changed by another program to `onDisk`, and `merged`
+    // (our changes made on it) replaces the content: one step, after which
+    // the document differs from its file by our changes alone.
+    void mergeWithFile(rules::RulesDocument onDisk, const rules::RulesDocument& merged);
+
     // The content as a window edited it: the differences become one step.
     // Returns false (and records nothing) when nothing differs.
     bool change(const rules::RulesDocument& edited);
@@ -81,6 +86,10 @@ private:
 // `after`: "Units: Warriors Attack 1 → 2" for one field, "Units: 8 changes in
 // Warriors, Horsemen, ..." for more. UTF-8.
 std::string describeChanges(const rules::RulesDocument& after, const std::vector<rules::FieldChange>& changes);
+
+// How messages name a record: its name, the cosmic value's name, or "#n"
+// (from 1). UTF-8.
+std::string recordLabel(const rules::RulesDocument& doc, rules::Section section, std::size_t record);
 
 // "Loaded rules.txt": the description of a load, named by the file's own name.
 std::string describeLoad(const std::string& fileName);

@@ -122,6 +122,13 @@ TFormMain::TFormMain(std::string settingsPath, std::unique_ptr<FileChooser> choo
     : m_settingsPath(settingsPath.empty() ? defaultSettingsPath() : std::move(settingsPath))
     , m_chooser(chooser ? std::move(chooser) : std::make_unique<DialogFileChooser>())
 {
+    m_disk = new DiskChanges(
+        m_workspace,
+        [this](DiskChanges::Kind kind, const QString& path) {
+            kind == DiskChanges::Kind::Rules ? loadRulesFrom(path) : loadPictureFrom(path);
+            showFileLabels();
+        },
+        this);
     FormCreate();
 }
 
@@ -332,6 +339,7 @@ void TFormMain::loadRulesFrom(const QString& path)
     m_readLeniently = std::move(lines.lenientNumbers);
     // The editors' copy follows through followRules.
     m_workspace.rules().load(std::move(*loaded), fileName);
+    m_disk->remember(DiskChanges::Kind::Rules, fileName);
     rememberFile(Document::Rules, fileName);
     SetButtons(true);
 }
@@ -343,15 +351,27 @@ void TFormMain::SaveRules()
 
 bool TFormMain::saveRules()
 {
+    // A change on disk is settled before the dialog, whose "Replace?" would
+    // otherwise be the only question.
+    if (!m_disk->settle(DiskChanges::Kind::Rules))
+        return false;
     const QString path = m_chooser->saveFile(this, kRulesFilter, QString::fromStdString(rulesFileName()));
     if (path.isEmpty())
         return false;
-    const std::string fileName = QFile::encodeName(path).toStdString();
+    return writeRules(QFile::encodeName(path).toStdString());
+}
+
+bool TFormMain::writeRules(const std::string& fileName)
+{
+    // Also a change made while the dialog was open.
+    if (fileName == rulesFileName() && !m_disk->settle(DiskChanges::Kind::Rules))
+        return false;
     {
         feedback::WaitCursor wait;
         rules::saveRulesFile(fileName, document());
     }
     m_workspace.rules().markSaved(fileName);
+    m_disk->remember(DiskChanges::Kind::Rules, fileName);
     rememberFile(Document::Rules, fileName);
     return true;
 }
@@ -469,6 +489,7 @@ void TFormMain::loadPictureFrom(const QString& path)
     const std::string fileName = QFile::encodeName(path).toStdString();
     m_workspace.picture().load(std::shared_ptr<const gif::TGifFile>(std::move(loaded->file)), bitmapOf(loaded->bitmap),
                                fileName);
+    m_disk->remember(DiskChanges::Kind::Picture, fileName);
     rememberFile(Document::Picture, fileName);
     enableButtons(Enabled::WithPicture, true);
 }
@@ -480,15 +501,23 @@ void TFormMain::SaveUnitsGIF()
 
 bool TFormMain::saveUnitsGIF()
 {
+    if (!m_disk->settle(DiskChanges::Kind::Picture))
+        return false;
     const QString path = m_chooser->saveFile(this, kPictureFilter, pictureFileName());
-    if (path.isEmpty() || !picture())
+    if (path.isEmpty())
+        return false;
+    return writeUnitsGIF(QFile::encodeName(path).toStdString());
+}
+
+bool TFormMain::writeUnitsGIF(const std::string& fileName)
+{
+    if (!picture() || (fileName == m_workspace.picture().fileName() && !m_disk->settle(DiskChanges::Kind::Picture)))
         return false;
     // However the save ends, the progress window does not stay behind.
     const auto hideProgress = qScopeGuard([this] { m_progress->hide(); });
     // Convert and write a copy; only a complete file replaces what is there,
     // and only then does the copy become the loaded picture.
     std::unique_ptr<gif::TGifFile> written = pictureWithBitmap(*picture(), pictureImage());
-    const std::string fileName = QFile::encodeName(path).toStdString();
     {
         feedback::WaitCursor wait;
         written->SaveToFile(fileName);
@@ -496,6 +525,7 @@ bool TFormMain::saveUnitsGIF()
     // The written table may hold colours added for pasted icons: the written
     // file is what the next save starts from.
     m_workspace.picture().markSaved(std::shared_ptr<const gif::TGifFile>(std::move(written)), fileName);
+    m_disk->remember(DiskChanges::Kind::Picture, fileName);
     rememberFile(Document::Picture, fileName);
     return true;
 }
@@ -617,9 +647,17 @@ bool TFormMain::settleChanges(Document document)
     case SaveAnswer::Save:
         break;
     }
-    // Goes on only when the file was written: not after a cancelled dialog or a failure.
+    // Straight to the document's own file, as the question names it; a
+    // document without one asks for a name. Goes on only when the file was
+    // written: not after a cancelled question or dialog, or a failure.
     bool saved = false;
-    feedback::ErrorHandler::run(this, [&] { saved = rules ? saveRules() : saveUnitsGIF(); });
+    feedback::ErrorHandler::run(this, [&] {
+        const std::string own = rules ? rulesFileName() : m_workspace.picture().fileName();
+        if (own.empty())
+            saved = rules ? saveRules() : saveUnitsGIF();
+        else
+            saved = rules ? writeRules(own) : writeUnitsGIF(own);
+    });
     showFileLabels();
     return saved;
 }

@@ -3,6 +3,7 @@
 // window positions and the last folder between runs.
 #pragma once
 
+#include "disk_changes.h"
 #include "file_chooser.h"
 #include "glyphs.h"
 #include "restore_question.h"
@@ -117,6 +118,9 @@ public:
     // loaded or saved, as the documents know it.
     bool rulesChanged() const;
     bool pictureChanged() const;
+    // What watches the files of the documents for changes by other programs,
+    // and how it asks about them.
+    DiskChanges& diskChanges() { return *m_disk; }
     // How the window asks about unsaved changes; by default a message box.
     void setSaveQuestion(SaveQuestion question) { m_saveQuestion = std::move(question); }
     // How the window offers the copy an interrupted save left of a file that
@@ -214,6 +218,10 @@ private:
     bool settleChanges(Document document);
     bool saveRules();
     bool saveUnitsGIF();
+    // Writes the document to `fileName`; a file of its own that another
+    // program changed is settled first. true when written.
+    bool writeRules(const std::string& fileName);
+    bool writeUnitsGIF(const std::string& fileName);
 
     QPointer<QWidget> m_treeWindow; // once the Tech Tree window was made
     QPointer<HistoryWindow> m_historyWindow;
@@ -236,6 +244,7 @@ private:
     RestoreQuestion m_restoreQuestion = askToRestoreBackup;
     // After m_workspace, so that it goes first: it listens to the documents.
     std::unique_ptr<RecoveryKeeper> m_recoveryKeeper;
+    DiskChanges* m_disk = nullptr; // a child of the window
 };
 
 } // namespace mainwindow

@@ -5,6 +5,7 @@
 #include "document/rules_doc.h"
 #include "every_record.h"
 
+#include "rules/rules_merge.h"
 #include "rules/rules_reader.h"
 #include "rules/rules_writer.h"
 
@@ -219,4 +220,38 @@ TEST(RulesDoc, ListenersHearEveryChangeWithItsStep)
     const std::vector<ChangeKind> expected = {ChangeKind::Replaced, ChangeKind::Recorded, ChangeKind::Undone,
                                               ChangeKind::Redone, ChangeKind::Saved};
     EXPECT_EQ(heard, expected);
+}
+
+TEST(RulesDoc, AMergeWithTheFileOnDiskIsOneStepAndTheFileItsNewBase)
+{
+    StepSerials serials;
+    RulesDoc doc(serials);
+    doc.load(sample(), "/mods/rules.txt");
+    const RulesDocument ours = withField(sample(), "/units/3/att", "7");
+    doc.change(ours);
+    const RulesDocument onDisk = withField(sample(), "/units/4/def", "5");
+    const rules::MergeResult merge = rules::mergeRules(sample(), ours, onDisk);
+    ASSERT_TRUE(merge.conflicts.empty());
+
+    doc.mergeWithFile(onDisk, merge.merged);
+    EXPECT_EQ(doc.content(), withField(onDisk, "/units/3/att", "7"));
+    EXPECT_EQ(doc.savedContent(), onDisk);
+    EXPECT_TRUE(doc.modified()) << "our change is not in the file yet";
+    EXPECT_EQ(doc.history().lastDone().description, "Merged with rules.txt as changed on disk");
+    EXPECT_EQ(doc.history().steps().size(), 2u);
+
+    // Undone, the merge gives back ours; no state of the history is the file's now.
+    doc.undo();
+    EXPECT_EQ(doc.content(), ours);
+    EXPECT_TRUE(doc.modified());
+    doc.undo();
+    EXPECT_EQ(doc.content(), sample());
+    EXPECT_TRUE(doc.modified()) << "the file no longer holds what was loaded";
+    doc.redo();
+    doc.redo();
+
+    // A file that already holds all of ours: no step, and nothing unsaved.
+    doc.mergeWithFile(doc.content(), doc.content());
+    EXPECT_EQ(doc.history().steps().size(), 2u);
+    EXPECT_FALSE(doc.modified());
 }

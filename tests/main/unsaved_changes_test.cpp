@@ -219,16 +219,16 @@ TEST(UnsavedChanges, TheThreeAnswersWithRealFiles)
     struct Case {
         const char* what;
         std::vector<Answer> answers;
-        std::vector<const char*> saveDialog; // answers to Save Rules' dialog ("" cancels it)
+        bool saveFails; // a folder has taken the file's place: the save cannot write there
         bool goesOn;
         bool fileHoldsTheChange;
     };
+    // Save writes the file loaded, without a dialog.
     const Case cases[] = {
-        {"Cancel", {Answer::Cancel}, {}, false, false},
-        {"Discard", {Answer::Discard}, {}, true, false},
-        {"Save", {Answer::Save}, {"rules.txt"}, true, true},
-        {"Save, dialog cancelled", {Answer::Save}, {""}, false, false},
-        {"Save, save fails", {Answer::Save}, {"no-such-folder/rules.txt"}, false, false},
+        {"Cancel", {Answer::Cancel}, false, false, false},
+        {"Discard", {Answer::Discard}, false, true, false},
+        {"Save", {Answer::Save}, false, true, true},
+        {"Save, save fails", {Answer::Save}, true, false, false},
     };
     for (const bool closing : {true, false}) {
         for (const Case& c : cases) {
@@ -242,8 +242,10 @@ TEST(UnsavedChanges, TheThreeAnswersWithRealFiles)
             const rules::RulesDocument edited = f.window->document();
 
             f.question.answers.assign(c.answers.begin(), c.answers.end());
-            for (const char* answer : c.saveDialog)
-                f.dialogs.answers.push_back(*answer ? QString::fromStdString(f.path(answer)) : QString());
+            if (c.saveFails) {
+                std::filesystem::remove(file);
+                std::filesystem::create_directory(file);
+            }
             bool wentOn = false;
             if (closing) {
                 // The load wrote the settings file (its recent files); from here only the end of the window writes it.
@@ -259,6 +261,9 @@ TEST(UnsavedChanges, TheThreeAnswersWithRealFiles)
             EXPECT_EQ(f.dialogs.answers.size(), !closing && !c.goesOn ? 1u : 0u) << what;
             if (c.fileHoldsTheChange) {
                 EXPECT_EQ(rules::loadRulesFile(file, {}), edited) << what;
+            } else if (c.saveFails) {
+                EXPECT_EQ(f.errors.messages.size(), 1) << what;
+                EXPECT_TRUE(std::filesystem::is_directory(file)) << what;
             } else {
                 EXPECT_EQ(readFile(file), before) << what;
             }

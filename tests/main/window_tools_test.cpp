@@ -235,7 +235,9 @@ TEST(CheckReport, WarnsOfNumbersReadLenientlyUntilTheyChange)
         std::sort(inFile.begin(), inFile.end());
         EXPECT_EQ(inWindow, inFile);
         // Typed anew, the value is no longer the file's misreading.
-        f.window->document().improvements.records[5].cost = 10;
+        rules::RulesDocument retyped = f.window->document();
+        retyped.improvements.records[5].cost = 10;
+        ASSERT_TRUE(f.window->workspace().rules().change(retyped));
         report->refresh();
         const std::vector<std::string> after = messages(report->findings());
         EXPECT_EQ(std::find(after.begin(), after.end(), warning), after.end());
@@ -271,7 +273,9 @@ TEST(CheckReport, ACosmicFindingOpensThePageOfItsField)
         SCOPED_TRACE(c.caption);
         WindowFixture f;
         f.load(samplePath());
-        f.window->document().cosmic[static_cast<size_t>(c.value - 1)] = 150;
+        rules::RulesDocument planted = f.window->document();
+        planted.cosmic[static_cast<size_t>(c.value - 1)] = 150;
+        ASSERT_TRUE(f.window->workspace().rules().change(planted));
         bool opened = false;
         whenModalOpens(f.window.get(), [&](QDialog* dialog) {
             auto* report = qobject_cast<CheckReport*>(dialog);

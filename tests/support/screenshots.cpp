@@ -3,9 +3,12 @@
 // report and the unsaved-changes question with one fault planted in the tables. Not a test: a
 // tool for looking at the windows as a user sees them.
 #include "editors/units_editor.h"
+#include "main/conflict_window.h"
 #include "main/history_window.h"
 #include "main/main_window.h"
 #include "main/progress_form.h"
+
+#include "rules/rules_merge.h"
 
 #include <QApplication>
 #include <QDir>
@@ -172,6 +175,22 @@ int main(int argc, char** argv)
     QApplication::processEvents();
     history->grab().save(folder + "/history-window.png");
     history->close();
+
+    // The conflicts of our unsaved changes with the file as another program
+    // changed it: one field changed on both sides, one on theirs alone.
+    {
+        const rules::RulesDocument& base = window.workspace().rules().savedContent();
+        rules::RulesDocument theirs = base;
+        theirs.units.records[2].att += 3;
+        theirs.units.records[5].def += 1;
+        rules::MergeResult merge = rules::mergeRules(base, window.document(), theirs);
+        mainwindow::ConflictWindow conflicts(merge.merged, merge.conflicts,
+                                             {QStringLiteral("On disk"), QStringLiteral("Ours")}, &window);
+        conflicts.show();
+        QApplication::processEvents();
+        conflicts.grab().save(folder + "/conflict-window.png");
+        conflicts.close();
+    }
 
     // The question on closing a window with unsaved changes; Cancel keeps it open.
     QTimer::singleShot(0, &window, [&] {
