@@ -536,7 +536,9 @@ TEST(FormMain, KeysForOpeningSavingAndQuitting)
     EXPECT_TRUE(f.dialogs.answers.empty());
 
     // Ctrl+Q closes the window, asking about unsaved changes first.
-    f.window->document().units.records[0].att = 9;
+    rules::RulesDocument edited = f.window->document();
+    edited.units.records[0].att = 9;
+    ASSERT_TRUE(f.window->workspace().rules().change(edited));
     f.question.answers.push_back(SaveAnswer::Cancel);
     QTest::keyClick(f.window.get(), Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(f.question.asked.size(), 1);
