@@ -110,7 +110,7 @@ private:
                     missing = missing || (namedSection == section && isShort);
             }
             if (missing)
-                add(Severity::Error, {section, 0, {}}, "the section is missing");
+                add(Severity::Warning, {section, 0, {}}, "the section is missing");
         }
     }
 

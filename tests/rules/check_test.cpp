@@ -141,7 +141,7 @@ TEST(RulesCheck, EachFaultGivesOneFindingAtItsLine)
          "@ATTITUDES", 1, Severity::Warning, "name 'Furiously Enraged' is 17 characters long; the field holds 15"},
         {"two orders with one key", withLine(clean, "@ORDERS", 2, "Sentry,             F"),
          "@ORDERS", 2, Severity::Warning, "@ORDERS, Sentry: key letter 'F' is also that of order 1"},
-        {"section missing", noAttitudes, "@ATTITUDES", -1, Severity::Error, "@ATTITUDES: the section is missing"},
+        {"section missing", noAttitudes, "@ATTITUDES", -1, Severity::Warning, "@ATTITUDES: the section is missing"},
         {"list over its capacity", hundredAndOne, "@CIVILIZE", 101, Severity::Error,
          "@CIVILIZE: The section @CIVILIZE holds more than 100 advances"},
         {"file the reader stops on",
