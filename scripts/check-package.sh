@@ -42,7 +42,7 @@ fail() { echo "check-package: $*" >&2; exit 1; }
 share=/usr/share/$package
 
 echo "== desktop entry and metainfo"
-desktop=$(ls /usr/share/applications/*.desktop | xargs grep -l '^Exec=tarvenor-rules-editor$')
+desktop=$(ls /usr/share/applications/*.desktop | xargs grep -l '^Exec=tarvenor-rules-editor %F$')
 desktop-file-validate "$desktop"
 ! grep -q '^MimeType=' "$desktop" || fail "the desktop entry claims file types"
 appstreamcli validate --no-net /usr/share/metainfo/"$(basename "$desktop" .desktop)".metainfo.xml
