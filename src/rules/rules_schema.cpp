@@ -79,7 +79,8 @@ Node listName(std::string_view key, std::vector<std::string>& names, std::size_t
     Node n;
     n.kind = Kind::Text;
     n.key = key;
-    n.getText = [&names, i] { return names[i]; };
+    // A record beyond the list's count (kept in the tables' storage) has no name yet.
+    n.getText = [&names, i] { return i < names.size() ? names[i] : std::string(); };
     n.setText = [&names, i](std::string_view text) { names[i] = std::string(text); };
     return n;
 }

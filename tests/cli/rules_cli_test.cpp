@@ -313,6 +313,7 @@ TEST_F(RulesCli, FailuresReportAndLeaveTheTargetAlone)
     }
 }
 
+#ifndef _WIN32 // modes, an ordinary user through setpriv: POSIX cases
 // Every message names its file: the output's too, and what is missing.
 TEST_F(RulesCli, MessagesNameTheFileTheyAreAbout)
 {
@@ -355,6 +356,7 @@ TEST_F(RulesCli, MessagesNameTheFileTheyAreAbout)
     }
     EXPECT_EQ(readFile(path("locked.txt")), "previous rules\r\n");
 }
+#endif
 
 TEST_F(RulesCli, UnwritableTargetFails)
 {
