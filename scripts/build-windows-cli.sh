@@ -22,8 +22,10 @@ if [[ ! -d "$WINEPREFIX" ]]; then "$wine" wineboot --init > /dev/null 2>&1 || tr
 posix_only='^(GifFile\.SaveReplacesTheFileOnlyWhenComplete|WriterSave\.FailedWriteLeavesTheOldFileIntact|MergeTool\.DiffExitsZeroOneOrTwoAndTakesDevNullAsAnEmptyFile|MergeTool\.DumpLinesGivesOneLinePerFieldByName|GitRepository\..*)$'
 # A test that fails runs once more: wine's own server connection now and then
 # drops under parallel load ("wine client error: recvmsg"), which fails a test
-# that has done nothing wrong; a real failure fails both times.
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -E "$posix_only" --repeat until-pass:2
+# that has done nothing wrong; a real failure fails both times. Under wine a
+# test waiting on another thread has been seen to hang now and then: the
+# timeout ends it, and it runs once more.
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -E "$posix_only" --repeat until-pass:2 --timeout 300
 
 version=$(sed -n 's/^project(TarvenorRulesEditor VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 name=tarvenor-tool-$version-windows-x86_64
