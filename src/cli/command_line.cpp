@@ -15,7 +15,7 @@ std::optional<std::string> Arguments::value(std::string_view option) const
     return it == options.end() ? std::nullopt : std::optional<std::string>(it->second);
 }
 
-Arguments parseArguments(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs)
+Arguments parseArguments(const std::vector<std::string>& args, const std::vector<KnownOption>& known)
 {
     Arguments result;
     bool optionsEnded = false;
@@ -31,13 +31,13 @@ Arguments parseArguments(const std::vector<std::string>& args, const std::vector
         }
         const std::size_t equals = arg.find('=');
         const std::string name = arg.substr(0, equals);
-        const auto spec = std::find_if(specs.begin(), specs.end(), [&name](const OptionSpec& s) { return s.name == name; });
-        if (spec == specs.end())
+        const auto option = std::find_if(known.begin(), known.end(), [&name](const KnownOption& k) { return k.name == name; });
+        if (option == known.end())
             throw UsageError("unknown option '" + name + "'");
         if (result.has(name))
             throw UsageError(name + " is given twice");
         std::string value;
-        if (spec->takesValue) {
+        if (option->takesValue) {
             if (equals != std::string::npos)
                 value = arg.substr(equals + 1);
             else if (i + 1 < args.size())
@@ -52,11 +52,11 @@ Arguments parseArguments(const std::vector<std::string>& args, const std::vector
     return result;
 }
 
-Arguments commandArguments(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs,
+Arguments commandArguments(const std::vector<std::string>& args, const std::vector<KnownOption>& known,
                            std::size_t minOperands, std::size_t maxOperands, const std::string& shape)
 {
     Arguments result =
-        parseArguments(std::vector<std::string>(args.begin() + (args.empty() ? 0 : 1), args.end()), specs);
+        parseArguments(std::vector<std::string>(args.begin() + (args.empty() ? 0 : 1), args.end()), known);
     if (result.operands.size() < minOperands || result.operands.size() > maxOperands)
         throw UsageError(shape);
     return result;

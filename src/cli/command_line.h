@@ -22,7 +22,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-struct OptionSpec {
+struct KnownOption {
     std::string_view name;     // "--json"
     bool takesValue = false;   // "--format svg" or "--format=svg"
 };
@@ -35,14 +35,14 @@ struct Arguments {
     std::optional<std::string> value(std::string_view option) const;
 };
 
-// Splits `args` into options of `specs` and operands. Throws UsageError for
-// an option that is not in `specs`, one given twice or one without its value.
-Arguments parseArguments(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs);
+// Splits `args` into options of `known` and operands. Throws UsageError for
+// an option that is not in `known`, one given twice or one without its value.
+Arguments parseArguments(const std::vector<std::string>& args, const std::vector<KnownOption>& known);
 
 // The arguments after a command's name (args[0]), parsed as parseArguments
 // does. Throws UsageError with `shape` ("rules patch takes IN, PATCH and
 // OUT") unless there are `minOperands` to `maxOperands` operands.
-Arguments commandArguments(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs,
+Arguments commandArguments(const std::vector<std::string>& args, const std::vector<KnownOption>& known,
                            std::size_t minOperands, std::size_t maxOperands, const std::string& shape);
 
 // True when the command line asks for help ("--help" or "-h" before any "--").
