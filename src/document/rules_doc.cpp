@@ -9,8 +9,9 @@ namespace document {
 
 std::string recordLabel(const rules::RulesDocument& doc, rules::Section section, std::size_t record)
 {
+    // A cosmic value is named as its editor shows it, not by the file's key.
     if (section == rules::Section::Cosmic && record < rules::schema::CosmicNames.size())
-        return std::string(rules::schema::CosmicNames[record]);
+        return std::string(rules::cosmicCaption(record));
     for (const char* key : {"name", "plural"}) {
         try {
             const std::string name = rules::fieldText(doc, rules::pathOf(section, record, key));
@@ -59,10 +60,27 @@ std::string latin1ToUtf8(std::string_view text)
     return utf8;
 }
 
+namespace {
+
+// A path's last part. Paths come in the file system's encoding, which is
+// UTF-8 as the descriptions are: unlike the rules file's text, they are not
+// Latin-1.
+std::string fileNameOnly(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
+
 std::string describeLoad(const std::string& fileName)
 {
-    const std::size_t slash = fileName.find_last_of("/\\");
-    return "Loaded " + latin1ToUtf8(slash == std::string::npos ? fileName : fileName.substr(slash + 1));
+    return "Loaded " + fileNameOnly(fileName);
+}
+
+std::string describeModMerge(const std::string& modFileName)
+{
+    return "Merged mod " + fileNameOnly(modFileName);
 }
 
 std::string describeChanges(const rules::RulesDocument& after, const std::vector<rules::FieldChange>& changes)
@@ -139,14 +157,14 @@ void RulesDoc::markSaved(std::string fileName)
     m_listeners.notify({ChangeKind::Saved});
 }
 
-bool RulesDoc::change(const rules::RulesDocument& edited)
+bool RulesDoc::change(const rules::RulesDocument& edited, std::string description)
 {
     RulesStep step;
     step.changes = rules::fieldChanges(m_state.content, edited);
     if (step.changes.empty())
         return false;
     step.serial = m_serials.next();
-    step.description = describeChanges(edited, step.changes);
+    step.description = description.empty() ? describeChanges(edited, step.changes) : std::move(description);
     m_state.content = edited;
     m_history.record(std::move(step));
     m_listeners.notify({ChangeKind::Recorded, &m_history.lastDone()});
@@ -166,10 +184,7 @@ void RulesDoc::mergeWithFile(rules::RulesDocument onDisk, const rules::RulesDocu
         return;
     }
     step.serial = m_serials.next();
-    const std::size_t slash = m_state.fileName.find_last_of("/\\");
-    step.description = "Merged with " + latin1ToUtf8(slash == std::string::npos ? m_state.fileName
-                                                                               : m_state.fileName.substr(slash + 1))
-                       + " as changed on disk";
+    step.description = "Merged with " + fileNameOnly(m_state.fileName) + " as changed on disk";
     m_state.content = merged;
     m_history.record(std::move(step));
     m_listeners.notify({ChangeKind::Recorded, &m_history.lastDone()});

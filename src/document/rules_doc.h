@@ -60,9 +60,10 @@ public:
     // the document differs from its file by our changes alone.
     void mergeWithFile(rules::RulesDocument onDisk, const rules::RulesDocument& merged);
 
-    // The content as a window edited it: the differences become one step.
+    // The content as a window edited it: the differences become one step,
+    // described as `description` or, when that is empty, by describeChanges.
     // Returns false (and records nothing) when nothing differs.
-    bool change(const rules::RulesDocument& edited);
+    bool change(const rules::RulesDocument& edited, std::string description = {});
 
     const History<RulesStep>& history() const { return m_history; }
     void undo();
@@ -93,6 +94,10 @@ std::string recordLabel(const rules::RulesDocument& doc, rules::Section section,
 
 // "Loaded rules.txt": the description of a load, named by the file's own name.
 std::string describeLoad(const std::string& fileName);
+
+// "Merged mod stronger.txt": the description of a mod's changes merged in,
+// named by the mod file's own name.
+std::string describeModMerge(const std::string& modFileName);
 
 // Latin-1 bytes, as the rules file and the picture's names hold them, as UTF-8.
 std::string latin1ToUtf8(std::string_view text);

@@ -4,7 +4,7 @@
 #include "form_builder.h"
 
 #include "controls/numeric_edit.h"
-#include "rules/field_ranges.h"
+#include "rules/field_captions.h"
 #include "rules/rules_schema.h"
 
 #include <QGridLayout>
@@ -28,7 +28,7 @@ struct CosmicPage {
 };
 
 // The pages in their order. Each field's caption is its name in the rules
-// check's findings as well (rules::fieldRange).
+// check's findings and in the history as well (rules::cosmicCaption).
 const CosmicPage kPages[] = {
     {"Cities", {3, 4, 5, 8, 9, 10, 11}},
     {"Unit Support", {6, 7, 14, 15, 16}},
@@ -38,9 +38,8 @@ const CosmicPage kPages[] = {
 
 QString captionOf(int value)
 {
-    const std::string_view key = rules::schema::CosmicNames[static_cast<size_t>(value - 1)];
-    const rules::FieldRange* range = rules::fieldRange(rules::Section::Cosmic, key);
-    return QString::fromLatin1(range->label.data(), static_cast<qsizetype>(range->label.size()));
+    const std::string_view caption = rules::cosmicCaption(static_cast<size_t>(value - 1));
+    return QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size()));
 }
 
 constexpr int kFieldWidth = 33;

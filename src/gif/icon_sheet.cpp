@@ -48,7 +48,7 @@ ColourRoom::ColourRoom(const TColorTable& table)
     }
 }
 
-ColourRoom::ColourRoom(const TColorTable& table, const std::unordered_set<Rgb>& used)
+ColourRoom::ColourRoom(const TColorTable& table, const EntriesInUse& inUse)
 {
     const int count = std::clamp<std::int32_t>(table.Count, 0, kCapacity);
     m_held.reserve(kCapacity);
@@ -56,12 +56,43 @@ ColourRoom::ColourRoom(const TColorTable& table, const std::unordered_set<Rgb>& 
     for (int i = 0; i < count; ++i) {
         const Rgb colour = rgbOf(table.Entries[static_cast<std::size_t>(i)]);
         m_held.push_back(colour);
-        if (used.contains(colour) && m_first.emplace(colour, i).second)
+        if (inUse[static_cast<std::size_t>(i)]) {
+            m_first.emplace(colour, i);
             continue;
+        }
         m_free[static_cast<std::size_t>(i)] = true;
         m_freeEntryOf.emplace(colour, i);
         ++m_freeLeft;
     }
+}
+
+namespace {
+
+// The first entry of each colour of `used`: the entries saving looks colours up in.
+ColourRoom::EntriesInUse firstEntriesOf(const TColorTable& table, const std::unordered_set<Rgb>& used)
+{
+    ColourRoom::EntriesInUse inUse{};
+    std::unordered_set<Rgb> seen;
+    const int count = std::clamp<std::int32_t>(table.Count, 0, ColourRoom::kCapacity);
+    for (int i = 0; i < count; ++i) {
+        const Rgb colour = rgbOf(table.Entries[static_cast<std::size_t>(i)]);
+        if (used.contains(colour) && seen.insert(colour).second)
+            inUse[static_cast<std::size_t>(i)] = true;
+    }
+    return inUse;
+}
+
+} // namespace
+
+ColourRoom::ColourRoom(const TColorTable& table, const std::unordered_set<Rgb>& used)
+    : ColourRoom(table, firstEntriesOf(table, used))
+{
+}
+
+int ColourRoom::entryHolding(Rgb colour) const
+{
+    const auto found = m_first.find(colour);
+    return found == m_first.end() ? -1 : found->second;
 }
 
 int ColourRoom::entryFor(Rgb colour)
@@ -204,29 +235,50 @@ IconPixels IconSheet::icon(int number) const
     return icon;
 }
 
+namespace {
+
+bool usesGlobalTable(const TGifSubImage& image)
+{
+    return !(image.HasLocalColorTable && image.LocalColorTable);
+}
+
+} // namespace
+
 void IconSheet::put(const std::vector<std::pair<int, IconPixels>>& icons, bool nearest)
 {
     constexpr std::size_t kIconPixels = std::size_t(kIconWidth) * kIconHeight;
+    std::unordered_set<int> numbers;
     for (const auto& [number, pixels] : icons) {
         iconCell(number);
         if (pixels.size() != kIconPixels)
             throw EGifException("An icon must have " + std::to_string(kIconPixels) + " pixels, not "
                                 + std::to_string(pixels.size()));
+        if (!numbers.insert(number).second)
+            throw EGifException("Two icons for unit " + std::to_string(number));
     }
 
-    TByteArray2D& matrix = m_file.Images.front()->Pixels;
+    TGifSubImage& image = *m_file.Images.front();
+    TByteArray2D& matrix = image.Pixels;
     const std::size_t width = static_cast<std::size_t>(matrix.Columns());
     std::uint8_t* cells = matrix.Cells().Memory();
     TColorTable& colours = table();
     auto cellRow = [&](const IconCell& cell, int y) { return cells + std::size_t(cell.y + y) * width + std::size_t(cell.x); };
 
-    // First every colour that is new to its place, so that a failure changes nothing.
-    ColourRoom room(colours);
-    std::unordered_set<Rgb> left;
+    // How many pixels stand on each entry, here and in the other images
+    // drawn with the same table: an entry none stands on once the icons are
+    // in is free for their new colours.
+    std::array<std::size_t, ColourRoom::kCapacity> uses{};
+    for (const auto& each : m_file.Images) {
+        if (each.get() != &image && !(usesGlobalTable(*each) && usesGlobalTable(image)))
+            continue;
+        const std::uint8_t* at = each->Pixels.Cells().Memory();
+        const auto count = static_cast<std::size_t>(each->Pixels.Cells().Count());
+        for (std::size_t i = 0; i < count; ++i)
+            ++uses[at[i]];
+    }
     std::vector<std::vector<bool>> keepIndex; // per icon and pixel: its colour is already there
     for (const auto& [number, pixels] : icons) {
         const IconCell cell = iconCell(number);
-        IconPixels fresh;
         std::vector<bool>& keep = keepIndex.emplace_back(kIconPixels);
         for (int y = 0; y < kIconHeight; ++y) {
             const std::uint8_t* row = cellRow(cell, y);
@@ -234,8 +286,22 @@ void IconSheet::put(const std::vector<std::pair<int, IconPixels>>& icons, bool n
                 const std::size_t at = std::size_t(y) * kIconWidth + std::size_t(x);
                 keep[at] = pixels[at] == rgbOf(colours.Entries[row[x]]);
                 if (!keep[at])
-                    fresh.push_back(pixels[at]);
+                    --uses[row[x]];
             }
+        }
+    }
+    ColourRoom::EntriesInUse inUse{};
+    for (std::size_t i = 0; i < inUse.size(); ++i)
+        inUse[i] = uses[i] > 0;
+
+    // First every colour that is new to its place, so that a failure changes nothing.
+    ColourRoom room(colours, inUse);
+    std::unordered_set<Rgb> left;
+    for (std::size_t i = 0; i < icons.size(); ++i) {
+        IconPixels fresh;
+        for (std::size_t at = 0; at < kIconPixels; ++at) {
+            if (!keepIndex[i][at])
+                fresh.push_back(icons[i].second[at]);
         }
         for (Rgb colour : room.take(fresh))
             left.insert(colour);
@@ -243,25 +309,19 @@ void IconSheet::put(const std::vector<std::pair<int, IconPixels>>& icons, bool n
     if (!left.empty() && !nearest)
         throw EColoursDoNotFit(static_cast<int>(left.size()));
 
-    // The table grows by the colours added; its entries below Count stay.
-    const std::vector<Rgb>& held = room.held();
-    const std::int32_t loaded = std::clamp<std::int32_t>(colours.Count, 0, ColourRoom::kCapacity);
-    if (static_cast<std::int32_t>(held.size()) > loaded) {
-        for (std::size_t i = std::size_t(loaded); i < held.size(); ++i)
-            colours.Entries[i] = entryOf(held[i]);
-        colours.Count = GrownTableSize(static_cast<std::int32_t>(held.size()));
-        TGifSubImage& image = *m_file.Images.front();
-        const std::uint8_t bits = ColorTableBits(colours.Count);
+    // Free entries given to new colours change, and the table grows by the
+    // colours added beyond it; the entries in use stay.
+    const TColorTable updated = room.tableOf(colours);
+    if (updated.Count != colours.Count) {
+        const std::uint8_t bits = ColorTableBits(updated.Count);
         if (image.HasLocalColorTable)
             image.Bits = bits;
         else
             m_file.GlobalBits = bits;
         image.CodeSize = std::max<std::uint8_t>(image.CodeSize, bits == 1 ? 2 : bits);
     }
+    colours = updated;
 
-    std::unordered_map<Rgb, std::uint8_t> indexOf;
-    for (std::size_t i = 0; i < held.size(); ++i)
-        indexOf.emplace(held[i], static_cast<std::uint8_t>(i));
     for (std::size_t i = 0; i < icons.size(); ++i) {
         IconPixels pixels = icons[i].second;
         room.useNearest(pixels);
@@ -271,7 +331,7 @@ void IconSheet::put(const std::vector<std::pair<int, IconPixels>>& icons, bool n
             for (int x = 0; x < kIconWidth; ++x) {
                 const std::size_t at = std::size_t(y) * kIconWidth + std::size_t(x);
                 if (!keepIndex[i][at])
-                    row[x] = indexOf.at(pixels[at]);
+                    row[x] = static_cast<std::uint8_t>(room.entryHolding(pixels[at]));
             }
         }
     }

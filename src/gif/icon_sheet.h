@@ -8,6 +8,7 @@
 #include "color_table.h"
 #include "gif_exception.h"
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -55,16 +56,25 @@ using IconPixels = std::vector<Rgb>;
 class ColourRoom {
 public:
     static constexpr int kCapacity = 256;
+    // Per entry: whether some pixel stands on it.
+    using EntriesInUse = std::array<bool, kCapacity>;
 
     // Every entry below Count is in use.
     explicit ColourRoom(const TColorTable& table);
+    // Only the entries marked in `inUse` are in use; the others are free, and
+    // colours taken fill them, lowest first, before the table grows. A colour
+    // taken that a free entry still holds gets that entry back. For pixels
+    // that hold indices, which stay as they are.
+    ColourRoom(const TColorTable& table, const EntriesInUse& inUse);
     // Only the entries that hold a colour of `used` are in use (the first
-    // entry of each such colour, as saving looks colours up); the others are
-    // free, and colours taken fill them, lowest first, before the table grows.
-    // A colour taken that a free entry still holds gets that entry back.
+    // entry of each such colour, as saving looks colours up), as above. For
+    // pixels that hold colours, which saving looks up in the table.
     ColourRoom(const TColorTable& table, const std::unordered_set<Rgb>& used);
 
     bool holds(Rgb colour) const { return m_first.contains(colour); }
+    // The entry a pixel of `colour` takes: the first in use (or taken) that
+    // holds it; -1 when the colour is not held.
+    int entryHolding(Rgb colour) const;
     int free() const { return kCapacity - static_cast<int>(m_held.size()) + m_freeLeft; }
     // Every colour held, in the order of the table they make: the table's
     // entries first (a repeated one as often as it stands there, a free one
@@ -124,12 +134,15 @@ public:
 
     // Puts each (unit number, icon) into its cell. A pixel whose colour is that
     // of the index it replaces keeps the index; other colours take the first
-    // entry of the image's colour table that holds them, and colours the table
-    // lacks are added to it while it has room (its Count then rises to 16 or
-    // 256, the sizes every reader takes). Without `nearest`, colours that find
-    // no room throw EColoursDoNotFit before anything changes; with it, they are
-    // drawn in the nearest colour the table holds. Icons of a wrong size and
-    // numbers outside 1 to 54 throw before anything changes.
+    // entry of the image's colour table in use that holds them. Colours the
+    // table lacks take the entries no pixel uses once the icons are in (of
+    // this image, or of another image that shares its table), lowest first,
+    // and then are added to the table while it has room (its Count then rises
+    // to 16 or 256, the sizes every reader takes). Without `nearest`, colours
+    // that find no room throw EColoursDoNotFit before anything changes; with
+    // it, they are drawn in the nearest colour the table holds. Icons of a
+    // wrong size, numbers outside 1 to 54 and a number given twice throw
+    // before anything changes.
     void put(const std::vector<std::pair<int, IconPixels>>& icons, bool nearest);
 
 private:

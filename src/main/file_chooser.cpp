@@ -21,9 +21,9 @@ QStringList existingFiles(const QStringList& files)
 } // namespace
 
 QString DialogFileChooser::openFile(QWidget* parent, const QString& filter, const QString& initialFolder,
-                                    const QStringList& recentFiles)
+                                    const QStringList& recentFiles, const QString& title)
 {
-    QFileDialog dialog(parent, QString(), initialFolder, filter);
+    QFileDialog dialog(parent, title, initialFolder, filter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     // Qt's own dialog takes only folders in its side bar and history.

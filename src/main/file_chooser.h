@@ -14,8 +14,10 @@ public:
     virtual ~FileChooser() = default;
     // Returns the chosen full path, or an empty string when the user cancelled.
     // `recentFiles` (the latest first) are offered as places to look in.
+    // `title` says what to choose where one command asks for several files;
+    // empty, the dialog has the platform's own title.
     virtual QString openFile(QWidget* parent, const QString& filter, const QString& initialFolder,
-                             const QStringList& recentFiles) = 0;
+                             const QStringList& recentFiles, const QString& title) = 0;
     // Asks before replacing an existing file.
     virtual QString saveFile(QWidget* parent, const QString& filter, const QString& initialFile) = 0;
 };
@@ -27,7 +29,7 @@ public:
 class DialogFileChooser : public FileChooser {
 public:
     QString openFile(QWidget* parent, const QString& filter, const QString& initialFolder,
-                     const QStringList& recentFiles) override;
+                     const QStringList& recentFiles, const QString& title) override;
     QString saveFile(QWidget* parent, const QString& filter, const QString& initialFile) override;
 };
 

@@ -29,8 +29,10 @@
 
 #include "gif/gif_qt.h"
 
+#include "rules/rules_merge.h"
 #include "rules/rules_reader.h"
 #include "rules/rules_writer.h"
+#include "runtime/exceptions.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -319,7 +321,8 @@ void TFormMain::LoadRules()
 {
     if (!settleChanges(Document::Rules))
         return;
-    const QString path = m_chooser->openFile(this, kRulesFilter, openFolder(), qtPaths(m_settings.recent.rules));
+    const QString path =
+        m_chooser->openFile(this, kRulesFilter, openFolder(), qtPaths(m_settings.recent.rules), QString());
     if (!path.isEmpty())
         loadRulesFrom(path);
 }
@@ -398,8 +401,10 @@ void TFormMain::followRules(const document::RulesEvent& event)
     case ChangeKind::Recorded:
         if (fieldStep) {
             // Mostly made from the editors' copy, where setting the fields
-            // again changes nothing; a change from elsewhere arrives so.
+            // again changes nothing; a change from elsewhere (a merge) arrives
+            // so, and may rename records the lists show.
             rules::applyChanges(m_doc, step->changes, rules::Direction::Forward);
+            refreshEditorLists();
             return;
         }
         break;
@@ -409,10 +414,7 @@ void TFormMain::followRules(const document::RulesEvent& event)
             // An undo is the step's field changes, not a copy of the tables.
             rules::applyChanges(m_doc, step->changes,
                                 event.kind == ChangeKind::Undone ? rules::Direction::Backward : rules::Direction::Forward);
-            for (Button& button : m_buttons) {
-                if (auto* listEditor = qobject_cast<editors::ListEditor*>(button.editor))
-                    listEditor->documentChanged();
-            }
+            refreshEditorLists();
             return;
         }
         break;
@@ -427,6 +429,14 @@ void TFormMain::followRules(const document::RulesEvent& event)
     for (Button& button : m_buttons) {
         if (auto* listEditor = qobject_cast<editors::ListEditor*>(button.editor))
             listEditor->documentReloaded();
+    }
+}
+
+void TFormMain::refreshEditorLists()
+{
+    for (Button& button : m_buttons) {
+        if (auto* listEditor = qobject_cast<editors::ListEditor*>(button.editor))
+            listEditor->documentChanged();
     }
 }
 
@@ -471,7 +481,7 @@ void TFormMain::LoadUnitsGIF()
     if (!settleChanges(Document::Picture))
         return;
     const QString path =
-        m_chooser->openFile(this, kPictureFilter, openFolder(), qtPaths(m_settings.recent.pictures));
+        m_chooser->openFile(this, kPictureFilter, openFolder(), qtPaths(m_settings.recent.pictures), QString());
     if (!path.isEmpty())
         loadPictureFrom(path);
 }
@@ -586,7 +596,63 @@ std::unique_ptr<QMenu> TFormMain::editMenu()
     QAction* history = menu->addAction(QStringLiteral("History..."));
     history->setShortcut(QKeySequence(QStringLiteral("Ctrl+H")));
     connect(history, &QAction::triggered, this, &TFormMain::showHistory);
+    addMergeModAction(*menu);
     return menu;
+}
+
+void TFormMain::addMergeModAction(QMenu& menu)
+{
+    menu.addSeparator();
+    QAction* mergeMod = menu.addAction(QStringLiteral("Merge Mod..."));
+    mergeMod->setObjectName(QStringLiteral("MergeMod"));
+    // A mod is merged into rules: there is nothing to merge into before a load.
+    mergeMod->setEnabled(m_workspace.rules().isOpen());
+    connect(mergeMod, &QAction::triggered, this, [this] { feedback::ErrorHandler::run(this, [this] { MergeModClick(); }); });
+}
+
+void TFormMain::MergeModClick()
+{
+    if (!m_workspace.rules().isOpen() || modalWindowOpen())
+        return;
+    const QStringList recent = qtPaths(m_settings.recent.rules);
+    const QString basePath =
+        m_chooser->openFile(this, kRulesFilter, openFolder(), recent, QStringLiteral("Merge Mod: the mod's base file"));
+    if (basePath.isEmpty())
+        return;
+    // The mod most often lies beside its base.
+    const QString modPath = m_chooser->openFile(this, kRulesFilter, QFileInfo(basePath).absolutePath() + QLatin1Char('/'),
+                                                recent, QStringLiteral("Merge Mod: the mod file"));
+    if (modPath.isEmpty())
+        return;
+    const std::string modFile = QFile::encodeName(modPath).toStdString();
+    auto read = [](const std::string& fileName) {
+        // A file that does not read is named in the message: two are read here.
+        return runtime::namingFile(fileName, [&] {
+            feedback::WaitCursor wait;
+            return rules::loadRulesFile(fileName, rules::RulesDocument{});
+        });
+    };
+    const rules::RulesDocument base = read(QFile::encodeName(basePath).toStdString());
+    const rules::RulesDocument mod = read(modFile);
+
+    // Ours is the rules as they are now, unsaved changes included.
+    rules::MergeResult merge = rules::mergeRules(base, document(), mod);
+    if (!merge.conflicts.empty()) {
+        const std::optional<std::vector<bool>> choice = m_conflictChooser(
+            this, merge.merged, merge.conflicts, {QStringLiteral("Mod"), QStringLiteral("Ours")});
+        if (!choice)
+            return;
+        settleConflicts(merge, *choice);
+    }
+    if (!m_workspace.rules().change(merge.merged, document::describeModMerge(modFile)))
+        feedback::ErrorHandler::report(
+            this, QStringLiteral("Nothing to merge: %1 brings no change to the rules.").arg(QFileInfo(modPath).fileName()));
+}
+
+void TFormMain::setConflictChooser(const ConflictChooser& chooser)
+{
+    m_conflictChooser = chooser;
+    m_disk->setConflictChooser(chooser);
 }
 
 HistoryWindow* TFormMain::showHistory()

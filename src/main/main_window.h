@@ -3,6 +3,7 @@
 // window positions and the last folder between runs.
 #pragma once
 
+#include "conflict_window.h"
 #include "disk_changes.h"
 #include "file_chooser.h"
 #include "glyphs.h"
@@ -110,6 +111,12 @@ public:
 
     // "Check Rules": the rules check of the tables in memory, in a window of its own.
     void CheckRulesClick();
+
+    // "Merge Mod..." of the context menu: asks for a mod's base file and the
+    // mod file, and merges what the mod changed in its base into the rules
+    // as one step. Fields the rules changed too are settled with the user in
+    // the conflict window; its Cancel merges nothing. Only with rules loaded.
+    void MergeModClick();
     // Opens the editor of `section` on record `record` (from 1; 0 keeps the
     // editor's selection), as a section button does.
     void openRecord(rules::Section section, int record);
@@ -121,6 +128,9 @@ public:
     // What watches the files of the documents for changes by other programs,
     // and how it asks about them.
     DiskChanges& diskChanges() { return *m_disk; }
+    // How the window lets the user settle the conflicts of a merge, of a mod
+    // or of a file changed on disk; by default the conflict window.
+    void setConflictChooser(const ConflictChooser& chooser);
     // How the window asks about unsaved changes; by default a message box.
     void setSaveQuestion(SaveQuestion question) { m_saveQuestion = std::move(question); }
     // How the window offers the copy an interrupted save left of a file that
@@ -157,7 +167,8 @@ public:
     void redo();
     // Brings the documents to the state after `count` steps, as the history window does.
     void goToStep(std::size_t count);
-    // The context menu of a free place of the window: Undo, Redo and History....
+    // The context menu of a free place of the window: Undo, Redo, History...
+    // and Merge Mod....
     std::unique_ptr<QMenu> editMenu();
     // "History..." (Ctrl+H): the history window, made on first use.
     HistoryWindow* showHistory();
@@ -208,6 +219,8 @@ private:
     void runEditor(const ButtonRow& row, QDialog& editor);
     // Keeps the editors' copy of the tables as the rules document is.
     void followRules(const document::RulesEvent& event);
+    // The list editors' lists show the names the editors' copy now holds.
+    void refreshEditorLists();
     bool modalWindowOpen() const;
 
     QString openFolder() const;
@@ -215,6 +228,8 @@ private:
     // Unsaved changes: the labels' marks, and the question before a document
     // is closed or replaced. true when the caller may go on.
     void showFileLabels();
+    // "Merge Mod..." at the end of a context menu.
+    void addMergeModAction(QMenu& menu);
     bool settleChanges(Document document);
     bool saveRules();
     bool saveUnitsGIF();
@@ -242,6 +257,7 @@ private:
     std::unique_ptr<TProgressForm> m_progress;
     SaveQuestion m_saveQuestion = askToSaveChanges;
     RestoreQuestion m_restoreQuestion = askToRestoreBackup;
+    ConflictChooser m_conflictChooser = chooseInConflictWindow;
     // After m_workspace, so that it goes first: it listens to the documents.
     std::unique_ptr<RecoveryKeeper> m_recoveryKeeper;
     DiskChanges* m_disk = nullptr; // a child of the window

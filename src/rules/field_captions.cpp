@@ -1,5 +1,8 @@
 #include "field_captions.h"
 
+#include "field_ranges.h"
+#include "rules_schema.h"
+
 #include <array>
 #include <string>
 
@@ -88,10 +91,19 @@ std::string_view sectionCaption(Section section)
     return kSectionCaptions[sectionIndex(section)];
 }
 
+std::string_view cosmicCaption(std::size_t index)
+{
+    if (index >= schema::CosmicNames.size())
+        return {};
+    // The editor's captions stand with the ranges it builds its fields from.
+    const FieldRange* range = fieldRange(Section::Cosmic, schema::CosmicNames[index]);
+    return range ? range->label : std::string_view();
+}
+
 std::string fieldCaption(Section section, std::string_view field)
 {
     if (section == Section::Cosmic) {
-        // The values have no captions of their own in the editor, only the names the dump gives them.
+        // A cosmic value is a record of its own: its caption is the record's (cosmicCaption).
         return {};
     }
     // A leader's titles: "titles/<government>/<0 male, 1 female>".

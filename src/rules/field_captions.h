@@ -6,6 +6,7 @@
 
 #include "sections.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,10 @@ namespace rules {
 
 // "Cosmic", "Advances", "Units", ...
 std::string_view sectionCaption(Section section);
+
+// The caption the cosmic editor shows beside cosmic value `index` (from 0):
+// "Road Movement Multiplier" for roadMultiplier. Empty beyond the 22 values.
+std::string_view cosmicCaption(std::size_t index);
 
 // The caption of a record's field as placeOf names it ("att" -> "Attack",
 // "titles/3/0" -> "Government3 Male"); for a list of plain values (the cosmic

@@ -181,8 +181,10 @@ TEST(RulesDoc, DescriptionsNameSectionsRecordsAndFieldsAsTheEditorsDo)
         {"a number", withField(sample(), "/units/2/att", "2"), "Units: Clubmen Attack 1 → 2"},
         {"a reference", withField(sample(), "/units/2/preq", "Bro"), "Units: Clubmen Prereq nil → Bro"},
         {"a name, by the new one", withField(sample(), "/units/2/name", "Maces"), "Units: Maces Unit Clubmen → Maces"},
-        {"a cosmic value, by its name", withField(sample(), "/cosmic/0", "5"),
-         "Cosmic: roadMultiplier " + rules::fieldText(sample(), "/cosmic/0") + " → 5"},
+        {"a cosmic value, by the caption its editor shows", withField(sample(), "/cosmic/0", "5"),
+         "Cosmic: Road Movement Multiplier " + rules::fieldText(sample(), "/cosmic/0") + " → 5"},
+        {"two cosmic values", withField(withField(sample(), "/cosmic/0", "5"), "/cosmic/19", "7"),
+         "Cosmic: 2 changes in Road Movement Multiplier, Max paradrop range"},
         {"a leader's title", withField(sample(), "/leaders/0/titles/2/1", "Queen"),
          "Leaders: " + rules::fieldText(sample(), "/leaders/0/plural") + " Government3 Female "
              + rules::fieldText(sample(), "/leaders/0/titles/2/1") + " → Queen"},
@@ -197,6 +199,32 @@ TEST(RulesDoc, DescriptionsNameSectionsRecordsAndFieldsAsTheEditorsDo)
         const auto changes = rules::fieldChanges(sample(), c.edited);
         EXPECT_EQ(describeChanges(c.edited, changes), c.description);
     }
+}
+
+TEST(RulesDoc, StepsNameTheirFilesByTheNamesTheFileSystemGives)
+{
+    struct Case {
+        std::string description;
+        std::string expected;
+    };
+    // The paths as the window hands them on: in the file system's encoding, UTF-8.
+    const Case cases[] = {
+        {describeLoad("/home/modder/Düne.txt"), "Loaded Düne.txt"},
+        {describeLoad("rules.txt"), "Loaded rules.txt"},
+        {describeModMerge("/home/modder/mods/Stärker.txt"), "Merged mod Stärker.txt"},
+        {describeModMerge("C:\\mods\\stronger.txt"), "Merged mod stronger.txt"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.description, c.expected);
+
+    // A step given its description keeps it; without one, the fields name it.
+    StepSerials serials;
+    RulesDoc doc(serials);
+    doc.load(sample(), "a.txt");
+    ASSERT_TRUE(doc.change(withField(sample(), "/units/2/att", "2"), describeModMerge("/mods/m.txt")));
+    EXPECT_EQ(doc.history().lastDone().description, "Merged mod m.txt");
+    ASSERT_TRUE(doc.change(withField(sample(), "/units/2/att", "3")));
+    EXPECT_EQ(doc.history().lastDone().description, "Units: Clubmen Attack 2 → 3");
 }
 
 TEST(RulesDoc, ListenersHearEveryChangeWithItsStep)

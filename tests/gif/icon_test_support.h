@@ -22,7 +22,9 @@ inline gif::ColorEntry sheetColour(int i, int count)
 }
 
 // A sheet with a global table of `count` entries (16 or 256); cell n shows
-// diagonal stripes of indices n, n + 1, ... and the duplicate last entry.
+// diagonal stripes of indices n, n + 1, ... and the duplicate last entry. The
+// line above the grid runs through every entry, so that a pixel stands on each
+// and the table has no free entry: a table of 256 is full.
 inline std::unique_ptr<gif::TGifFile> makeSheet(int count)
 {
     auto file = std::make_unique<gif::TGifFile>();
@@ -36,6 +38,8 @@ inline std::unique_ptr<gif::TGifFile> makeSheet(int count)
 
     gif::TByteArray2D pixels(gif::kSheetWidth, gif::kSheetHeight);
     std::uint8_t* cells = pixels.Cells().Memory();
+    for (int x = 0; x < gif::kSheetWidth; ++x)
+        cells[std::size_t(x)] = static_cast<std::uint8_t>(x % count);
     for (int n = 1; n <= gif::kIconCount; ++n) {
         const gif::IconCell cell = gif::iconCell(n);
         for (int y = 0; y < gif::kIconHeight; ++y)

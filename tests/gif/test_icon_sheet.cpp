@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <unordered_set>
 
 using namespace gif;
@@ -249,6 +251,103 @@ TEST(IconSheet, ColoursBeyondAFullTableFailBeforeAnythingChangesOrTakeTheNearest
     EXPECT_EQ(indexAt(*file, 1, 10, 10), 10);
     EXPECT_EQ(indexAt(*file, 1, 0, 0), 20);
     EXPECT_EQ(indexAt(*file, 2, 0, 0), 10);
+}
+
+// The sheet's entries are all in use but for those no pixel stands on once
+// the new icon is in: the entries of the line above the grid, which is drawn
+// in entry 0 here, one that only the replaced cell used, never one that a
+// second image drawn with the same table uses, nor the repeated entry the
+// diagonals use (its colour is also in an earlier entry).
+TEST(IconSheet, NewColoursTakeTheEntriesNoPixelStandsOnOnceTheIconIsIn)
+{
+    constexpr int kUnit = 7;
+    struct Case {
+        const char* what;
+        int onlyInTheCell;     // an entry only the replaced cell uses, or -1
+        int inASecondImage;    // an entry only a second image uses, or -1
+    };
+    const Case cases[] = {
+        {"entries no pixel uses", -1, -1},
+        {"and one only the replaced cell used", 200, -1},
+        {"but not one a second image uses", -1, 100},
+    };
+    for (const Case& c : cases) {
+        for (const int beyond : {0, 1}) {
+            SCOPED_TRACE(std::string(c.what) + (beyond ? ", one colour too many" : ", as many colours as fit"));
+            auto file = makeSheet(256);
+            std::uint8_t* cells = file->Images.front()->Pixels.Cells().Memory();
+            std::fill(cells, cells + kSheetWidth, std::uint8_t{0});
+            if (c.onlyInTheCell >= 0)
+                cells[std::size_t(iconCell(kUnit).y + 3) * kSheetWidth + std::size_t(iconCell(kUnit).x + 5)] =
+                    static_cast<std::uint8_t>(c.onlyInTheCell);
+            if (c.inASecondImage >= 0) {
+                auto second = std::make_unique<TGifSubImage>(256, file.get());
+                second->Width = 4;
+                second->Height = 4;
+                second->Pixels = TByteArray2D(4, 4);
+                std::memset(second->Pixels.Cells().Memory(), c.inASecondImage, 16);
+                file->Images.push_back(std::move(second));
+            }
+
+            // The entries a pixel stands on once the icon is in.
+            std::vector<bool> inUse(256, false);
+            const IconCell cell = iconCell(kUnit);
+            for (int y = 0; y < kSheetHeight; ++y)
+                for (int x = 0; x < kSheetWidth; ++x) {
+                    const bool replaced = x >= cell.x && x < cell.x + kIconWidth && y >= cell.y && y < cell.y + kIconHeight;
+                    if (!replaced)
+                        inUse[cells[std::size_t(y) * kSheetWidth + std::size_t(x)]] = true;
+                }
+            if (c.inASecondImage >= 0)
+                inUse[std::size_t(c.inASecondImage)] = true;
+            const auto free = static_cast<int>(std::count(inUse.begin(), inUse.end(), false));
+            ASSERT_GT(free, 100);
+
+            // That many colours the table lacks (and one more).
+            const TColorTable table = file->GlobalColorTable;
+            std::unordered_set<Rgb> held;
+            for (const ColorEntry& entry : table.Entries)
+                held.insert(rgbOf(entry));
+            std::vector<Rgb> fresh;
+            for (Rgb colour = 0x102030; static_cast<int>(fresh.size()) < free + beyond; colour += 0x010101) {
+                if (!held.contains(colour))
+                    fresh.push_back(colour);
+            }
+            IconPixels icon(std::size_t(kIconWidth) * kIconHeight);
+            for (std::size_t i = 0; i < icon.size(); ++i)
+                icon[i] = fresh[i % fresh.size()];
+
+            IconSheet sheet(*file);
+            std::vector<IconPixels> before;
+            for (int n = 1; n <= kIconCount; ++n)
+                before.push_back(sheet.icon(n));
+            const std::vector<std::uint8_t> cellsBefore = cellsOf(*file);
+            if (beyond) {
+                EXPECT_THROW(sheet.put({{kUnit, icon}}, false), EColoursDoNotFit);
+                EXPECT_EQ(cellsOf(*file), cellsBefore);
+                EXPECT_EQ(file->GlobalColorTable, table);
+                continue;
+            }
+            sheet.put({{kUnit, icon}}, false);
+            EXPECT_EQ(sheet.icon(kUnit), icon) << "every new colour kept exactly";
+            EXPECT_EQ(file->GlobalColorTable.Count, 256);
+            for (int n = 1; n <= kIconCount; ++n) {
+                if (n != kUnit)
+                    EXPECT_EQ(sheet.icon(n), before[std::size_t(n - 1)]) << "icon " << n;
+            }
+            for (std::size_t i = 0; i < 256; ++i) {
+                if (inUse[i])
+                    EXPECT_EQ(file->GlobalColorTable.Entries[i], table.Entries[i]) << "entry in use " << i;
+            }
+            // Written and read back, it is all still there.
+            TGifFile reread;
+            reread.LoadFromMemory(file->SaveToMemory());
+            EXPECT_EQ(IconSheet(reread).icon(kUnit), icon);
+            if (c.inASecondImage >= 0)
+                EXPECT_EQ(reread.GlobalColorTable.Entries[std::size_t(c.inASecondImage)],
+                          table.Entries[std::size_t(c.inASecondImage)]);
+        }
+    }
 }
 
 TEST(IconSheet, APictureTooSmallForTheGridIsRefusedNamingBothSizes)

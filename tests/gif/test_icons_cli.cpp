@@ -171,6 +171,7 @@ TEST(IconsCommand, ExportNamesFilesAfterTheUnitsAndImportTakesEitherName)
     EXPECT_FALSE(fs::exists(dir.file("twice.gif")));
 }
 
+// The fixture's tables are full: a pixel stands on every entry.
 TEST(IconsCommand, ForeignColoursJoinATableWithRoomAndNeedNearestForAFullOne)
 {
     const gif::IconPixels foreign = framedIcon(0xFA0102, 0x0203FB);
@@ -224,6 +225,47 @@ TEST(IconsCommand, ForeignColoursJoinATableWithRoomAndNeedNearestForAFullOne)
         EXPECT_EQ(drawn[0], nearestEntry(0x0203FB));
         EXPECT_EQ(iconOf(dir.file("nearest.gif"), 8), iconOf(sheet, 8));
     }
+}
+
+// The sample picture's table has 256 entries, few of which any pixel uses:
+// new colours go into the others, without --nearest, and stay exact.
+TEST(IconsCommand, NewColoursIntoTheSamplePictureTakeEntriesNoPixelUses)
+{
+    const std::string sample = std::string(TRE_SAMPLES_DIR) + "/units.gif";
+    gif::TGifFile loaded;
+    loaded.LoadFromFile(sample);
+    const gif::TColorTable& table = loaded.GlobalColorTable;
+    const gif::Rgb inside = 0xFA0102;
+    const gif::Rgb frame = 0x0203FB;
+    for (const gif::ColorEntry& entry : table.Entries)
+        ASSERT_TRUE(gif::rgbOf(entry) != inside && gif::rgbOf(entry) != frame) << "the colours are new to the picture";
+    const gif::IconPixels foreign = framedIcon(inside, frame);
+
+    TempDir dir;
+    fs::create_directories(dir.file("in"));
+    writeFile(dir.file("in/unit-07.png"), gif::encodeIconPng(foreign));
+    const Result imported = runTool("icons import " + quoted(sample) + " " + dir.file("in") + " " + dir.file("out.gif"), dir);
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    EXPECT_EQ(imported.err, "");
+
+    gif::TGifFile written;
+    written.LoadFromFile(dir.file("out.gif"));
+    EXPECT_EQ(gif::IconSheet(written).icon(7), foreign) << "both colours exactly";
+    for (int n = 1; n <= gif::kIconCount; ++n) {
+        if (n != 7)
+            EXPECT_EQ(iconOf(dir.file("out.gif"), n), iconOf(sample, n)) << "icon " << n;
+    }
+    EXPECT_EQ(written.GlobalColorTable.Count, table.Count) << "the table does not grow";
+    // The entries the rest of the picture stands on keep their colours.
+    const gif::IconCell cell = gif::iconCell(7);
+    const gif::TByteArray2D& pixels = loaded.Images.front()->Pixels;
+    for (int y = 0; y < pixels.Rows(); ++y)
+        for (int x = 0; x < pixels.Columns(); ++x) {
+            if (x >= cell.x && x < cell.x + gif::kIconWidth && y >= cell.y && y < cell.y + gif::kIconHeight)
+                continue;
+            const std::uint8_t entry = pixels.Cells().Memory()[std::size_t(y) * std::size_t(pixels.Columns()) + std::size_t(x)];
+            ASSERT_EQ(written.GlobalColorTable.Entries[entry], table.Entries[entry]) << "entry " << int(entry);
+        }
 }
 
 TEST(IconsCommand, RefusesWrongSizesDamagedFilesAndWrongUsage)

@@ -31,12 +31,14 @@ public:
         QStringList filters;
         QStringList starts;   // initial folder or file of each dialog
         QStringList recent;   // the recent files the last open dialog offered
+        QStringList titles;   // the title of each open dialog
     };
     explicit ScriptedChooser(Shared& shared) : m_shared(shared) {}
-    QString openFile(QWidget*, const QString& filter, const QString& initialFolder,
-                     const QStringList& recentFiles) override
+    QString openFile(QWidget*, const QString& filter, const QString& initialFolder, const QStringList& recentFiles,
+                     const QString& title) override
     {
         m_shared.recent = recentFiles;
+        m_shared.titles << title;
         return answer(filter, initialFolder);
     }
     QString saveFile(QWidget*, const QString& filter, const QString& initialFile) override

@@ -313,7 +313,7 @@ TEST(Undo, MarksFollowTheSavedStateAndTheMenuNamesTheSteps)
         return texts;
     };
     using Texts = std::vector<std::pair<QString, bool>>;
-    EXPECT_EQ(menuTexts(), (Texts{{"Undo", false}, {"Redo", false}, {"History...", true}}));
+    EXPECT_EQ(menuTexts(), (Texts{{"Undo", false}, {"Redo", false}, {"History...", true}, {"Merge Mod...", true}}));
 
     f.inEditor("BitBtn6", [](QDialog* e) {
         e->findChild<QLineEdit*>("Edit4")->setText("7");
@@ -321,14 +321,14 @@ TEST(Undo, MarksFollowTheSavedStateAndTheMenuNamesTheSteps)
     });
     const QString step = QStringLiteral("Units: ") + QString::fromStdString(f.window->document().units.names[0])
                          + QStringLiteral(" Attack 0 → 7");
-    EXPECT_EQ(menuTexts(), (Texts{{"Undo " + step, true}, {"Redo", false}, {"History...", true}}));
+    EXPECT_EQ(menuTexts(), (Texts{{"Undo " + step, true}, {"Redo", false}, {"History...", true}, {"Merge Mod...", true}}));
     EXPECT_EQ(f.rulesLabel(), plain + " *");
 
     // The keys of the main window, which needs to be the active window for them.
     showActive(f.window.get());
     QTest::keyClick(f.window.get(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(f.rulesLabel(), plain) << "undo back to the state loaded";
-    EXPECT_EQ(menuTexts(), (Texts{{"Undo", false}, {"Redo " + step, true}, {"History...", true}}));
+    EXPECT_EQ(menuTexts(), (Texts{{"Undo", false}, {"Redo " + step, true}, {"History...", true}, {"Merge Mod...", true}}));
     QTest::keyClick(f.window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(f.rulesLabel(), plain + " *");
     QTest::keyClick(f.window.get(), Qt::Key_Z, Qt::ControlModifier);
@@ -420,6 +420,30 @@ TEST(HistoryWindow, ListsEveryStepMarksTheCurrentAndGoesToTheOneClicked)
     EXPECT_EQ(list->currentRow(), 2);
     QTest::keyClick(history, Qt::Key_Escape);
     EXPECT_FALSE(history->isVisible());
+}
+
+TEST(HistoryWindow, NamesACosmicValueByTheCaptionItsEditorShows)
+{
+    Fixture f;
+    f.load(samplePath());
+    QString caption;
+    QString before;
+    QString after;
+    f.inEditor("BitBtn1", [&](QDialog* editor) {
+        controls::TVelNumericEdit* field = static_cast<editors::TFormCosmic*>(editor)->field(20);
+        for (QLabel* label : editor->findChildren<QLabel*>()) {
+            if (label->buddy() == field)
+                caption = label->text().remove(QLatin1Char('&'));
+        }
+        before = field->text();
+        after = before == "9" ? "8" : "9";
+        field->setText(after);
+        buttonCalled(editor, "OK")->click();
+    });
+    EXPECT_EQ(caption, "Max paradrop range");
+    HistoryWindow* history = f.window->showHistory();
+    ASSERT_EQ(history->list()->count(), 2);
+    EXPECT_EQ(history->list()->item(1)->text(), "Cosmic: " + caption + " " + before + " → " + after);
 }
 
 TEST(StartUp, LoadingAPictureBuildsNoEditor)

@@ -458,7 +458,8 @@ TEST(RecentFiles, TheSpecifiedSectionsStayAsTheyAre)
 }
 
 // Qt's own open dialog (the offscreen platform has no other) offers the
-// folders of the recent files in its side bar and its history.
+// folders of the recent files in its side bar and its history, and bears the
+// title it is given.
 TEST(RecentFiles, TheOpenDialogOffersTheirFolders)
 {
     QTemporaryDir dir;
@@ -480,11 +481,12 @@ TEST(RecentFiles, TheOpenDialogOffersTheirFolders)
         EXPECT_EQ(sidebar.count(QUrl::fromLocalFile(elsewhere)), 1) << "once for its two files";
         EXPECT_FALSE(sidebar.contains(QUrl::fromLocalFile(gone))) << "the folder of a file that is gone";
         EXPECT_EQ(dialog->directory().absolutePath(), start);
+        EXPECT_EQ(dialog->windowTitle(), "Choose the rules");
         EXPECT_TRUE(dialog->history().contains(elsewhere));
         EXPECT_FALSE(dialog->history().contains(gone));
         dialog->reject();
     });
     DialogFileChooser chooser;
-    EXPECT_EQ(chooser.openFile(nullptr, kRulesFilter, start, offered), QString());
+    EXPECT_EQ(chooser.openFile(nullptr, kRulesFilter, start, offered, QStringLiteral("Choose the rules")), QString());
     EXPECT_TRUE(seen);
 }

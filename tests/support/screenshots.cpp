@@ -40,7 +40,10 @@ void pressKey(QWidget* widget, int key, const QString& text = {})
 class SampleChooser : public mainwindow::FileChooser {
 public:
     std::deque<QString> answers;
-    QString openFile(QWidget*, const QString&, const QString&, const QStringList&) override { return next(); }
+    QString openFile(QWidget*, const QString&, const QString&, const QStringList&, const QString&) override
+    {
+        return next();
+    }
     QString saveFile(QWidget*, const QString&, const QString&) override { return next(); }
 
 private:
