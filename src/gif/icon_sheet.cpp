@@ -144,15 +144,43 @@ TColorTable ColourRoom::tableOf(const TColorTable& table) const
     return result;
 }
 
-TColorTable tableForColours(const TColorTable& table, const std::unordered_set<Rgb>& colours)
+TColorTable tableForColours(const TColorTable& table, const std::unordered_set<Rgb>& colours,
+                            const ColourRoom::EntriesInUse& alsoInUse)
 {
-    ColourRoom room(table, colours);
+    ColourRoom::EntriesInUse inUse = firstEntriesOf(table, colours);
+    for (std::size_t i = 0; i < inUse.size(); ++i)
+        inUse[i] = inUse[i] || alsoInUse[i];
+    ColourRoom room(table, inUse);
     // In colour order, so that the same picture always gets the same table.
     std::vector<Rgb> wanted(colours.begin(), colours.end());
     std::sort(wanted.begin(), wanted.end());
     if (const std::vector<Rgb> left = room.take(wanted); !left.empty())
         throw EColoursDoNotFit(static_cast<int>(left.size()));
     return room.tableOf(table);
+}
+
+namespace {
+
+bool usesGlobalTable(const TGifSubImage& image)
+{
+    return !(image.HasLocalColorTable && image.LocalColorTable);
+}
+
+} // namespace
+
+ColourRoom::EntriesInUse entriesOtherImagesUse(const TGifFile& file)
+{
+    ColourRoom::EntriesInUse inUse{};
+    for (std::size_t k = 1; k < file.Images.size(); ++k) {
+        const TGifSubImage& image = *file.Images[k];
+        if (!usesGlobalTable(image))
+            continue;
+        const std::uint8_t* pixels = image.Pixels.Cells().Memory();
+        const auto count = static_cast<std::size_t>(image.Pixels.Cells().Count());
+        for (std::size_t i = 0; i < count; ++i)
+            inUse[pixels[i]] = true;
+    }
+    return inUse;
 }
 
 Rgb ColourRoom::nearest(Rgb colour) const
@@ -235,15 +263,6 @@ IconPixels IconSheet::icon(int number) const
     return icon;
 }
 
-namespace {
-
-bool usesGlobalTable(const TGifSubImage& image)
-{
-    return !(image.HasLocalColorTable && image.LocalColorTable);
-}
-
-} // namespace
-
 void IconSheet::put(const std::vector<std::pair<int, IconPixels>>& icons, bool nearest)
 {
     constexpr std::size_t kIconPixels = std::size_t(kIconWidth) * kIconHeight;
@@ -264,17 +283,14 @@ void IconSheet::put(const std::vector<std::pair<int, IconPixels>>& icons, bool n
     TColorTable& colours = table();
     auto cellRow = [&](const IconCell& cell, int y) { return cells + std::size_t(cell.y + y) * width + std::size_t(cell.x); };
 
-    // How many pixels stand on each entry, here and in the other images
-    // drawn with the same table: an entry none stands on once the icons are
-    // in is free for their new colours.
+    // How many pixels of the image stand on each entry: an entry none stands
+    // on once the icons are in is free for their new colours, unless another
+    // image drawn with the same table uses it.
     std::array<std::size_t, ColourRoom::kCapacity> uses{};
-    for (const auto& each : m_file.Images) {
-        if (each.get() != &image && !(usesGlobalTable(*each) && usesGlobalTable(image)))
-            continue;
-        const std::uint8_t* at = each->Pixels.Cells().Memory();
-        const auto count = static_cast<std::size_t>(each->Pixels.Cells().Count());
+    {
+        const auto count = static_cast<std::size_t>(matrix.Cells().Count());
         for (std::size_t i = 0; i < count; ++i)
-            ++uses[at[i]];
+            ++uses[cells[i]];
     }
     std::vector<std::vector<bool>> keepIndex; // per icon and pixel: its colour is already there
     for (const auto& [number, pixels] : icons) {
@@ -291,8 +307,10 @@ void IconSheet::put(const std::vector<std::pair<int, IconPixels>>& icons, bool n
         }
     }
     ColourRoom::EntriesInUse inUse{};
+    if (usesGlobalTable(image))
+        inUse = entriesOtherImagesUse(m_file);
     for (std::size_t i = 0; i < inUse.size(); ++i)
-        inUse[i] = uses[i] > 0;
+        inUse[i] = inUse[i] || uses[i] > 0;
 
     // First every colour that is new to its place, so that a failure changes nothing.
     ColourRoom room(colours, inUse);

@@ -108,9 +108,16 @@ private:
 
 // The colour table to save a picture of `colours` with: `table` where each
 // colour the picture lacks takes an entry no pixel uses (lowest first), and
-// only then an entry beyond Count. Entries the picture uses stay. Throws
+// only then an entry beyond Count. Entries the picture uses stay, and so do
+// those marked in `alsoInUse` (see entriesOtherImagesUse). Throws
 // EColoursDoNotFit when the colours find no room.
-TColorTable tableForColours(const TColorTable& table, const std::unordered_set<Rgb>& colours);
+TColorTable tableForColours(const TColorTable& table, const std::unordered_set<Rgb>& colours,
+                            const ColourRoom::EntriesInUse& alsoInUse = {});
+
+// The entries of the file's global colour table that a pixel of an image
+// other than the first stands on, of those images drawn with that table: a
+// new first image drawn with it must leave them as they are.
+ColourRoom::EntriesInUse entriesOtherImagesUse(const TGifFile& file);
 
 // Thrown when icons bring more colours than the colour table can hold.
 class EColoursDoNotFit : public EGifException {

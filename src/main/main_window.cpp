@@ -607,7 +607,8 @@ void TFormMain::addMergeModAction(QMenu& menu)
     mergeMod->setObjectName(QStringLiteral("MergeMod"));
     // A mod is merged into rules: there is nothing to merge into before a load.
     mergeMod->setEnabled(m_workspace.rules().isOpen());
-    connect(mergeMod, &QAction::triggered, this, [this] { feedback::ErrorHandler::run(this, [this] { MergeModClick(); }); });
+    connect(mergeMod, &QAction::triggered, this,
+            [this] { feedback::ErrorHandler::run(this, [this] { MergeModClick(); }); });
 }
 
 void TFormMain::MergeModClick()
@@ -620,8 +621,9 @@ void TFormMain::MergeModClick()
     if (basePath.isEmpty())
         return;
     // The mod most often lies beside its base.
-    const QString modPath = m_chooser->openFile(this, kRulesFilter, QFileInfo(basePath).absolutePath() + QLatin1Char('/'),
-                                                recent, QStringLiteral("Merge Mod: the mod file"));
+    const QString modFolder = QFileInfo(basePath).absolutePath() + QLatin1Char('/');
+    const QString modPath =
+        m_chooser->openFile(this, kRulesFilter, modFolder, recent, QStringLiteral("Merge Mod: the mod file"));
     if (modPath.isEmpty())
         return;
     const std::string modFile = QFile::encodeName(modPath).toStdString();
@@ -644,9 +646,10 @@ void TFormMain::MergeModClick()
             return;
         settleConflicts(merge, *choice);
     }
-    if (!m_workspace.rules().change(merge.merged, document::describeModMerge(modFile)))
-        feedback::ErrorHandler::report(
-            this, QStringLiteral("Nothing to merge: %1 brings no change to the rules.").arg(QFileInfo(modPath).fileName()));
+    if (!m_workspace.rules().change(merge.merged, document::describeModMerge(modFile))) {
+        feedback::ErrorHandler::report(this, QStringLiteral("Nothing to merge: %1 brings no change to the rules.")
+                                                 .arg(QFileInfo(modPath).fileName()));
+    }
 }
 
 void TFormMain::setConflictChooser(const ConflictChooser& chooser)

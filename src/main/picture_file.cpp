@@ -20,9 +20,11 @@ LoadedPicture loadPicture(const std::string& path)
 std::unique_ptr<gif::TGifFile> pictureWithBitmap(const gif::TGifFile& picture, const QImage& bitmap)
 {
     // Colours the picture lacks go into entries no pixel uses before the
-    // table grows; entries in use keep their indices.
+    // table grows; entries in use keep their indices, those of the other
+    // images drawn with the table as well.
     const gif::TColorTable& loadedTable = picture.GlobalColorTable;
-    gif::TColorTable table = gif::tableForColours(loadedTable, gif::coloursOf(bitmap));
+    gif::TColorTable table =
+        gif::tableForColours(loadedTable, gif::coloursOf(bitmap), gif::entriesOtherImagesUse(picture));
     const std::int32_t loadedCount = std::clamp<std::int32_t>(loadedTable.Count, 0, 256);
     gif::TByteArray2D pixels = gif::BitmapToPixels(bitmap, table);
 

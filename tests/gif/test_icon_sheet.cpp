@@ -159,6 +159,14 @@ TEST(IconSheet, TheTableToSaveWithReusesFreeEntriesBeforeGrowing)
     for (int i : {1, 3, 4, 15})
         EXPECT_EQ(saved.Entries[std::size_t(i)], table.Entries[std::size_t(i)]) << "entry in use " << i;
 
+    // An entry another image uses is not free either: the colours skip it.
+    ColourRoom::EntriesInUse otherImages{};
+    otherImages[0] = true;
+    saved = tableForColours(table, colours, otherImages);
+    EXPECT_EQ(saved.Entries[0], table.Entries[0]);
+    EXPECT_EQ(rgbOf(saved.Entries[2]), 0x123456u);
+    EXPECT_EQ(rgbOf(saved.Entries[5]), 0x654321u);
+
     // More colours than the table has entries: it grows to 256, its used entries staying.
     for (Rgb i = 0; i < 20; ++i)
         colours.insert(0xA00000 + i);
@@ -294,7 +302,8 @@ TEST(IconSheet, NewColoursTakeTheEntriesNoPixelStandsOnOnceTheIconIsIn)
             const IconCell cell = iconCell(kUnit);
             for (int y = 0; y < kSheetHeight; ++y)
                 for (int x = 0; x < kSheetWidth; ++x) {
-                    const bool replaced = x >= cell.x && x < cell.x + kIconWidth && y >= cell.y && y < cell.y + kIconHeight;
+                    const bool replaced =
+                        x >= cell.x && x < cell.x + kIconWidth && y >= cell.y && y < cell.y + kIconHeight;
                     if (!replaced)
                         inUse[cells[std::size_t(y) * kSheetWidth + std::size_t(x)]] = true;
                 }

@@ -244,7 +244,8 @@ TEST(IconsCommand, NewColoursIntoTheSamplePictureTakeEntriesNoPixelUses)
     TempDir dir;
     fs::create_directories(dir.file("in"));
     writeFile(dir.file("in/unit-07.png"), gif::encodeIconPng(foreign));
-    const Result imported = runTool("icons import " + quoted(sample) + " " + dir.file("in") + " " + dir.file("out.gif"), dir);
+    const Result imported =
+        runTool("icons import " + quoted(sample) + " " + dir.file("in") + " " + dir.file("out.gif"), dir);
     ASSERT_EQ(imported.status, 0) << imported.err;
     EXPECT_EQ(imported.err, "");
 
@@ -263,7 +264,8 @@ TEST(IconsCommand, NewColoursIntoTheSamplePictureTakeEntriesNoPixelUses)
         for (int x = 0; x < pixels.Columns(); ++x) {
             if (x >= cell.x && x < cell.x + gif::kIconWidth && y >= cell.y && y < cell.y + gif::kIconHeight)
                 continue;
-            const std::uint8_t entry = pixels.Cells().Memory()[std::size_t(y) * std::size_t(pixels.Columns()) + std::size_t(x)];
+            const std::size_t at = std::size_t(y) * std::size_t(pixels.Columns()) + std::size_t(x);
+            const std::uint8_t entry = pixels.Cells().Memory()[at];
             ASSERT_EQ(written.GlobalColorTable.Entries[entry], table.Entries[entry]) << "entry " << int(entry);
         }
 }

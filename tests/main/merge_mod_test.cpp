@@ -153,8 +153,9 @@ TEST(MergeMod, MakesTheModsChangesOnTheRulesAsOneStepWithTheConflictAsChosen)
             EXPECT_EQ(f.unitListed(2), clubmen);
             continue;
         }
-        const RulesDocument merged = with(
-            sample(), {{"/units/2/name", "Braves"}, {"/units/3/att", c.takeTheMods ? "8" : "7"}, {"/units/5/cost", "9"}});
+        const RulesDocument merged = with(sample(), {{"/units/2/name", "Braves"},
+                                                     {"/units/3/att", c.takeTheMods ? "8" : "7"},
+                                                     {"/units/5/cost", "9"}});
         EXPECT_EQ(f.window->document(), merged);
         EXPECT_EQ(f.unitListed(2), "Braves") << "the units editor's list shows the mod's name";
         EXPECT_EQ(f.window->workspace().steps().size(), steps + 1) << "one step";

@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 
 using namespace mainwindow;
@@ -403,6 +404,49 @@ TEST(PictureCommands, ANewColourTakesAFreeEntryOfTheSamplePicture)
             }
         }
     }
+}
+
+// A picture with a second image drawn with the global table: an entry only
+// that image uses is not free for a new colour of the first, whose save would
+// otherwise paint the second image in it.
+TEST(PictureCommands, AnEntryOnlyASecondImageUsesKeepsItsColour)
+{
+    PictureFixture f;
+    gif::TGifFile two;
+    two.LoadFromFile(samplePicture());
+    std::array<bool, 256> used{};
+    const gif::TBigByteArray& first = two.Images.front()->Pixels.Cells();
+    for (std::int64_t i = 0; i < first.Count(); ++i)
+        used[first.Memory()[i]] = true;
+    const auto lowestFree = static_cast<std::uint8_t>(std::find(used.begin(), used.end(), false) - used.begin());
+    ASSERT_LT(lowestFree, two.GlobalColorTable.Count) << "the sample has entries no pixel uses";
+    auto second = std::make_unique<gif::TGifSubImage>(256, &two);
+    second->Width = 4;
+    second->Height = 4;
+    second->Pixels = gif::TByteArray2D(4, 4);
+    std::fill(second->Pixels.Cells().Memory(), second->Pixels.Cells().Memory() + 16, lowestFree);
+    two.Images.push_back(std::move(second));
+    two.SaveToFile(f.path("two.gif"));
+    const gif::ColorEntry secondColour = two.GlobalColorTable.Entries[lowestFree];
+
+    QImage icon(64, 48, QImage::Format_RGB32);
+    icon.fill(qRgb(250, 5, 123));
+    ASSERT_TRUE(icon.save(QString::fromStdString(f.path("new.png"))));
+    f.loadRules();
+    f.loadPicture(f.path("two.gif"));
+    f.inUnitsEditor([&](editors::TFormLstUnits* e, QListWidget* list) {
+        list->setCurrentRow(6);
+        e->importIconFile(QString::fromStdString(f.path("new.png")));
+        e->SaveAllClick();
+    });
+    f.savePicture(f.path("saved.gif"));
+    ASSERT_TRUE(f.errors.messages.isEmpty()) << f.errors.messages.join(", ").toStdString();
+
+    gif::TGifFile saved;
+    saved.LoadFromFile(f.path("saved.gif"));
+    ASSERT_EQ(saved.Images.size(), 2u);
+    EXPECT_EQ(saved.GlobalColorTable.Entries[saved.Images[1]->Pixels.Cells().Memory()[0]], secondColour);
+    EXPECT_EQ(cellOf(decodeWithGiflib(f.path("saved.gif")), 7), icon);
 }
 
 // A person without a mouse: the units editor from its button, Tab to the

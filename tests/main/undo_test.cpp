@@ -321,14 +321,16 @@ TEST(Undo, MarksFollowTheSavedStateAndTheMenuNamesTheSteps)
     });
     const QString step = QStringLiteral("Units: ") + QString::fromStdString(f.window->document().units.names[0])
                          + QStringLiteral(" Attack 0 → 7");
-    EXPECT_EQ(menuTexts(), (Texts{{"Undo " + step, true}, {"Redo", false}, {"History...", true}, {"Merge Mod...", true}}));
+    EXPECT_EQ(menuTexts(),
+              (Texts{{"Undo " + step, true}, {"Redo", false}, {"History...", true}, {"Merge Mod...", true}}));
     EXPECT_EQ(f.rulesLabel(), plain + " *");
 
     // The keys of the main window, which needs to be the active window for them.
     showActive(f.window.get());
     QTest::keyClick(f.window.get(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(f.rulesLabel(), plain) << "undo back to the state loaded";
-    EXPECT_EQ(menuTexts(), (Texts{{"Undo", false}, {"Redo " + step, true}, {"History...", true}, {"Merge Mod...", true}}));
+    EXPECT_EQ(menuTexts(),
+              (Texts{{"Undo", false}, {"Redo " + step, true}, {"History...", true}, {"Merge Mod...", true}}));
     QTest::keyClick(f.window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(f.rulesLabel(), plain + " *");
     QTest::keyClick(f.window.get(), Qt::Key_Z, Qt::ControlModifier);
