@@ -2,6 +2,7 @@
 // the watcher and the check before a save notice it, and each answer to the
 // question (Reload, Keep, Merge with its conflicts) is tried on real files.
 // Also: Save in the unsaved-changes question writes the document's own file.
+#include "scripted_conflicts.h"
 #include "test_support.h"
 
 #include "main/conflict_window.h"
@@ -16,13 +17,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QTableWidget>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
-#include <optional>
 
 using namespace mainwindow;
 using namespace testsupport;
@@ -53,30 +52,13 @@ struct ScriptedDiskQuestion {
 struct DiskFixture : WindowFixture {
     ScriptedDiskQuestion disk;
     // The conflict window as the user saw it, and the choice made in it.
-    QStringList conflictRows;
-    std::function<void(ConflictWindow&)> chooseConflicts = [](ConflictWindow&) {};
-    bool cancelConflicts = false;
+    ScriptedConflicts conflicts;
 
     DiskFixture() { hookDisk(); }
     void hookDisk()
     {
         window->diskChanges().setQuestion(disk.hook());
-        window->diskChanges().setConflictChooser(
-            [this](QWidget*, const RulesDocument& merged, const std::vector<rules::MergeConflict>& conflicts,
-                   const ConflictSides& sides) -> std::optional<std::vector<bool>> {
-                ConflictWindow shown(merged, conflicts, sides);
-                QTableWidget* table = shown.table();
-                for (int row = 0; row < table->rowCount(); ++row) {
-                    QStringList cells;
-                    for (int column = 0; column < 5; ++column)
-                        cells << table->item(row, column)->text();
-                    conflictRows << cells.join(" | ");
-                }
-                chooseConflicts(shown);
-                if (cancelConflicts)
-                    return std::nullopt;
-                return shown.takeTheirs();
-            });
+        window->diskChanges().setConflictChooser(conflicts.hook());
     }
     std::string copyOfSample(const char* name = "rules.txt")
     {
@@ -195,13 +177,13 @@ TEST(DiskChanges, MergeTakesTheirCleanChangeAndAsksAboutTheConflict)
         const RulesDocument ours = f.window->document();
         otherProgramSaves(file, with(sample(), {{"/units/3/att", "8"}, {"/units/4/def", "6"}}));
 
-        f.chooseConflicts = [&](ConflictWindow& w) { c.all ? w.chooseAll(c.takeTheirs) : w.chooseTheirs(0, c.takeTheirs); };
+        f.conflicts.choose = [&](ConflictWindow& w) { c.all ? w.chooseAll(c.takeTheirs) : w.chooseTheirs(0, c.takeTheirs); };
         f.disk.answers = {DiskAnswer::Merge};
         f.save(file); // Save Rules to the file loaded
         ASSERT_EQ(f.disk.asked.size(), 1u) << c.what;
         EXPECT_TRUE(f.disk.asked[0].unsaved && f.disk.asked[0].canMerge) << c.what;
         const std::string unit = rules::fieldText(sample(), "/units/3/name");
-        EXPECT_EQ(f.conflictRows, QStringList{QString::fromStdString("Units | " + unit + " | Attack | 8 | 7")})
+        EXPECT_EQ(f.conflicts.rows, QStringList{QString::fromStdString("Units | " + unit + " | Attack | 8 | 7")})
             << c.what;
 
         const RulesDocument expected =
@@ -242,7 +224,7 @@ TEST(DiskChanges, WithUnsavedChangesEachAnswerOnSaveRules)
         const std::string onDisk = readFile(file);
 
         f.disk.answers.assign(c.answers.begin(), c.answers.end());
-        f.cancelConflicts = c.cancelConflicts;
+        f.conflicts.cancel = c.cancelConflicts;
         f.save(file);
         EXPECT_EQ(f.disk.asked.size(), 1u) << c.what;
         // Not asked: the dialog is not shown when the question stops the save.

@@ -2,10 +2,10 @@
 // changed in its base is made on the loaded rules as one step of the history,
 // a field both changed is settled in the conflict window, and a file that
 // does not read is named while nothing is merged.
+#include "scripted_conflicts.h"
 #include "test_support.h"
 
 #include "editors/units_editor.h"
-#include "main/conflict_window.h"
 
 #include "rules/field_changes.h"
 #include "rules/rules_reader.h"
@@ -14,13 +14,10 @@
 #include <QAction>
 #include <QListWidget>
 #include <QMenu>
-#include <QTableWidget>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <initializer_list>
-#include <optional>
 #include <utility>
 
 using namespace mainwindow;
@@ -52,32 +49,9 @@ QAction* mergeModAction(const QMenu& menu)
 
 struct MergeFixture : WindowFixture {
     // The conflict window as the user saw it, and the choice made in it.
-    QStringList headers;
-    QStringList conflictRows;
-    std::function<void(ConflictWindow&)> choose = [](ConflictWindow&) {};
-    bool cancel = false;
+    ScriptedConflicts conflicts;
 
-    MergeFixture()
-    {
-        window->setConflictChooser([this](QWidget*, const RulesDocument& merged,
-                                          const std::vector<rules::MergeConflict>& conflicts,
-                                          const ConflictSides& sides) -> std::optional<std::vector<bool>> {
-            ConflictWindow shown(merged, conflicts, sides);
-            QTableWidget* table = shown.table();
-            for (int column = 0; column < 5; ++column)
-                headers << table->horizontalHeaderItem(column)->text();
-            for (int row = 0; row < table->rowCount(); ++row) {
-                QStringList cells;
-                for (int column = 0; column < 5; ++column)
-                    cells << table->item(row, column)->text();
-                conflictRows << cells.join(" | ");
-            }
-            choose(shown);
-            if (cancel)
-                return std::nullopt;
-            return shown.takeTheirs();
-        });
-    }
+    MergeFixture() { window->setConflictChooser(conflicts.hook()); }
     // An edit of ours, as an editor hands it to the document.
     void edit(const char* field, const char* value)
     {
@@ -135,17 +109,17 @@ TEST(MergeMod, MakesTheModsChangesOnTheRulesAsOneStepWithTheConflictAsChosen)
         rules::saveRulesFile(f.path("base.txt"), sample());
         rules::saveRulesFile(f.path("stronger.txt"),
                              with(sample(), {{"/units/2/name", "Braves"}, {"/units/3/att", "8"}}));
-        f.cancel = c.cancel;
-        f.choose = [&](ConflictWindow& w) { w.chooseTheirs(0, c.takeTheMods); };
+        f.conflicts.cancel = c.cancel;
+        f.conflicts.choose = [&](ConflictWindow& w) { w.chooseTheirs(0, c.takeTheMods); };
         f.mergeMod(f.path("base.txt"), f.path("stronger.txt"));
 
         EXPECT_TRUE(f.errors.messages.isEmpty()) << f.errors.messages.join(", ").toStdString();
         EXPECT_EQ(f.dialogs.titles.mid(1),
                   (QStringList{"Merge Mod: the mod's base file", "Merge Mod: the mod file"}));
         EXPECT_EQ(f.dialogs.filters.mid(1), (QStringList{"Text files (*.txt *.TXT)", "Text files (*.txt *.TXT)"}));
-        EXPECT_EQ(f.headers, (QStringList{"Section", "Record", "Field", "Mod", "Ours"}));
+        EXPECT_EQ(f.conflicts.headers, (QStringList{"Section", "Record", "Field", "Mod", "Ours"}));
         const std::string unit = rules::fieldText(sample(), "/units/3/name");
-        EXPECT_EQ(f.conflictRows, QStringList{QString::fromStdString("Units | " + unit + " | Attack | 8 | 7")});
+        EXPECT_EQ(f.conflicts.rows, QStringList{QString::fromStdString("Units | " + unit + " | Attack | 8 | 7")});
 
         if (c.cancel) {
             EXPECT_EQ(f.window->document(), ours) << "nothing merged";
@@ -212,7 +186,7 @@ TEST(MergeMod, AFileThatDoesNotReadIsNamedAndNothingIsMerged)
         EXPECT_EQ(f.errors.messages, c.messages);
         EXPECT_EQ(f.window->document(), ours);
         EXPECT_EQ(f.window->workspace().steps().size(), steps);
-        EXPECT_TRUE(f.conflictRows.isEmpty());
+        EXPECT_TRUE(f.conflicts.rows.isEmpty());
     }
 }
 
