@@ -341,20 +341,23 @@ TEST(IconSheet, NewColoursTakeTheEntriesNoPixelStandsOnOnceTheIconIsIn)
             EXPECT_EQ(sheet.icon(kUnit), icon) << "every new colour kept exactly";
             EXPECT_EQ(file->GlobalColorTable.Count, 256);
             for (int n = 1; n <= kIconCount; ++n) {
-                if (n != kUnit)
+                if (n != kUnit) {
                     EXPECT_EQ(sheet.icon(n), before[std::size_t(n - 1)]) << "icon " << n;
+                }
             }
             for (std::size_t i = 0; i < 256; ++i) {
-                if (inUse[i])
+                if (inUse[i]) {
                     EXPECT_EQ(file->GlobalColorTable.Entries[i], table.Entries[i]) << "entry in use " << i;
+                }
             }
             // Written and read back, it is all still there.
             TGifFile reread;
             reread.LoadFromMemory(file->SaveToMemory());
             EXPECT_EQ(IconSheet(reread).icon(kUnit), icon);
-            if (c.inASecondImage >= 0)
+            if (c.inASecondImage >= 0) {
                 EXPECT_EQ(reread.GlobalColorTable.Entries[std::size_t(c.inASecondImage)],
                           table.Entries[std::size_t(c.inASecondImage)]);
+            }
         }
     }
 }

@@ -253,8 +253,9 @@ TEST(IconsCommand, NewColoursIntoTheSamplePictureTakeEntriesNoPixelUses)
     written.LoadFromFile(dir.file("out.gif"));
     EXPECT_EQ(gif::IconSheet(written).icon(7), foreign) << "both colours exactly";
     for (int n = 1; n <= gif::kIconCount; ++n) {
-        if (n != 7)
+        if (n != 7) {
             EXPECT_EQ(iconOf(dir.file("out.gif"), n), iconOf(sample, n)) << "icon " << n;
+        }
     }
     EXPECT_EQ(written.GlobalColorTable.Count, table.Count) << "the table does not grow";
     // The entries the rest of the picture stands on keep their colours.
