@@ -587,7 +587,7 @@ TEST(LzwDecoder, CallsRowHookOncePerRow)
 {
     // Small images go through a buffer of their own, large ones straight
     // into the matrix: each row is told once, in order.
-    for (const auto [width, height] : {std::pair{50, 7}, std::pair{4000, 9}}) {
+    for (const auto& [width, height] : {std::pair{50, 7}, std::pair{4000, 9}}) {
         const auto pixels = noise(std::size_t(width) * height, 16, 3);
         const auto stream = referenceEncode(pixels, 4);
         for (bool interlaced : {false, true}) {

@@ -346,7 +346,8 @@ TEST(Resave, DecoderPublishesEveryPixelOrAbandons)
         EXPECT_EQ(abandoned, c.fails);
         EXPECT_EQ(seenUpTo == kCount, !c.fails);
         EXPECT_TRUE(std::equal(seen.begin(), seen.begin() + seenUpTo, cells)) << seenUpTo << " pixels seen";
-        if (c.fails)
+        if (c.fails) {
             EXPECT_THROW(progress.WaitFor(1), gif::DecodeAbandoned);
+        }
     }
 }
