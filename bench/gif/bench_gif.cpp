@@ -129,10 +129,10 @@ void giflibDecode(const std::string& bytes)
     DGifCloseFile(gif, &error);
 }
 
-void ourDecode(const std::string& bytes)
+void ourDecode(const std::string& bytes, const gif::CodecOptions& options)
 {
     gif::TGifFile file;
-    file.LoadFromMemory(bytes);
+    file.LoadFromMemory(bytes, options);
 }
 
 // Prepares what EGifSpew needs; the timer covers only EGifSpew itself.
@@ -202,6 +202,8 @@ void timePair(int run, const std::function<void()>& ours, const std::function<vo
 int main(int argc, char** argv)
 {
     const int size = 2048;
+    gif::CodecOptions options;
+    options.loops = gif::LoopCopiesFromEnvironment();
     std::vector<Picture> pictures{noise(size, 256), noise(size, 16), gradient(size), flat(size), iconSheet()};
     if (argc > 1) {
         for (const auto& p : pictures) {
@@ -224,12 +226,12 @@ int main(int argc, char** argv)
         // of them over and over (mixed, giflib's decoding got memory back
         // cold from malloc after the encoders' large blocks).
         for (int r = 0; r < runs; ++r)
-            timePair(r, [&] { ourDecode(bytes); }, [&] { giflibDecode(bytes); }, decOurs, decGiflib, decRatio);
+            timePair(r, [&] { ourDecode(bytes, options); }, [&] { giflibDecode(bytes); }, decOurs, decGiflib, decRatio);
         for (int r = 0; r < runs; ++r) {
             std::string out;
             GifFileType* gif = giflibPrepare(p, out);
             timePair(
-                r, [&] { file.SaveToMemory(); },
+                r, [&] { file.SaveToMemory(options); },
                 [&] {
                     if (EGifSpew(gif) != GIF_OK)
                         std::fprintf(stderr, "EGifSpew failed\n");

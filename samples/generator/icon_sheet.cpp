@@ -2,7 +2,7 @@
 
 #include "gif/gif_file.h"
 #include "gif/icon_sheet.h"
-#include "gif/gif_qt.h"
+#include "gif/qt/gif_qt.h"
 
 #include <QPainter>
 

@@ -5,6 +5,7 @@
 
 #include "gif/extension_summary.h"
 #include "gif/gif_file.h"
+#include "gif/pipelined_resave.h"
 #include "runtime/exceptions.h"
 #include "runtime/file_io.h"
 
@@ -108,13 +109,20 @@ bool parseImageNumber(const std::string& text, long& number)
 
 } // namespace
 
+gif::CodecOptions cli::codecOptions()
+{
+    gif::CodecOptions options;
+    options.loops = gif::LoopCopiesFromEnvironment();
+    return options;
+}
+
 void cli::loadPicture(gif::TGifFile& file, const std::string& path)
 {
     runtime::namingFile(inputName(path), [&] {
         if (path == "-")
-            file.LoadFromMemory(readInput(path, runtime::kNoSizeLimit));
+            file.LoadFromMemory(readInput(path, runtime::kNoSizeLimit), codecOptions());
         else
-            file.LoadFromFile(path);
+            file.LoadFromFile(path, codecOptions());
     });
 }
 
@@ -162,15 +170,16 @@ int cli::runGifCommand(const std::vector<std::string>& args, std::ostream& out, 
         const std::string& target = a.operands[1];
         return runReportingFailures(err, [&] {
             gif::TGifFile file;
+            const gif::CodecOptions options = codecOptions();
             if (source != "-" && target != "-") {
-                runtime::namingFile(source, [&] { file.LoadAndSave(source, target); });
+                runtime::namingFile(source, [&] { gif::ResaveFile(file, source, target, options); });
             } else {
                 loadPicture(file, source);
                 runtime::namingFile(inputName(target), [&] {
                     if (target == "-")
-                        file.SaveToStream(out);
+                        file.SaveToStream(out, options);
                     else
-                        file.SaveToFile(target);
+                        file.SaveToFile(target, options);
                 });
             }
             // The format we write has no extensions; say what that cost.

@@ -179,9 +179,9 @@ int importIcons(const std::string& sheetPath, const std::string& dir, const std:
     }
     runtime::namingFile(cli::inputName(outPath), [&] {
         if (outPath == "-")
-            file.SaveToStream(out);
+            file.SaveToStream(out, cli::codecOptions());
         else
-            file.SaveToFile(outPath);
+            file.SaveToFile(outPath, cli::codecOptions());
     });
     return cli::kExitOk;
 }

@@ -10,7 +10,7 @@
 #include "controls/spin_button.h"
 #include "controls/numeric_edit.h"
 
-#include "gif/icon_picture.h"
+#include "gif/qt/icon_picture.h"
 
 #include "rules/field_captions.h"
 

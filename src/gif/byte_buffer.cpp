@@ -1,7 +1,7 @@
 #include "byte_buffer.h"
 
 #include "runtime/exceptions.h"
-#include "runtime/prefault.h"
+#include "runtime/memory/prefault.h"
 
 #include <cstring>
 

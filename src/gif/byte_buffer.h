@@ -3,7 +3,7 @@
 // that the decoder can read them as one continuous bit stream.
 #pragma once
 
-#include "runtime/large_block.h"
+#include "runtime/memory/large_block.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +18,7 @@ namespace gif {
 
 // Leaves new bytes uninitialised, so that a buffer can be sized for the worst
 // case and only the pages actually written are ever touched; its memory is a
-// large block (runtime/large_block.h).
+// large block (runtime/memory/large_block.h).
 template <typename T>
 struct UninitialisedAllocator : std::allocator<T> {
     template <typename U>

@@ -1,11 +1,10 @@
 // The coder's two hot loops are compiled twice: for baseline x86-64 and for
 // x86-64-v3, whose one-instruction variable shifts (BMI2) suit the bit
 // packing. Each loop is an always-inlined body with one wrapper per target;
-// the caller picks the wrapper the processor can run. Elsewhere (other
-// processors, other compilers, sanitizer builds) only the baseline exists.
+// the caller picks the wrapper the processor can run and the options allow
+// (RunsV3Code in codec_options.h). Elsewhere (other processors, other
+// compilers, sanitizer builds) only the baseline exists.
 #pragma once
-
-#include <cstdlib>
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
 #define TRE_GIF_HAS_V3 1
@@ -17,12 +16,12 @@
 
 namespace gif {
 
-// Whether the x86-64-v3 copies may run here. TRE_GIF_BASELINE in the
-// environment keeps to the baseline copies, for comparisons.
-inline bool RunsV3Code()
+// Whether this processor can run the x86-64-v3 copies (a fact of the
+// machine, asked once).
+inline bool ProcessorRunsV3Code()
 {
 #if TRE_GIF_HAS_V3
-    static const bool v3 = std::getenv("TRE_GIF_BASELINE") == nullptr && __builtin_cpu_supports("x86-64-v3");
+    static const bool v3 = __builtin_cpu_supports("x86-64-v3");
     return v3;
 #else
     return false;

@@ -1,22 +1,20 @@
 #include "gif_file.h"
 
+#include "gif_blocks.h"
 #include "gif_exception.h"
 #include "gif_format.h"
 #include "interlace.h"
 #include "lzw_decoder.h"
 #include "lzw_encoder.h"
 #include "lzw_limits.h"
-#include "runtime/backups.h"
+#include "runtime/file_backups.h"
 #include "runtime/exceptions.h"
 #include "runtime/file_io.h"
 
 #include <array>
 #include <cstring>
-#include <exception>
 #include <optional>
 #include <ostream>
-#include <system_error>
-#include <thread>
 
 namespace gif {
 
@@ -127,7 +125,7 @@ TExtension readExtension(ByteReader& in, Budget& budget)
     return extension;
 }
 
-void readImage(ByteReader& in, TGifSubImage& image, const TGifFile& file, Budget& budget)
+void readImage(ByteReader& in, TGifSubImage& image, const TGifFile& file, Budget& budget, ByteAllocator allocator)
 {
     image.Left = in.word();
     image.Top = in.word();
@@ -163,81 +161,8 @@ void readImage(ByteReader& in, TGifSubImage& image, const TGifFile& file, Budget
             throw EGifException(messages::DataTooShort(image.Width, image.Height));
         budget.unfilledPixels -= unfilled;
     }
-    image.Pixels = TByteArray2D::Uninitialised(image.Width, image.Height);
+    image.Pixels = TByteArray2D::Uninitialised(image.Width, image.Height, allocator);
 }
-
-// Images at least this large are worth a thread that decodes them while the
-// caller's thread encodes them anew: starting one costs about as much as
-// encoding a few thousand pixels.
-constexpr std::int64_t kPixelsWorthAThread = std::int64_t(1) << 18;
-
-// Decodes the images of a file that is read to be saved again, and encodes
-// each large one on the way: a second thread decodes it while this one
-// encodes the pixels as they arrive, so that the two take about as long as
-// the slower of them. Only images decoded straight into their matrix can be
-// followed (not interlaced ones, which are decoded out of order); the others
-// are encoded as usual at save. The decoder gets the thread of its own
-// because it takes no memory from the heap: a thread that does would add a
-// heap of its own to the process.
-class ImageReencoder {
-public:
-    void decode(TGifSubImage& image)
-    {
-        streams_.emplace_back();
-        const TBigByteArray& cells = image.Pixels.Cells();
-        if (image.Interlaced || !cells.HasFront() || cells.Count() < kPixelsWorthAThread) {
-            image.Decode();
-            return;
-        }
-        DecodeProgress progress;
-        std::exception_ptr decodeFailure;
-        std::thread decoder;
-        try {
-            decoder = std::thread([&] {
-                try {
-                    DecodeImage(image.Data, image.CodeSize, false, image.Pixels, &progress);
-                } catch (...) {
-                    decodeFailure = std::current_exception();
-                }
-            });
-        } catch (const std::system_error&) {
-            image.Decode(); // no thread to be had
-            return;
-        }
-        std::optional<TByteBuffer> stream;
-        try {
-            // Room for about as many bytes as the stream read (the new one is
-            // seldom much longer, and grows when it is): room for the worst
-            // case would be half as large again as the pixels.
-            TByteBuffer room;
-            room.Reserve(static_cast<std::size_t>(image.Data.Size()) + kRoomBeyondOldStream);
-            stream = EncodeSequence(cells.Memory(), cells.Count(), image.CodeSize, &room, &progress);
-        } catch (...) {
-            // The decoder gave up, or the encoder did: either way the save, if
-            // it comes to one, encodes the image as usual and reports what
-            // goes wrong then.
-        }
-        decoder.join();
-        if (decodeFailure)
-            std::rethrow_exception(decodeFailure);
-        streams_.back() = std::move(stream);
-    }
-
-    // Gives image `k` the stream made for it while it loaded; false when
-    // there is none.
-    bool takeStream(std::size_t k, TGifSubImage& image)
-    {
-        if (k >= streams_.size() || !streams_[k])
-            return false;
-        image.Data = std::move(*streams_[k]);
-        streams_[k].reset();
-        return true;
-    }
-
-private:
-    static constexpr std::size_t kRoomBeyondOldStream = 64 * 1024;
-    std::vector<std::optional<TByteBuffer>> streams_; // one for each image, in order
-};
 
 } // namespace
 
@@ -258,19 +183,27 @@ const TColorTable& TGifSubImage::ColorTable() const
     return HasLocalColorTable && LocalColorTable ? *LocalColorTable : Owner->GlobalColorTable;
 }
 
-void TGifSubImage::Decode()
+void TGifSubImage::Decode(const CodecOptions& options)
 {
-    DecodeImage(Data, CodeSize, Interlaced, Pixels);
+    DecodeImage(Data, CodeSize, Interlaced, Pixels, options);
 }
 
-void TGifSubImage::Encode()
+void TGifSubImage::Encode(const CodecOptions& options)
+{
+    if (Pixels.Cells().Count() < 1)
+        throw EIndexOutOfBounds(); // before a table is set up for nothing
+    TCodeTable table;
+    Encode(table, options);
+}
+
+void TGifSubImage::Encode(TCodeTable& table, const CodecOptions& options)
 {
     // The new stream goes into the memory of the one it replaces.
     if (Interlaced) {
         TBigByteArray sequence = PixelsToSequence(Pixels, true);
-        Data = EncodeSequence(sequence.Memory(), sequence.Count(), CodeSize, &Data);
+        Data = EncodeSequence(table, sequence.Memory(), sequence.Count(), CodeSize, &Data, options);
     } else {
-        Data = EncodeSequence(Pixels.Cells().Memory(), Pixels.Cells().Count(), CodeSize, &Data);
+        Data = EncodeSequence(table, Pixels.Cells().Memory(), Pixels.Cells().Count(), CodeSize, &Data, options);
     }
 }
 
@@ -333,12 +266,8 @@ TGifFile& TGifFile::operator=(TGifFile&& other) noexcept
     return *this;
 }
 
-namespace {
-
-// Reads a GIF file into `file`; `decode` fills the pixels of each image once
-// its fields and data are read.
-template <typename Decode>
-void loadGif(TGifFile& file, std::string_view bytes, Decode&& decode)
+void ReadGifBlocks(TGifFile& file, std::string_view bytes, const CodecOptions& options,
+                   const std::function<void(TGifSubImage&)>& decode)
 {
     file.Images.clear();
     file.TrailingExtensions.clear();
@@ -373,7 +302,7 @@ void loadGif(TGifFile& file, std::string_view bytes, Decode&& decode)
                 throw EGifException(messages::TooMany("images", TGifFile::kMaxImages));
             auto image = std::make_unique<TGifSubImage>(file.GlobalColorTable.Count, &file);
             image->Extensions = std::move(extensions);
-            readImage(in, *image, file, budget);
+            readImage(in, *image, file, budget, options.allocator);
             decode(*image);
             file.Images.push_back(std::move(image));
             introducer = in.byte();
@@ -386,19 +315,17 @@ void loadGif(TGifFile& file, std::string_view bytes, Decode&& decode)
     }
 }
 
-} // namespace
-
-void TGifFile::LoadFromFile(const std::string& fileName)
+void TGifFile::LoadFromFile(const std::string& fileName, const CodecOptions& options)
 {
     runtime::readNoticingBackup(fileName, [&] {
         const runtime::ByteBlock bytes = runtime::readWholeFileBlock(fileName);
-        LoadFromMemory(bytes.view());
+        LoadFromMemory(bytes.view(), options);
     });
 }
 
-void TGifFile::LoadFromMemory(std::string_view bytes)
+void TGifFile::LoadFromMemory(std::string_view bytes, const CodecOptions& options)
 {
-    loadGif(*this, bytes, [](TGifSubImage& image) { image.Decode(); });
+    ReadGifBlocks(*this, bytes, options, [&](TGifSubImage& image) { image.Decode(options); });
 }
 
 namespace {
@@ -459,8 +386,8 @@ void putSubBlocks(Sink& out, const TByteBuffer& data)
 }
 
 // Writes `file` to `out`; `encode(k, image)` gives image k its data first.
-template <typename Sink, typename Encode>
-void writeGif(TGifFile& file, Sink& out, Encode&& encode)
+template <typename Sink>
+void writeGif(TGifFile& file, Sink& out, const std::function<void(std::size_t, TGifSubImage&)>& encode)
 {
     auto fixed = [&](const std::string& text) {
         out.write(std::string_view(text).substr(0, 3));
@@ -499,50 +426,44 @@ void writeGif(TGifFile& file, Sink& out, Encode&& encode)
     out.put(kTrailer);
 }
 
-void encodeAnew(std::size_t, TGifSubImage& image)
-{
-    image.Encode();
-}
+// Every image encoded anew, all with one table.
+class EncodeEveryImage {
+public:
+    explicit EncodeEveryImage(const CodecOptions& options) : options_(options) {}
+    void operator()(std::size_t, TGifSubImage& image) { image.Encode(table_.get(), options_); }
+
+private:
+    const CodecOptions& options_;
+    CodeTableForOneSave table_;
+};
 
 } // namespace
 
-void TGifFile::SaveToStream(std::ostream& out)
+void WriteGifBlocks(TGifFile& file, std::ostream& out,
+                    const std::function<void(std::size_t, TGifSubImage&)>& encode)
 {
     StreamSink sink{out};
-    writeGif(*this, sink, encodeAnew);
+    writeGif(file, sink, encode);
 }
 
-std::string TGifFile::SaveToMemory()
+void TGifFile::SaveToStream(std::ostream& out, const CodecOptions& options)
+{
+    EncodeEveryImage encode(options);
+    WriteGifBlocks(*this, out, std::ref(encode));
+}
+
+std::string TGifFile::SaveToMemory(const CodecOptions& options)
 {
     std::string bytes;
     StringSink sink{bytes};
-    writeGif(*this, sink, encodeAnew);
+    EncodeEveryImage encode(options);
+    writeGif(*this, sink, std::ref(encode));
     return bytes;
 }
 
-void TGifFile::SaveToFile(const std::string& fileName)
+void TGifFile::SaveToFile(const std::string& fileName, const CodecOptions& options)
 {
-    runtime::writeFileAtomically(fileName, [this](std::ostream& out) { SaveToStream(out); });
-}
-
-void TGifFile::LoadAndSave(const std::string& source, const std::string& target)
-{
-    ImageReencoder reencoder;
-    runtime::readNoticingBackup(source, [&] {
-        const runtime::ByteBlock bytes = runtime::readWholeFileBlock(source);
-        loadGif(*this, bytes.view(), [&](TGifSubImage& image) { reencoder.decode(image); });
-    });
-    // Whose failure it is could not be told from the message alone: the
-    // target's are named, the source's are those of LoadFromFile.
-    runtime::namingFile(target, [&] {
-        runtime::writeFileAtomically(target, [&](std::ostream& out) {
-            StreamSink sink{out};
-            writeGif(*this, sink, [&](std::size_t k, TGifSubImage& image) {
-                if (!reencoder.takeStream(k, image))
-                    image.Encode();
-            });
-        });
-    });
+    runtime::writeFileAtomically(fileName, [&](std::ostream& out) { SaveToStream(out, options); });
 }
 
 void TGifFile::ReplaceFirstImage(const TColorTable& table, TByteArray2D pixels)

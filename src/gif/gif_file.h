@@ -4,9 +4,11 @@
 #pragma once
 
 #include "byte_buffer.h"
+#include "codec_options.h"
 #include "color_table.h"
 #include "pixel_arrays.h"
 #include "extension.h"
+#include "lzw_encoder.h"
 
 #include <cstdint>
 #include <iosfwd>
@@ -48,9 +50,11 @@ public:
     const TColorTable& ColorTable() const;
 
     // Fills Pixels from Data and CodeSize.
-    void Decode();
-    // Replaces Data with the encoding of Pixels at CodeSize.
-    void Encode();
+    void Decode(const CodecOptions& options = {});
+    // Replaces Data with the encoding of Pixels at CodeSize, with a table of
+    // its own or with `table` (one for all images of a save).
+    void Encode(const CodecOptions& options = {});
+    void Encode(TCodeTable& table, const CodecOptions& options);
     void PackImageFlags();
 };
 
@@ -86,21 +90,14 @@ public:
 
     // Reads a GIF file into this object, starting a new, empty image list.
     // On failure the object keeps what was read before it (whole images only).
-    void LoadFromFile(const std::string& fileName);
-    void LoadFromMemory(std::string_view bytes);
+    void LoadFromFile(const std::string& fileName, const CodecOptions& options = {});
+    void LoadFromMemory(std::string_view bytes, const CodecOptions& options = {});
 
     // Writes the file through a temporary file beside it, renamed over it only
     // when complete: a failed save leaves the old file as it was.
-    void SaveToFile(const std::string& fileName);
-    void SaveToStream(std::ostream& out);
-    std::string SaveToMemory();
-
-    // LoadFromFile(source) and then SaveToFile(target), with the same result
-    // and the same failures, in less time: a second thread decodes each large
-    // image while this one encodes its pixels anew as they are finished. The
-    // save's failures are runtime::EFileError naming the target, so that
-    // they are not taken for the source's.
-    void LoadAndSave(const std::string& source, const std::string& target);
+    void SaveToFile(const std::string& fileName, const CodecOptions& options = {});
+    void SaveToStream(std::ostream& out, const CodecOptions& options = {});
+    std::string SaveToMemory(const CodecOptions& options = {});
 
     // Puts a new image made of `table` and `pixels` in place of the first one.
     void ReplaceFirstImage(const TColorTable& table, TByteArray2D pixels);

@@ -4,7 +4,6 @@
 #include "gif_exception.h"
 #include "interlace.h"
 #include "lzw_limits.h"
-#include "progress.h"
 
 #include <algorithm>
 #include <array>
@@ -23,15 +22,13 @@ struct Output {
     std::size_t pos = 0;         // pixels decoded so far (set when the stream stops)
 };
 
-// The rows of the image as they complete: publishes them to a follower, if
-// there is one, or else calls the row hook for each (a decoder with a
-// follower may run on a thread of its own), and reports the row after the
-// last one as an index error, as it does any pixel of an image zero pixels
-// wide.
+// The rows of the image as they complete: tells the row hook of each, if
+// there is one, and reports the row after the last one as an index error, as
+// it does any pixel of an image zero pixels wide.
 class RowCounter {
 public:
-    RowCounter(std::size_t width, std::size_t height, DecodeProgress* progress)
-        : width_(width), height_(height), progress_(progress)
+    RowCounter(std::size_t width, std::size_t height, const std::function<void(std::int32_t)>& rowDecoded)
+        : width_(width), height_(height), rowDecoded_(rowDecoded ? &rowDecoded : nullptr)
     {
     }
 
@@ -43,20 +40,18 @@ public:
         if (width_ == 0)
             throw EIndexOutOfBounds();
         while (pos >= (done_ + 1) * width_) {
-            if (ProcessEventsHook && !progress_)
-                ProcessEventsHook();
             if (++done_ > height_)
                 throw EIndexOutOfBounds();
+            if (rowDecoded_)
+                (*rowDecoded_)(static_cast<std::int32_t>(done_));
         }
-        if (progress_)
-            progress_->Publish(static_cast<std::int64_t>(done_ * width_));
         return end();
     }
 
 private:
     std::size_t width_;
     std::size_t height_;
-    DecodeProgress* progress_;
+    const std::function<void(std::int32_t)>* rowDecoded_;
     std::size_t done_ = 0;
 };
 
@@ -80,12 +75,12 @@ inline Entry packEntry(std::ptrdiff_t at, std::size_t length)
     return (static_cast<Entry>(at + kFront) << 16) | length;
 }
 
-// Runs the code stream into `o`. `width` and `height` are the image's; rows
-// are published to `progress` as they complete, if it is given. All state
+// Runs the code stream into `o`. `width` and `height` are the image's; the
+// row hook of `options` hears of each row as it completes. All state
 // lives in locals of this one function, so that the compiler can keep the hot
 // part in registers.
 [[gnu::always_inline]] inline void decodeStreamBody(const TByteBuffer& data, int codeSize, std::size_t width,
-                                                    std::size_t height, DecodeProgress* progress, Output& o)
+                                                    std::size_t height, const CodecOptions& options, Output& o)
 {
     if (data.BlockCount() == 0)
         throw runtime::EListError(0);
@@ -108,7 +103,7 @@ inline Entry packEntry(std::ptrdiff_t at, std::size_t length)
     std::uint8_t* const out = o.out;  // see Output
     const std::size_t total = o.total;
     std::size_t pos = 0;               // pixels decoded so far
-    RowCounter rows(width, height, progress);
+    RowCounter rows(width, height, options.rowDecoded);
     std::size_t rowEnd = rows.end();   // the position at which the next row completes
 
     // Every code's string: roots and the entries added since the last clear.
@@ -282,34 +277,34 @@ inline Entry packEntry(std::ptrdiff_t at, std::size_t length)
 }
 
 TRE_GIF_TARGET_V3 void decodeStreamV3(const TByteBuffer& data, int codeSize, std::size_t width, std::size_t height,
-                                      DecodeProgress* progress, Output& o)
+                                      const CodecOptions& options, Output& o)
 {
-    decodeStreamBody(data, codeSize, width, height, progress, o);
+    decodeStreamBody(data, codeSize, width, height, options, o);
 }
 
 void decodeStreamBaseline(const TByteBuffer& data, int codeSize, std::size_t width, std::size_t height,
-                          DecodeProgress* progress, Output& o)
+                          const CodecOptions& options, Output& o)
 {
-    decodeStreamBody(data, codeSize, width, height, progress, o);
+    decodeStreamBody(data, codeSize, width, height, options, o);
 }
 
 void decodeStream(const TByteBuffer& data, int codeSize, std::size_t width, std::size_t height,
-                  DecodeProgress* progress, Output& o)
+                  const CodecOptions& options, Output& o)
 {
-    if (RunsV3Code())
-        decodeStreamV3(data, codeSize, width, height, progress, o);
+    if (RunsV3Code(options))
+        decodeStreamV3(data, codeSize, width, height, options, o);
     else
-        decodeStreamBaseline(data, codeSize, width, height, progress, o);
+        decodeStreamBaseline(data, codeSize, width, height, options, o);
 }
 
 // Runs the code stream, then `finish`, which puts what was decoded into the
 // matrix; also when the stream fails, so that the rows decoded before stay.
 template <typename Finish>
 void decodeThen(const TByteBuffer& data, int codeSize, std::size_t width, std::size_t height,
-                DecodeProgress* progress, Output& o, const Finish& finish)
+                const CodecOptions& options, Output& o, const Finish& finish)
 {
     try {
-        decodeStream(data, codeSize, width, height, progress, o);
+        decodeStream(data, codeSize, width, height, options, o);
     } catch (...) {
         finish();
         throw;
@@ -317,8 +312,10 @@ void decodeThen(const TByteBuffer& data, int codeSize, std::size_t width, std::s
     finish();
 }
 
-void decodeImage(const TByteBuffer& data, int codeSize, bool interlaced, TByteArray2D& pixels,
-                 DecodeProgress* progress)
+} // namespace
+
+void DecodeImage(const TByteBuffer& data, int codeSize, bool interlaced, TByteArray2D& pixels,
+                 const CodecOptions& options)
 {
     if (!IsValidCodeSize(codeSize)) {
         if (pixels.Cells().Count() > 0)
@@ -333,7 +330,7 @@ void decodeImage(const TByteBuffer& data, int codeSize, bool interlaced, TByteAr
         // Straight into the matrix; only the tail after the last complete row
         // needs cleaning up (it may hold a partial row and spill of word copies).
         Output o{pixels.Cells().Memory(), total, 0};
-        decodeThen(data, codeSize, width, height, progress, o, [&] {
+        decodeThen(data, codeSize, width, height, options, o, [&] {
             std::size_t stored = width == 0 ? 0 : std::min(o.pos / width, height) * width;
             if (total > stored)
                 std::memset(o.out + stored, 0, total - stored);
@@ -343,9 +340,9 @@ void decodeImage(const TByteBuffer& data, int codeSize, bool interlaced, TByteAr
 
     // Interlaced images, and small ones (whose matrix has no room in front):
     // through a staging buffer, rows placed once complete.
-    TBigByteArray staging = TBigByteArray::WithFront(static_cast<std::int64_t>(total));
+    TBigByteArray staging = TBigByteArray::WithFront(static_cast<std::int64_t>(total), options.allocator);
     Output o{staging.Memory(), total, 0};
-    decodeThen(data, codeSize, width, height, nullptr, o, [&] {
+    decodeThen(data, codeSize, width, height, options, o, [&] {
         std::size_t rows = width == 0 ? 0 : std::min(o.pos / width, height);
         std::uint8_t* cells = pixels.Cells().Memory();
         std::int32_t row = 0;
@@ -358,22 +355,6 @@ void decodeImage(const TByteBuffer& data, int codeSize, bool interlaced, TByteAr
             row = interlaced ? NextInterlacedRow(row, static_cast<std::int32_t>(height), pass) : row + 1;
         }
     });
-}
-
-} // namespace
-
-void DecodeImage(const TByteBuffer& data, int codeSize, bool interlaced, TByteArray2D& pixels,
-                 DecodeProgress* progress)
-{
-    try {
-        decodeImage(data, codeSize, interlaced, pixels, progress);
-    } catch (...) {
-        if (progress)
-            progress->Abandon();
-        throw;
-    }
-    if (progress)
-        progress->Publish(pixels.Cells().Count());
 }
 
 namespace {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "byte_buffer.h"
-#include "decode_progress.h"
+#include "codec_options.h"
 #include "pixel_arrays.h"
 
 #include <cstdint>
@@ -28,15 +28,15 @@ namespace gif {
 // before the end code (runtime::EListError), more rows than the matrix holds
 // (EIndexOutOfBounds).
 // A failed decode leaves the rows completed so far in `pixels`, the others 0.
-// ProcessEventsHook is called once for each completed row.
 //
-// With `progress`, an encoder on another thread may follow the decoder
-// through `pixels`: the rows are published as they complete (all at the end
-// for an interlaced image, or one whose matrix has no room in front), and a
-// failed decode abandons the progress before it throws. The decoder may then
-// run on a thread of its own, so ProcessEventsHook is not called.
+// options.rowDecoded is called once for each completed row. An image that is
+// not interlaced and whose matrix has room in front of its cells
+// (TBigByteArray::HasFront) is decoded straight into the matrix: the rows
+// counted there already hold their final pixels, so that another thread may
+// read them while the decoder goes on. Other images are decoded through a
+// buffer of their own and reach the matrix only at the end.
 void DecodeImage(const TByteBuffer& data, int codeSize, bool interlaced, TByteArray2D& pixels,
-                 DecodeProgress* progress = nullptr);
+                 const CodecOptions& options = {});
 
 // The most pixels that `dataBytes` bytes of image data at `codeSize` can hold,
 // counting every code at its narrowest width and its longest possible string.

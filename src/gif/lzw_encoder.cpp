@@ -2,12 +2,13 @@
 
 #include "cpu_dispatch.h"
 #include "gif_exception.h"
-#include "progress.h"
-#include "runtime/prefault.h"
+#include "runtime/memory/large_block.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 namespace gif {
@@ -95,10 +96,7 @@ std::size_t runLength(const std::uint8_t* q, std::size_t limit)
 } // namespace
 
 // All arrays in one block, reached from one register in the encoder's loop.
-// Aligned to a huge page, so that the block can lie on huge pages: its large
-// arrays are written at scattered places, each a page fault of its own on
-// small pages.
-struct alignas(kHugePageBytes) TCodeTable::Index {
+struct TCodeTable::Index {
     // Read only where `present` has a bit, so never cleared.
     std::uint16_t codes[kPairs];
     std::uint64_t present[kPairs / 64];
@@ -137,42 +135,44 @@ struct alignas(kHugePageBytes) TCodeTable::Index {
     {
         // After many entries one sweep over the bitmap beats scattered clears.
         if (nextFree - firstFree > kSweepAfter) {
-            std::fill_n(present, kPairs / 64, std::uint64_t(0));
+            clearAll();
         } else {
             for (std::uint32_t code = firstFree; code < nextFree; ++code)
                 present[keyOf[code] >> 6] = 0;
+            std::fill_n(runLengths, 256, 1u);
         }
+    }
+
+    void clearAll()
+    {
+        std::fill_n(present, kPairs / 64, std::uint64_t(0));
         std::fill_n(runLengths, 256, 1u);
     }
 };
 
 namespace {
 
-thread_local std::unique_ptr<TCodeTable::Index> cachedIndex;
-
-std::unique_ptr<TCodeTable::Index> newIndex()
-{
-    // Left uninitialised apart from what is read before it is written: the
-    // untouched pages of the large arrays cost nothing.
-    auto index = std::unique_ptr<TCodeTable::Index>(new TCodeTable::Index);
-    runtime::adviseHugePages(index.get(), sizeof(TCodeTable::Index));
-    std::fill_n(index->present, kPairs / 64, std::uint64_t(0));
-    for (std::uint32_t b = 0; b < 256; ++b)
-        index->runCodes[b][1] = static_cast<std::uint16_t>(b);
-    std::fill_n(index->runLengths, 256, 1u);
-    return index;
-}
+// Whole huge pages, so that the end of the arrays lies on one too.
+constexpr std::size_t kIndexBytes = (sizeof(TCodeTable::Index) + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
 
 } // namespace
 
-TCodeTable::TCodeTable() : index_(cachedIndex ? std::move(cachedIndex) : newIndex()) {}
+TCodeTable::TCodeTable()
+{
+    void* block = runtime::allocateLargeBlock(kIndexBytes);
+    if (block == nullptr)
+        throw std::bad_alloc();
+    // Left uninitialised apart from what is read before it is written: the
+    // untouched pages of the large arrays cost nothing.
+    index_ = ::new (block) Index;
+    index_->clearAll();
+    for (std::uint32_t b = 0; b < 256; ++b)
+        index_->runCodes[b][1] = static_cast<std::uint16_t>(b);
+}
 
 TCodeTable::~TCodeTable()
 {
-    // Hand the arrays back empty.
-    index_->clear(FirstFree, NextFree);
-    if (!cachedIndex)
-        cachedIndex = std::move(index_);
+    runtime::releaseLargeBlock(index_, kIndexBytes);
 }
 
 void TCodeTable::ResetTable(int w)
@@ -181,6 +181,24 @@ void TCodeTable::ResetTable(int w)
     CodeWidth = w;
     FirstFree = NextFree = (1u << (w - 1)) + 2;
     Full = false;
+}
+
+void TCodeTable::StartStream(int w)
+{
+    if (streaming_) {
+        index_->clearAll();
+        NextFree = FirstFree;
+    }
+    ResetTable(w);
+    streaming_ = true;
+}
+
+void TCodeTable::EndStream(std::uint32_t nextFree)
+{
+    index_->clear(FirstFree, nextFree);
+    NextFree = FirstFree;
+    Full = false;
+    streaming_ = false;
 }
 
 void TCodeTable::AddEntry(std::uint32_t prefix, std::uint8_t suffix)
@@ -229,89 +247,81 @@ void checkIndicesFit(const std::uint8_t* p, std::int64_t n, int codeSize)
     }
 }
 
-// How many pixels ahead of the present one must be final before an encoder
-// that follows a decoder may take its next step. One step reads the string
-// it matches, which is at most as long as the table has entries since its
-// last reset (fewer than 4096), the pixel after it, and at a reset one more.
+// How many indices ahead of the present one must be final before the encoder
+// may take its next step. One step reads the string it matches, which is at
+// most as long as the table has entries since its last reset (fewer than
+// 4096), the index after it, and at a reset one more.
 constexpr std::int64_t kLookahead = 8192;
 
-[[gnu::always_inline]] inline TByteBuffer encodeBody(const std::uint8_t* p, std::int64_t n, int codeSize,
-                                                     TByteBuffer* recycle, const DecodeProgress* following)
+// Every code takes at least one pixel and at most 12 bits; a clear code
+// comes at most once per 3000 codes. A fresh buffer is sized for that
+// worst case (its untouched pages cost nothing); a recycled one is used
+// as far as it goes (a picture saved again needs the same) and checked
+// for room for a whole generation of codes at every reset.
+constexpr std::size_t kGenerationBytes = 8192; // 4096 codes of 12 bits, and the clear code
+
+std::size_t worstCaseBytes(std::int64_t n)
 {
-    if (n < 1)
-        throw EIndexOutOfBounds();
-    const std::uint32_t clear = 1u << codeSize;
-    const std::uint32_t end = clear + 1;
-    // The pixels that are final and checked (without a decoder to follow,
-    // all of them), and the end of the pixels at which a step may start.
-    std::int64_t ready = following ? following->WaitFor(std::min(n, kLookahead)) : n;
-    checkIndicesFit(p, ready, codeSize);
-    const auto stepEndFor = [&](std::int64_t finished) {
-        return finished == n ? p + n : p + finished - kLookahead + 1;
-    };
-    const std::uint8_t* stepEnd = stepEndFor(ready);
+    return static_cast<std::size_t>(n) * 3 / 2 + static_cast<std::size_t>(n) / 1024 + 64;
+}
 
-    auto table = std::make_unique<TCodeTable>();
-    table->ResetTable(codeSize + 1);
-    TCodeTable::Index& ix = table->Arrays();
-    // An empty old stream without room says nothing of the size of the new
-    // one.
-    const bool reusing = recycle != nullptr && recycle->Capacity() > 0;
-    TEncodedBytes packer(reusing ? recycle->TakeStorage() : ByteVector{});
+} // namespace
 
-    // The table's counters and the packer's state in locals: stores of output
-    // bytes may alias anything reached through a pointer, locals they cannot.
-    const std::uint32_t firstFree = table->FirstFree;
-    std::uint32_t nextFree = firstFree;
-    int codeWidth = table->CodeWidth;
+// The encoder's loop, compiled once for each copy of cpu_dispatch.h.
+struct SequenceEncoderLoop {
+    // Takes steps while they start before `stepEnd`.
+    [[gnu::always_inline]] static inline void steps(SequenceEncoder& e, const std::uint8_t* const stepEnd)
+    {
+        TCodeTable& table = e.table_;
+        TCodeTable::Index& ix = table.Arrays();
+        TEncodedBytes& packer = *e.packer_;
+        const std::uint8_t* const p = e.p_;
+        const std::int64_t n = e.n_;
+        const int codeSize = e.codeSize_;
+        const std::uint32_t clear = 1u << codeSize;
+        const std::function<void(float)>* const progress = e.options_.progress ? &e.options_.progress : nullptr;
 
-    // Every code takes at least one pixel and at most 12 bits; a clear code
-    // comes at most once per 3000 codes. A fresh buffer is sized for that
-    // worst case (its untouched pages cost nothing); a recycled one is used
-    // as far as it goes (a picture saved again needs the same) and checked
-    // for room for a whole generation of codes at every reset.
-    const std::size_t worstCase = static_cast<std::size_t>(n) * 3 / 2 + static_cast<std::size_t>(n) / 1024 + 64;
-    constexpr std::size_t kGenerationBytes = 8192; // 4096 codes of 12 bits, and the clear code
-    std::uint8_t* out = packer.Cursor(reusing ? std::min(worstCase, kGenerationBytes) : worstCase);
-    std::uint8_t* roomEnd = packer.End();
-    std::uint64_t acc = 0;
-    int bitCount = 0;
-    const auto put = [&](std::uint32_t code, int width) {
-        acc |= std::uint64_t(code) << bitCount;
-        bitCount += width;
-        if (bitCount >= 32) {
-            out[0] = static_cast<std::uint8_t>(acc);
-            out[1] = static_cast<std::uint8_t>(acc >> 8);
-            out[2] = static_cast<std::uint8_t>(acc >> 16);
-            out[3] = static_cast<std::uint8_t>(acc >> 24);
-            out += 4;
-            acc >>= 32;
-            bitCount -= 32;
-        }
-    };
+        // The table's counters and the packer's state in locals: stores of
+        // output bytes may alias anything reached through a pointer, locals
+        // they cannot.
+        const std::uint32_t firstFree = table.FirstFree;
+        std::uint32_t nextFree = e.nextFree_;
+        int codeWidth = e.codeWidth_;
+        std::uint32_t previous = e.previous_;
+        const std::uint8_t* q = e.q_;
+        const std::uint8_t* const last = p + n;
+        std::uint8_t* out = e.out_;
+        std::uint8_t* roomEnd = e.roomEnd_;
+        std::uint64_t acc = e.acc_;
+        int bitCount = e.bitCount_;
+        const auto put = [&](std::uint32_t code, int width) {
+            acc |= std::uint64_t(code) << bitCount;
+            bitCount += width;
+            if (bitCount >= 32) {
+                out[0] = static_cast<std::uint8_t>(acc);
+                out[1] = static_cast<std::uint8_t>(acc >> 8);
+                out[2] = static_cast<std::uint8_t>(acc >> 16);
+                out[3] = static_cast<std::uint8_t>(acc >> 24);
+                out += 4;
+                acc >>= 32;
+                bitCount -= 32;
+            }
+        };
 
-    put(clear, codeWidth);
-    put(p[0], codeWidth);
-    std::uint32_t previous = p[0];
-    const std::uint8_t* q = p + 1; // the next pixel
-    const std::uint8_t* const last = p + n;
-    ReportProgress(0.0f);
-
-    for (;;) {
         while (q < stepEnd) {
             std::uint32_t code = *q++;
             // The entry the decoder adds on receiving this iteration's code
-            // (TCodeTable::AddEntry). It is always new: the previous lookup ended
-            // because this very pair was not in the table, and nothing was added
-            // since.
+            // (TCodeTable::AddEntry). It is always new: the previous lookup
+            // ended because this very pair was not in the table, and nothing
+            // was added since.
             ix.addNew(previous, code, nextFree);
             ++nextFree;
             if ((1u << codeWidth) < nextFree)
                 ++codeWidth;
-            // The longest string in the table (TCodeTable::FindEntry). A run of
-            // the first byte goes through the codes of that byte repeated: as far
-            // as earlier lookups found them in one step, then by lookups that
-            // note what they find.
+            // The longest string in the table (TCodeTable::FindEntry). A run
+            // of the first byte goes through the codes of that byte repeated:
+            // as far as earlier lookups found them in one step, then by
+            // lookups that note what they find.
             if (q < last && *q == code) {
                 const std::uint32_t b = code;
                 std::uint16_t* const run = ix.runCodes[b];
@@ -334,8 +344,8 @@ constexpr std::int64_t kLookahead = 8192;
             }
             while (q < last) {
                 const std::uint32_t key = pairKey(code, *q);
-                // Loaded before the test so that both loads overlap; a stale code
-                // is never used.
+                // Loaded before the test so that both loads overlap; a stale
+                // code is never used.
                 if (!ix.has(key))
                     break;
                 code = ix.codes[key];
@@ -344,63 +354,118 @@ constexpr std::int64_t kLookahead = 8192;
             put(code, codeWidth);
             previous = code;
             if (nextFree == kMaxCodes && q < last) [[unlikely]] {
-                table->NextFree = nextFree; // before the growth, which may throw
                 if (static_cast<std::size_t>(roomEnd - out) < kGenerationBytes) [[unlikely]] {
                     packer.SetCursor(out);
                     out = packer.Cursor(kGenerationBytes);
                     roomEnd = packer.End();
                 }
                 put(clear, codeWidth);
-                table->ResetTable(codeSize + 1);
+                table.NextFree = nextFree;
+                table.ResetTable(codeSize + 1);
                 nextFree = firstFree;
-                codeWidth = table->CodeWidth;
+                codeWidth = table.CodeWidth;
                 put(*q, codeWidth);
                 previous = *q++;
-                if (ProgressHook)
-                    ReportProgress(static_cast<float>(double(q - p + 1) / double(n)));
+                if (progress)
+                    (*progress)(static_cast<float>(double(q - p + 1) / double(n)));
             }
         }
-        if (q >= last)
-            break;
-        // Following a decoder: more pixels must be finished first. Either
-        // call may throw; wherever the loop stops, the table must know which
-        // entries to clear when it hands its arrays back.
-        table->NextFree = nextFree;
-        const std::int64_t more = following->WaitFor(std::min(n, (q - p) + kLookahead));
-        checkIndicesFit(p + ready, more - ready, codeSize);
-        ready = more;
-        stepEnd = stepEndFor(ready);
-    }
-    // So that the table hands its arrays back clean.
-    table->NextFree = nextFree;
 
-    packer.SetCursor(out);
-    packer.BitBuffer = acc;
-    packer.BitCount = bitCount;
-    TByteBuffer data = packer.Finish(end, codeWidth);
-    ReportProgress(1.0f);
+        e.nextFree_ = nextFree;
+        e.codeWidth_ = codeWidth;
+        e.previous_ = previous;
+        e.q_ = q;
+        e.out_ = out;
+        e.roomEnd_ = roomEnd;
+        e.acc_ = acc;
+        e.bitCount_ = bitCount;
+    }
+
+    TRE_GIF_TARGET_V3 static void stepsV3(SequenceEncoder& e, const std::uint8_t* stepEnd) { steps(e, stepEnd); }
+    static void stepsBaseline(SequenceEncoder& e, const std::uint8_t* stepEnd) { steps(e, stepEnd); }
+};
+
+SequenceEncoder::SequenceEncoder(TCodeTable& table, const std::uint8_t* sequence, std::int64_t count, int codeSize,
+                                   const CodecOptions& options, TByteBuffer* recycle)
+    : table_(table), p_(sequence), n_(count), codeSize_(codeSize), options_(options), recycle_(recycle)
+{
+    if (count < 1)
+        throw EIndexOutOfBounds();
+}
+
+void SequenceEncoder::start()
+{
+    table_.StartStream(codeSize_ + 1);
+    // An empty old stream without room says nothing of the size of the new
+    // one.
+    const bool reusing = recycle_ != nullptr && recycle_->Capacity() > 0;
+    packer_.emplace(reusing ? recycle_->TakeStorage() : ByteVector{});
+    nextFree_ = table_.FirstFree;
+    codeWidth_ = table_.CodeWidth;
+    const std::size_t worstCase = worstCaseBytes(n_);
+    out_ = packer_->Cursor(reusing ? std::min(worstCase, kGenerationBytes) : worstCase);
+    roomEnd_ = packer_->End();
+    started_ = true;
+    // The clear code, and the first index as a code of its own: 20 bits at
+    // most, which stay in the accumulator.
+    acc_ = std::uint64_t(1u << codeSize_) | (std::uint64_t(p_[0]) << codeWidth_);
+    bitCount_ = 2 * codeWidth_;
+    previous_ = p_[0];
+    q_ = p_ + 1;
+    ReportProgress(options_, 0.0f);
+}
+
+void SequenceEncoder::Encode(std::int64_t ready)
+{
+    ready = std::min(ready, n_);
+    if (ready <= checked_)
+        return;
+    checkIndicesFit(p_ + checked_, ready - checked_, codeSize_);
+    checked_ = ready;
+    if (!started_)
+        start();
+    // A step may start where the indices it can read are all final.
+    const std::int64_t stepEnd = ready == n_ ? n_ : std::max<std::int64_t>(0, ready - kLookahead + 1);
+    if (RunsV3Code(options_))
+        SequenceEncoderLoop::stepsV3(*this, p_ + stepEnd);
+    else
+        SequenceEncoderLoop::stepsBaseline(*this, p_ + stepEnd);
+}
+
+std::int64_t SequenceEncoder::FinalWanted() const
+{
+    const std::int64_t consumed = q_ ? q_ - p_ : 0;
+    return std::min(n_, consumed + kLookahead);
+}
+
+TByteBuffer SequenceEncoder::Finish()
+{
+    if (!started_ || q_ != p_ + n_)
+        throw std::logic_error("SequenceEncoder::Finish before every index is encoded");
+    table_.EndStream(nextFree_);
+    packer_->SetCursor(out_);
+    packer_->BitBuffer = acc_;
+    packer_->BitCount = bitCount_;
+    TByteBuffer data = packer_->Finish((1u << codeSize_) + 1, codeWidth_);
+    ReportProgress(options_, 1.0f);
     return data;
 }
 
-TRE_GIF_TARGET_V3 TByteBuffer encodeV3(const std::uint8_t* p, std::int64_t n, int codeSize, TByteBuffer* recycle,
-                                       const DecodeProgress* following)
+TByteBuffer EncodeSequence(TCodeTable& table, const std::uint8_t* sequence, std::int64_t count, int codeSize,
+                           TByteBuffer* recycle, const CodecOptions& options)
 {
-    return encodeBody(p, n, codeSize, recycle, following);
+    SequenceEncoder encoder(table, sequence, count, codeSize, options, recycle);
+    encoder.Encode(count);
+    return encoder.Finish();
 }
 
-TByteBuffer encodeBaseline(const std::uint8_t* p, std::int64_t n, int codeSize, TByteBuffer* recycle,
-                           const DecodeProgress* following)
+TByteBuffer EncodeSequence(const std::uint8_t* sequence, std::int64_t count, int codeSize, TByteBuffer* recycle,
+                           const CodecOptions& options)
 {
-    return encodeBody(p, n, codeSize, recycle, following);
-}
-
-} // namespace
-
-TByteBuffer EncodeSequence(const std::uint8_t* p, std::int64_t n, int codeSize, TByteBuffer* recycle,
-                           const DecodeProgress* following)
-{
-    return RunsV3Code() ? encodeV3(p, n, codeSize, recycle, following)
-                        : encodeBaseline(p, n, codeSize, recycle, following);
+    if (count < 1)
+        throw EIndexOutOfBounds(); // before the table is set up
+    TCodeTable table;
+    return EncodeSequence(table, sequence, count, codeSize, recycle, options);
 }
 
 } // namespace gif

@@ -7,12 +7,13 @@
 #pragma once
 
 #include "byte_buffer.h"
-#include "decode_progress.h"
+#include "codec_options.h"
 #include "lzw_limits.h"
 #include "pixel_arrays.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace gif {
@@ -68,14 +69,17 @@ private:
 // shape that says which pairs are in the table. The bitmap (128 KB) stays in
 // the cache; on noisy pictures most lookups end there. A reset clears only
 // the bits of the pairs added since the last one, or sweeps the bitmap after
-// many. Codes enter in increasing
-// order and a pair never enters twice, so a lookup returns precisely the
-// lowest code that a linear scan of the table from its first code would find.
+// many. Codes enter in increasing order and a pair never enters twice, so a
+// lookup returns precisely the lowest code that a linear scan of the table
+// from its first code would find.
 // Beside the index the table keeps, for each byte, the codes of that byte
 // repeated 1, 2, ... times up to the longest such string it holds, so that a
 // run of one colour is matched in one step instead of one lookup per pixel.
-// Tables hand their arrays back to a per-thread cache, so that encoding many
-// small images does not allocate them each time.
+//
+// A save makes one table and encodes all its images with it, so that a file
+// of many small images does not set up the arrays for each. Its memory is a
+// large block (runtime/memory/large_block.h), written at scattered places,
+// which lies on huge pages where the system has them.
 class TCodeTable {
 public:
     TCodeTable();
@@ -99,29 +103,96 @@ public:
     std::uint32_t FirstFree = 0;
     std::uint32_t NextFree = 0;
 
-    // The arrays, for the encoder's inner loop, which keeps the counters in
-    // registers and hands NextFree back before a reset and at the end.
+    // For an encoder, whose inner loop keeps the counters in registers:
+    // StartStream empties the table at code width `w` for a new stream, and
+    // EndStream, given the NextFree the stream ended with, empties it again
+    // by clearing just those entries. A stream that stops between the two
+    // (an exception) leaves the table marked as in use, and the next
+    // StartStream sweeps it whole: no path out of an encoder has to put the
+    // counters back first.
+    void StartStream(int w);
+    void EndStream(std::uint32_t nextFree);
+
     struct Index;
     Index& Arrays() { return *index_; }
 
 private:
-    std::unique_ptr<Index> index_;
+    Index* index_;
+    bool streaming_ = false;
 };
 
-// Encodes the sequence of colour indices at minimum code size `codeSize`
-// (2 to 9). Throws EIndexOutOfBounds for an empty sequence and EGifException
-// for an index that the code size cannot express. The memory of `recycle`
-// (the stream the result replaces, or a buffer with room reserved), if given
-// and holding any, is reused once the sequence has passed those checks;
-// `recycle` is then left empty.
-//
-// With `following`, the sequence is being decoded on another thread: the
-// encoder reads only pixels that `following` has published, waits for more
-// as it needs them, and throws DecodeAbandoned when the decoder gives up.
-// `recycle` must then not be the stream being decoded. An index that does not
-// fit is found as the pixels arrive, and throws as it would without
-// `following`.
+// One table for all the images of a save, made when the first of them needs
+// it and gone with the save.
+class CodeTableForOneSave {
+public:
+    TCodeTable& get()
+    {
+        if (!table_)
+            table_.emplace();
+        return *table_;
+    }
+
+private:
+    std::optional<TCodeTable> table_;
+};
+
+// Encodes a sequence of colour indices at minimum code size `codeSize`
+// (2 to 9) with `table`, taking the indices as they become final: a caller
+// that makes them while they are encoded (another thread decoding them, say)
+// says how many are final so far, and the encoder goes as far as those allow.
+// The bytes are the same however the sequence arrives.
+class SequenceEncoder {
+public:
+    // The `count` indices at `sequence`, none of them final yet; `table` and
+    // `options` must outlive the encoder. Throws
+    // EIndexOutOfBounds for an empty sequence. The memory of `recycle` (the
+    // stream the result replaces, or a buffer with room reserved), if given
+    // and holding any, is reused once the first indices have passed the
+    // checks of Encode; `recycle` is then left empty.
+    SequenceEncoder(TCodeTable& table, const std::uint8_t* sequence, std::int64_t count, int codeSize,
+                     const CodecOptions& options, TByteBuffer* recycle = nullptr);
+
+    // The first `ready` indices (at most the count) are final: encodes as
+    // far as they allow. Throws EGifException for an index among them that
+    // the code size cannot express.
+    void Encode(std::int64_t ready);
+
+    // How many indices must be final before Encode can go further.
+    std::int64_t FinalWanted() const;
+
+    // Once every index is final and encoded: the end code and the stream.
+    TByteBuffer Finish();
+
+private:
+    friend struct SequenceEncoderLoop;
+    void start();
+    TCodeTable& table_;
+    const std::uint8_t* const p_;
+    const std::int64_t n_;
+    const int codeSize_;
+    const CodecOptions& options_;
+    TByteBuffer* recycle_;
+    std::int64_t checked_ = 0;          // indices final and checked
+    bool started_ = false;
+    // The loop's state between calls of Encode.
+    std::optional<TEncodedBytes> packer_;
+    const std::uint8_t* q_ = nullptr;   // the next index
+    std::uint32_t previous_ = 0;        // the code written last
+    std::uint32_t nextFree_ = 0;
+    int codeWidth_ = 0;
+    std::uint8_t* out_ = nullptr;       // where the packer's next whole bytes go
+    std::uint8_t* roomEnd_ = nullptr;
+    std::uint64_t acc_ = 0;             // bits not yet written, the oldest lowest
+    int bitCount_ = 0;
+};
+
+// Encodes the whole sequence of colour indices at once, with a table of its
+// own (see SequenceEncoder for what is refused and for `recycle`).
 TByteBuffer EncodeSequence(const std::uint8_t* sequence, std::int64_t count, int codeSize,
-                           TByteBuffer* recycle = nullptr, const DecodeProgress* following = nullptr);
+                           TByteBuffer* recycle = nullptr, const CodecOptions& options = {});
+
+// The same with a table that outlives the call (one for a whole save).
+TByteBuffer EncodeSequence(TCodeTable& table, const std::uint8_t* sequence, std::int64_t count, int codeSize,
+                           TByteBuffer* recycle, const CodecOptions& options);
 
 } // namespace gif

@@ -1,7 +1,7 @@
 #include "pixel_arrays.h"
 
-#include "runtime/large_block.h"
-#include "runtime/prefault.h"
+#include "runtime/memory/large_block.h"
+#include "runtime/memory/prefault.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -10,13 +10,6 @@
 namespace gif {
 
 namespace {
-
-void* defaultAllocator(std::size_t bytes)
-{
-    return std::calloc(bytes, 1);
-}
-
-ByteAllocator currentAllocator = defaultAllocator;
 
 // Blocks above this size are refused without asking the allocator, whose
 // sanitizer builds would rather abort than return null.
@@ -33,13 +26,6 @@ ENotEnoughMemory::ENotEnoughMemory(std::int64_t requested)
 {
 }
 
-ByteAllocator SetByteAllocator(ByteAllocator allocator)
-{
-    ByteAllocator previous = currentAllocator;
-    currentAllocator = allocator ? allocator : defaultAllocator;
-    return previous;
-}
-
 void TBigByteArray::Free::operator()(std::uint8_t* p) const
 {
     if (largeBytes > 0)
@@ -48,15 +34,15 @@ void TBigByteArray::Free::operator()(std::uint8_t* p) const
         std::free(p);
 }
 
-TBigByteArray::TBigByteArray(std::int64_t count, bool front, bool zeroed)
+TBigByteArray::TBigByteArray(std::int64_t count, bool front, bool zeroed, ByteAllocator allocator)
 {
     if (count < 0 || count > kLargestBlock)
         throw ENotEnoughMemory(count);
     const std::size_t frontBytes = front ? kFront : 0;
     const std::size_t bytes = frontBytes + static_cast<std::size_t>(count) + kSlack;
-    // A test's allocator stands in for both kinds.
-    const bool large = !zeroed && currentAllocator == defaultAllocator;
-    void* block = large ? runtime::allocateLargeBlock(bytes) : currentAllocator(bytes);
+    // A given allocator stands in for both kinds.
+    const bool large = !zeroed && allocator == nullptr;
+    void* block = large ? runtime::allocateLargeBlock(bytes) : allocator ? allocator(bytes) : std::calloc(bytes, 1);
     if (!block)
         throw ENotEnoughMemory(count);
     memory_ = std::unique_ptr<std::uint8_t[], Free>(static_cast<std::uint8_t*>(block), Free{large ? bytes : 0});
@@ -73,7 +59,7 @@ TBigByteArray::TBigByteArray(TBigByteArray&& other) noexcept
     other.front_ = 0;
 }
 
-TBigByteArray::TBigByteArray(const TBigByteArray& other) : TBigByteArray(other.count_, other.front_ != 0)
+TBigByteArray::TBigByteArray(const TBigByteArray& other) : TBigByteArray(other.count_, other.front_ != 0, true, nullptr)
 {
     if (count_ > 0)
         std::memcpy(Memory(), other.Memory(), static_cast<std::size_t>(count_));
@@ -110,15 +96,15 @@ void TBigByteArray::SetByte(std::int64_t index, std::uint8_t value)
     Memory()[index - 1] = value;
 }
 
-TByteArray2D::TByteArray2D(std::int32_t columns, std::int32_t rows)
-    : cells_((columns < 0 || rows < 0) ? -1 : std::int64_t(columns) * rows), columns_(columns), rows_(rows)
+TByteArray2D::TByteArray2D(std::int32_t columns, std::int32_t rows, ByteAllocator allocator)
+    : cells_((columns < 0 || rows < 0) ? -1 : std::int64_t(columns) * rows, allocator), columns_(columns), rows_(rows)
 {
 }
 
-TByteArray2D TByteArray2D::Uninitialised(std::int32_t columns, std::int32_t rows)
+TByteArray2D TByteArray2D::Uninitialised(std::int32_t columns, std::int32_t rows, ByteAllocator allocator)
 {
     TByteArray2D matrix;
-    matrix.cells_ = TBigByteArray::Uninitialised((columns < 0 || rows < 0) ? -1 : std::int64_t(columns) * rows);
+    matrix.cells_ = TBigByteArray::Uninitialised((columns < 0 || rows < 0) ? -1 : std::int64_t(columns) * rows, allocator);
     matrix.columns_ = columns;
     matrix.rows_ = rows;
     return matrix;

@@ -23,10 +23,11 @@ public:
     explicit ENotEnoughMemory(std::int64_t requested);
 };
 
-// Arrays take their blocks from this function (calloc unless a test replaces
-// it); it returns null when it cannot allocate. Returns the previous one.
+// Where an array may take its block from instead of the codec's own memory
+// (calloc, and large blocks for images): a function that returns `bytes`
+// zero bytes that std::free gives back, or null when it cannot. Passed with
+// each array made, as a test does to see an allocation fail.
 using ByteAllocator = void* (*)(std::size_t bytes);
-ByteAllocator SetByteAllocator(ByteAllocator allocator);
 
 class TBigByteArray {
 public:
@@ -39,14 +40,24 @@ public:
     static constexpr std::size_t kSlack = 32;
     static constexpr std::int64_t kFrontFrom = 16384;
 
-    // A block of `count` bytes, all zero. Throws ENotEnoughMemory.
-    explicit TBigByteArray(std::int64_t count = 0) : TBigByteArray(count, count >= kFrontFrom) {}
+    // A block of `count` bytes, all zero, from `allocator` when one is given.
+    // Throws ENotEnoughMemory.
+    explicit TBigByteArray(std::int64_t count = 0, ByteAllocator allocator = nullptr)
+        : TBigByteArray(count, count >= kFrontFrom, true, allocator)
+    {
+    }
     // The same with kFront spare bytes before the first, whatever its size.
-    static TBigByteArray WithFront(std::int64_t count) { return TBigByteArray(count, true); }
+    static TBigByteArray WithFront(std::int64_t count, ByteAllocator allocator = nullptr)
+    {
+        return TBigByteArray(count, true, true, allocator);
+    }
     // A block whose bytes are left as the allocator gives them, for one that
     // is written in full at once (zeroing megabytes that are overwritten
     // right after is a large part of reading a picture).
-    static TBigByteArray Uninitialised(std::int64_t count) { return TBigByteArray(count, count >= kFrontFrom, false); }
+    static TBigByteArray Uninitialised(std::int64_t count, ByteAllocator allocator = nullptr)
+    {
+        return TBigByteArray(count, count >= kFrontFrom, false, allocator);
+    }
     TBigByteArray(TBigByteArray&& other) noexcept;
     TBigByteArray& operator=(TBigByteArray&& other) noexcept;
     // A copy holds the same bytes in a block of its own.
@@ -68,15 +79,15 @@ public:
     const std::uint8_t* Memory() const { return memory_ ? memory_.get() + front_ : nullptr; }
 
 private:
-    // Frees a block of the test allocator or of malloc, or gives back a
-    // large block (runtime/large_block.h) of `largeBytes` bytes.
+    // Frees a block of a given allocator or of calloc, or gives back a
+    // large block (runtime/memory/large_block.h) of `largeBytes` bytes.
     struct Free {
         Free() noexcept : largeBytes(0) {}
         explicit Free(std::size_t bytes) noexcept : largeBytes(bytes) {}
         void operator()(std::uint8_t* p) const;
         std::size_t largeBytes;
     };
-    TBigByteArray(std::int64_t count, bool front, bool zeroed = true);
+    TBigByteArray(std::int64_t count, bool front, bool zeroed, ByteAllocator allocator);
     std::unique_ptr<std::uint8_t[], Free> memory_;
     std::int64_t count_ = 0;
     std::uint32_t front_ = 0; // kFront or 0
@@ -85,10 +96,10 @@ private:
 class TByteArray2D {
 public:
     // A matrix of columns x rows zero bytes; 0 x 0 is legal.
-    TByteArray2D(std::int32_t columns = 0, std::int32_t rows = 0);
+    TByteArray2D(std::int32_t columns = 0, std::int32_t rows = 0, ByteAllocator allocator = nullptr);
     // A matrix whose cells are left as the allocator gives them, for the
     // decoder, which writes every cell.
-    static TByteArray2D Uninitialised(std::int32_t columns, std::int32_t rows);
+    static TByteArray2D Uninitialised(std::int32_t columns, std::int32_t rows, ByteAllocator allocator = nullptr);
     TByteArray2D(const TByteArray2D&) = default;
     TByteArray2D& operator=(const TByteArray2D&) = default;
     TByteArray2D(TByteArray2D&&) noexcept = default;

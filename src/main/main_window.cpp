@@ -27,7 +27,7 @@
 #include "feedback/error_handler.h"
 #include "feedback/wait_cursor.h"
 
-#include "gif/gif_qt.h"
+#include "gif/qt/gif_qt.h"
 
 #include "rules/rules_merge.h"
 #include "rules/rules_reader.h"
@@ -138,7 +138,6 @@ TFormMain::~TFormMain()
 {
     // The history window listens to the documents, which go before the child windows do.
     delete m_historyWindow.data();
-    unbindProgressHooks();
 }
 
 std::string TFormMain::defaultSettingsPath()
@@ -236,7 +235,7 @@ void TFormMain::FormCreate()
     // The progress window belongs to no other window and stays hidden until a
     // picture is written.
     m_progress = std::make_unique<TProgressForm>();
-    bindProgressHooks(m_progress.get());
+    m_pictureOptions = codecOptionsShowingProgress(m_progress.get());
 
     // The editors are built when first opened; their places wait in m_settings.
     m_settings = readSettings(m_settingsPath);
@@ -491,7 +490,7 @@ void TFormMain::loadPictureFrom(const QString& path)
     // Read into a new object: a file that fails to load changes nothing here.
     std::optional<LoadedPicture> loaded = readOfferingRestore(this, m_restoreQuestion, [&] {
         feedback::WaitCursor wait;
-        return loadPicture(QFile::encodeName(path).toStdString());
+        return loadPicture(QFile::encodeName(path).toStdString(), m_pictureOptions);
     });
     if (!loaded)
         return;
@@ -527,10 +526,10 @@ bool TFormMain::writeUnitsGIF(const std::string& fileName)
     const auto hideProgress = qScopeGuard([this] { m_progress->hide(); });
     // Convert and write a copy; only a complete file replaces what is there,
     // and only then does the copy become the loaded picture.
-    std::unique_ptr<gif::TGifFile> written = pictureWithBitmap(*picture(), pictureImage());
+    std::unique_ptr<gif::TGifFile> written = pictureWithBitmap(*picture(), pictureImage(), m_pictureOptions);
     {
         feedback::WaitCursor wait;
-        written->SaveToFile(fileName);
+        written->SaveToFile(fileName, m_pictureOptions);
     }
     // The written table may hold colours added for pasted icons: the written
     // file is what the next save starts from.

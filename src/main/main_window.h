@@ -12,6 +12,7 @@
 #include "settings.h"
 
 #include "document/workspace.h"
+#include "gif/codec_options.h"
 #include "rules/rules_check.h"
 #include "rules/rules_document.h"
 
@@ -255,6 +256,8 @@ private:
     FileLabel* m_rulesLabel = nullptr;
     FileLabel* m_unitsLabel = nullptr;
     std::unique_ptr<TProgressForm> m_progress;
+    // How the picture code shows its work: in the progress window.
+    gif::CodecOptions m_pictureOptions;
     SaveQuestion m_saveQuestion = askToSaveChanges;
     RestoreQuestion m_restoreQuestion = askToRestoreBackup;
     ConflictChooser m_conflictChooser = chooseInConflictWindow;

@@ -1,23 +1,24 @@
 #include "picture_file.h"
 
-#include "gif/gif_qt.h"
-#include "gif/icon_picture.h"
+#include "gif/qt/gif_qt.h"
+#include "gif/qt/icon_picture.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace mainwindow {
 
-LoadedPicture loadPicture(const std::string& path)
+LoadedPicture loadPicture(const std::string& path, const gif::CodecOptions& options)
 {
     LoadedPicture loaded;
     loaded.file = std::make_unique<gif::TGifFile>();
-    loaded.file->LoadFromFile(path);
+    loaded.file->LoadFromFile(path, options);
     loaded.bitmap = gif::AsBitmap(*loaded.file);
     return loaded;
 }
 
-std::unique_ptr<gif::TGifFile> pictureWithBitmap(const gif::TGifFile& picture, const QImage& bitmap)
+std::unique_ptr<gif::TGifFile> pictureWithBitmap(const gif::TGifFile& picture, const QImage& bitmap,
+                                                 const gif::CodecOptions& options)
 {
     // Colours the picture lacks go into entries no pixel uses before the
     // table grows; entries in use keep their indices, those of the other
@@ -26,7 +27,7 @@ std::unique_ptr<gif::TGifFile> pictureWithBitmap(const gif::TGifFile& picture, c
     gif::TColorTable table =
         gif::tableForColours(loadedTable, gif::coloursOf(bitmap), gif::entriesOtherImagesUse(picture));
     const std::int32_t loadedCount = std::clamp<std::int32_t>(loadedTable.Count, 0, 256);
-    gif::TByteArray2D pixels = gif::BitmapToPixels(bitmap, table);
+    gif::TByteArray2D pixels = gif::BitmapToPixels(bitmap, table, options);
 
     // The file's table changes when a colour took a free entry or was
     // appended (a pixel's index then lies at or beyond the loaded count).

@@ -1,7 +1,6 @@
 #include "progress_form.h"
 
 #include "controls/gauge.h"
-#include "gif/progress.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -39,19 +38,15 @@ void TProgressForm::UpdateProgress(float fraction)
     }
 }
 
-void bindProgressHooks(TProgressForm* form)
+gif::CodecOptions codecOptionsShowingProgress(TProgressForm* form)
 {
-    gif::ProgressHook = [form](float fraction) {
+    gif::CodecOptions options;
+    options.progress = [form](float fraction) {
         form->UpdateProgress(fraction);
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
-    gif::ProcessEventsHook = [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
-}
-
-void unbindProgressHooks()
-{
-    gif::ProgressHook = nullptr;
-    gif::ProcessEventsHook = nullptr;
+    options.rowDecoded = [](std::int32_t) { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    return options;
 }
 
 } // namespace mainwindow

@@ -3,6 +3,8 @@
 // shown and hidden by the progress reports of the picture code.
 #pragma once
 
+#include "gif/codec_options.h"
+
 #include <QWidget>
 
 namespace controls { class TGauge; }
@@ -24,11 +26,10 @@ private:
     controls::TGauge* m_gauge;
 };
 
-// Binds the picture code's hooks to `form`: each progress report updates it
-// and then lets the window system repaint, and so does each decoded image row.
-// User input waits until the operation is over, so no button can start a second
-// operation in the middle of the first.
-void bindProgressHooks(TProgressForm* form);
-void unbindProgressHooks();
+// Options for the picture code that show its work in `form`: each progress
+// report updates it and then lets the window system repaint, and so does each
+// decoded image row. User input waits until the operation is over, so no
+// button can start a second operation in the middle of the first.
+gif::CodecOptions codecOptionsShowingProgress(TProgressForm* form);
 
 } // namespace mainwindow

@@ -4,7 +4,7 @@
 // whether to put that copy back.
 #pragma once
 
-#include "runtime/backups.h"
+#include "runtime/file_backups.h"
 
 #include <QString>
 

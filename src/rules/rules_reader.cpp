@@ -2,7 +2,7 @@
 
 #include "text.h"
 
-#include "runtime/backups.h"
+#include "runtime/file_backups.h"
 #include "runtime/exceptions.h"
 #include "runtime/file_io.h"
 

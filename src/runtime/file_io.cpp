@@ -2,10 +2,10 @@
 // the names of temporary files, and content made in memory.
 #include "file_io.h"
 #include "file_io_shared.h"
-#include "large_block.h"
+#include "memory/large_block.h"
 
 #include "exceptions.h"
-#include "prefault.h"
+#include "memory/prefault.h"
 
 #include <cerrno>
 #include <new>

@@ -41,7 +41,7 @@ std::string readWholeFile(const std::string& path, std::uint64_t maxBytes = kNoS
 // A block of bytes that grows without filling its new room with zeros first,
 // as a std::string would: for a large file that a read fills at once (a
 // picture of several megabytes), the zeros cost as much as the read itself.
-// Its memory is a large block (large_block.h).
+// Its memory is a large block (memory/large_block.h).
 class ByteBlock {
 public:
     ByteBlock() = default;
@@ -82,7 +82,7 @@ ByteBlock readWholeFileBlock(const std::string& path, std::uint64_t maxBytes = k
 //   folder), is written into instead, once the whole new content is ready in
 //   memory and the disk space for it is reserved: every link sees the new
 //   content. Before the file changes, its old content is copied whole and
-//   synced to a backup (backups.h), removed once the new content is written
+//   synced to a backup (file_backups.h), removed once the new content is written
 //   and synced: a save interrupted at any moment leaves the old content
 //   complete in the file or in the backup. A file of which no backup can be
 //   made is not written into.

@@ -2,7 +2,7 @@
 #include "file_io.h"
 #include "file_io_shared.h"
 
-#include "backups.h"
+#include "file_backups.h"
 #include "exceptions.h"
 
 #include <cerrno>

@@ -1,5 +1,5 @@
-// The advances editor: its controls, moving between records, prerequisites
-// outside the list, and what its snapshot covers.
+// The advances editor: its controls, moving between records and
+// prerequisites outside the list (what Cancel restores: cancel_test.cpp).
 #include "editor_test_support.h"
 #include "focus_order.h"
 
@@ -137,21 +137,6 @@ TEST(CivilizeEditor, MovingBetweenRecordsKeepsEveryField)
     EXPECT_EQ(f.choice("ComboBox2")->currentText(), "Future Technology");
 }
 
-TEST(CivilizeEditor, RenamingThenCancelRestoresTheName)
-{
-    CivilizeFixture f;
-    const std::string old = f.doc.advances.names[2];
-    f.open();
-    f.select(3);
-    f.name()->setText("Sea Landings");
-    f.select(4);
-    EXPECT_EQ(f.list()->item(2)->text(), "Sea Landings");
-    EXPECT_EQ(f.choice("ComboBox1")->itemText(3), "Amphibious Warfare") << "the choice lists keep their fixed names";
-    f.form.CancelClick();
-    EXPECT_EQ(f.doc.advances.names[2], old);
-    EXPECT_EQ(f.list()->item(2)->text(), QString::fromStdString(old));
-}
-
 TEST(CivilizeEditor, NameTypingLimitDoesNotCutALoadedName)
 {
     CivilizeFixture f;
@@ -276,32 +261,6 @@ TEST(CivilizeEditor, PrerequisiteChoices)
     }
 }
 
-TEST(CivilizeEditor, CancelRestoresTheRecordsOfTheFile)
-{
-    // A short file: the snapshot covers its records, and the records past its
-    // count stay as an earlier, longer file left them.
-    CollectedErrors errors;
-    rules::RulesDocument doc = sampleDocument();
-    doc.advances.names.resize(5);
-    const rules::RulesDocument original = doc;
-    TFormCivilize form(doc);
-    form.show();
-    auto* list = child<QListWidget>(&form, "ListBox1");
-    ASSERT_EQ(list->count(), 5);
-    child<QLineEdit>(&form, "Edit1")->setText("First");
-    child<QComboBox>(&form, "ComboBox3")->setCurrentIndex(3);
-    list->setCurrentRow(4);
-    child<controls::TVelNumericEdit>(&form, "Edit2")->setAsInteger(8);
-    list->setCurrentRow(2);
-    child<controls::TVelNumericEdit>(&form, "Edit3")->setAsInteger(2); // pending on the shown record
-    ASSERT_NE(doc, original);
-    QTest::keyClick(list, Qt::Key_Escape);
-    EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(form.result(), QDialog::Rejected);
-    EXPECT_EQ(doc, original);
-    EXPECT_EQ(list->item(0)->text(), QString::fromStdString(original.advances.names[0]));
-}
-
 TEST(CivilizeEditor, SavedFileDiffersExactlyInTheEditedLine)
 {
     CivilizeFixture f;
@@ -313,20 +272,4 @@ TEST(CivilizeEditor, SavedFileDiffersExactlyInTheEditedLine)
     const int line = lineOf(before, before.advances.names[19] + ",");
     ASSERT_GT(line, 0);
     EXPECT_EQ(differingLines(before, f.doc), std::vector<int>{line});
-}
-
-TEST(CivilizeEditor, CancelAfterChangesSavesTheSameFile)
-{
-    CivilizeFixture f;
-    const std::string before = rules::rulesText(f.doc);
-    f.open();
-    for (int n : {1, 50, 93}) {
-        f.select(n);
-        f.name()->setText("Changed");
-        f.aiValue()->setAsInteger(3);
-        f.choice("ComboBox1")->setCurrentIndex(94);
-    }
-    f.select(2);
-    child<QPushButton>(&f.form, "BitBtn1")->click();
-    EXPECT_EQ(rules::rulesText(f.doc), before);
 }

@@ -1,5 +1,5 @@
-// The governments editor: names and titles, the list following a rename, and
-// what Cancel restores.
+// The governments editor: names and titles, and the list following a rename
+// (what Cancel restores: cancel_test.cpp).
 #include "editor_test_support.h"
 
 #include "editors/governments_editor.h"
@@ -60,30 +60,6 @@ TEST(GovernmentEditor, RenameShowsInTheListAndMovingKeepsValues)
     EXPECT_EQ(f.name()->text(), "Communism");
     f.select(3);
     EXPECT_EQ(f.male()->text(), "Sovereign");
-}
-
-TEST(GovernmentEditor, CancelRestoresNamesAndTitlesWhole)
-{
-    GovernmentFixture f;
-    const std::string longName = "The Most Serene Republic of Ve"; // 30 characters
-    f.doc.governments.names[5] = longName;
-    const rules::RulesDocument original = f.doc;
-    f.form.documentReloaded();
-    f.open();
-    f.select(6);
-    EXPECT_EQ(f.name()->text(), QString::fromStdString(longName)) << "a loaded long name is shown whole";
-    f.name()->setText("Consulate");
-    f.select(7);
-    f.name()->setText("People's Rule");
-    f.female()->setText("First Citizen");
-    f.select(1);
-    f.male()->setText("Nobody"); // pending on the shown record
-    child<QPushButton>(&f.form, "BitBtn2")->click();
-    EXPECT_EQ(f.form.result(), QDialog::Rejected);
-    EXPECT_EQ(f.doc, original);
-    EXPECT_EQ(f.list()->item(5)->text(), QString::fromStdString(longName));
-    EXPECT_EQ(f.list()->item(6)->text(), "Democracy");
-    EXPECT_EQ(rules::rulesText(f.doc), rules::rulesText(original));
 }
 
 TEST(GovernmentEditor, EmptyTextsAreStoredAsTheyAre)

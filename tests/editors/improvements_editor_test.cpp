@@ -1,5 +1,5 @@
-// The improvements editor: its controls, cost, upkeep and prerequisite of
-// each record, and what its snapshot covers.
+// The improvements editor: its controls, and cost, upkeep and prerequisite of
+// each record (what Cancel restores: cancel_test.cpp).
 #include "editor_test_support.h"
 #include "focus_order.h"
 
@@ -140,32 +140,6 @@ TEST(ImproveEditor, TypedNumbersAreStoredAsTyped)
     }
 }
 
-TEST(ImproveEditor, CancelRestoresAllSeventyFiveRecords)
-{
-    // A file with fewer records than the table holds: Cancel covers every
-    // record number and leaves those past the count as they were.
-    CollectedErrors errors;
-    rules::RulesDocument doc = sampleDocument();
-    doc.improvements.names.resize(10);
-    for (int n = 11; n <= rules::kImprovementCapacity; ++n)
-        doc.improvements.records[static_cast<size_t>(n - 1)] = {n, n % 7, n % 94};
-    const rules::RulesDocument original = doc;
-    TFormImprove form(doc);
-    form.show();
-    auto* list = child<QListWidget>(&form, "ListBox1");
-    ASSERT_EQ(list->count(), 10);
-    list->setCurrentRow(1);
-    child<controls::TVelNumericEdit>(&form, "Edit1")->setAsInteger(77);   // cost of record 2
-    list->setCurrentRow(9);
-    child<QComboBox>(&form, "ComboBox1")->setCurrentIndex(1);
-    list->setCurrentRow(2);
-    child<controls::TVelNumericEdit>(&form, "Edit2")->setAsInteger(9);    // pending on record 3
-    ASSERT_EQ(doc.improvements.records[1].cost, 77);
-    child<QPushButton>(&form, "BitBtn2")->click();
-    EXPECT_EQ(form.result(), QDialog::Rejected);
-    EXPECT_EQ(doc, original);
-}
-
 TEST(ImproveEditor, SavedFileDiffersExactlyInTheEditedLine)
 {
     ImproveFixture f;
@@ -178,20 +152,4 @@ TEST(ImproveEditor, SavedFileDiffersExactlyInTheEditedLine)
     const int line = lineOf(before, before.improvements.names[6] + ",");
     ASSERT_GT(line, 0);
     EXPECT_EQ(differingLines(before, f.doc), std::vector<int>{line});
-}
-
-TEST(ImproveEditor, CancelAfterChangesSavesTheSameFile)
-{
-    ImproveFixture f;
-    const std::string before = rules::rulesText(f.doc);
-    f.open();
-    for (int n = 1; n <= f.list()->count(); n += 5) {
-        f.select(n);
-        f.cost()->setAsInteger(1);
-        f.upkeep()->setAsInteger(2);
-        f.preq()->setCurrentIndex(3);
-    }
-    QTest::keyClick(f.list(), Qt::Key_Escape);
-    EXPECT_FALSE(f.form.isVisible());
-    EXPECT_EQ(rules::rulesText(f.doc), before);
 }

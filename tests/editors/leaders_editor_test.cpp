@@ -1,5 +1,6 @@
 // The leaders editor: the title rows against the governments' titles, the
-// default sex, sliders, colour and style, and what Cancel restores.
+// default sex, sliders, colour and style (what Cancel restores:
+// cancel_test.cpp).
 #include "editor_test_support.h"
 
 #include "editors/governments_editor.h"
@@ -329,33 +330,6 @@ TEST(LeadersEditor, ColourAndStyleOutsideTheirListsAreKept)
     f.form.SaveAllClick();
     EXPECT_EQ(f.leader(8).color, 6);
     EXPECT_EQ(f.leader(8).style, 3);
-}
-
-TEST(LeadersEditor, CancelRestoresEditedRecordsWhole)
-{
-    LeadersFixture f;
-    const std::string longPlural = "Confederated Isles of Amberwic"; // 30 characters
-    f.doc.leaders.names[14] = longPlural;
-    const rules::RulesDocument original = f.doc;
-    f.form.documentReloaded();
-    f.open();
-    f.select(3);
-    f.edit("Edit1")->setText("Norrimen");
-    f.titleField(2, 'M')->setText("Overlord");
-    f.slider(3)->setValue(1);
-    f.select(15);
-    EXPECT_EQ(f.edit("Edit1")->text(), QString::fromStdString(longPlural));
-    f.edit("Edit1")->setText("Isles");
-    f.titleField(5, 'F')->setText("Doge");
-    child<QComboBox>(&f.form, "ComboBox1")->setCurrentIndex(4);
-    f.select(16);
-    f.edit("Edit2")->setText("Pending");
-    child<QPushButton>(&f.form, "BitBtn2")->click();
-    EXPECT_EQ(f.form.result(), QDialog::Rejected);
-    EXPECT_EQ(f.doc, original);
-    EXPECT_EQ(f.list()->item(2)->text(), "Norrim");
-    EXPECT_EQ(f.list()->item(14)->text(), QString::fromStdString(longPlural));
-    EXPECT_EQ(rules::rulesText(f.doc), rules::rulesText(original));
 }
 
 TEST(LeadersEditor, SavedFileDiffersExactlyInTheEditedLine)

@@ -1,5 +1,5 @@
-// The other settings editor: four lists side by side, retyping with Enter,
-// the orders' key letters, and what Cancel restores.
+// The other settings editor: four lists side by side, retyping with Enter and
+// the orders' key letters (what Cancel restores: cancel_test.cpp).
 #include "editor_test_support.h"
 
 #include "editors/other_settings_editor.h"
@@ -202,38 +202,6 @@ TEST(OtherEditor, KeyLetters)
         f.list(2)->setCurrentRow(2);
         EXPECT_EQ(f.doc.orders.keys[1], c.writtenBack) << int(c.stored) << " " << (c.typed ? c.typed : "-");
     }
-}
-
-TEST(OtherEditor, CancelRestoresAllFourListsAndEveryKeyLetterWhole)
-{
-    OtherFixture f;
-    f.doc.caravan[2] = "Combed Merino!"; // 14 characters, longer than the field's typing limit
-    f.doc.orders.names[10] = "Clean Up Pollution Now"; // 22
-    f.doc.attitudes[8] = "Devoted beyond all reason";
-    const rules::RulesDocument original = f.doc;
-    f.form.documentReloaded();
-    f.open();
-    f.list(1)->setCurrentRow(2);
-    EXPECT_EQ(f.edit(1)->text(), "Combed Merino!") << "a loaded long name is shown whole";
-    f.edit(1)->setText("Wool");
-    f.enter(f.edit(1));
-    f.list(2)->setCurrentRow(10);
-    f.edit(2)->setText("Clean");
-    f.edit(3)->setText("x");
-    f.enter(f.edit(3));
-    f.list(3)->setCurrentRow(5);
-    f.edit(4)->setText("Deity");
-    f.list(4)->setCurrentRow(8);
-    f.edit(5)->setText("Loyal");
-    f.list(4)->setCurrentRow(0);
-    f.edit(1)->setText("Pending");
-    f.cancel()->click();
-    EXPECT_EQ(f.form.result(), QDialog::Rejected);
-    EXPECT_EQ(f.doc, original);
-    EXPECT_EQ(f.list(1)->item(2)->text(), "Combed Merino!");
-    EXPECT_EQ(f.list(2)->item(10)->text(), "Clean Up Pollution Now");
-    EXPECT_EQ(f.list(4)->item(8)->text(), "Devoted beyond all reason");
-    EXPECT_EQ(rules::rulesText(f.doc), rules::rulesText(original));
 }
 
 TEST(OtherEditor, ReopensOnTheLastEntriesAndAfterALoadOnTheFirst)

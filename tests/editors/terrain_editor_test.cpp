@@ -1,6 +1,6 @@
 // The terrain editor: the factors of every record, the change controls that
-// only the base terrain types use, the keyboard order and what fits, and what
-// its snapshot covers.
+// only the base terrain types use, the keyboard order and what fits (what
+// Cancel restores: cancel_test.cpp).
 #include "editor_test_support.h"
 
 #include "editors/terrain_editor.h"
@@ -314,35 +314,6 @@ TEST(TerrainEditor, AFieldThatIsNoNumberStoresNothingAndStaysOnTheRecord)
     EXPECT_EQ(f.terrain(7).mineBonus, 2);
 }
 
-TEST(TerrainEditor, CancelRestoresTheRecordsOfThisOpening)
-{
-    TerrainFixture f;
-    // What an earlier opening saved is part of the next snapshot.
-    f.open();
-    f.select(5);
-    f.number("Edit2")->setAsInteger(8);
-    f.form.SaveAllClick();
-    const rules::RulesDocument afterSave = f.doc;
-    EXPECT_EQ(f.terrain(5).defense, 8);
-
-    f.open();
-    f.select(2);
-    f.number("Edit1")->setAsInteger(7);
-    f.choice("ComboBox5")->setCurrentIndex(4);
-    f.select(7);
-    f.number("Edit9")->setAsInteger(33);
-    f.select(30);
-    f.number("Edit5")->setAsInteger(6);
-    f.select(31);                                 // writes record 30 back
-    f.number("Edit4")->setAsInteger(5);           // pending on the shown record
-    ASSERT_NE(f.doc, afterSave);
-    child<QPushButton>(&f.form, "BitBtn2")->click();
-    EXPECT_EQ(f.form.result(), QDialog::Rejected);
-    EXPECT_FALSE(f.form.isVisible());
-    EXPECT_EQ(f.doc, afterSave);
-    EXPECT_EQ(f.form.currentRecord(), 31) << "the selection survives for the next opening";
-}
-
 TEST(TerrainEditor, OpensOnTheFirstRecordAfterALoad)
 {
     TerrainFixture f;
@@ -376,19 +347,4 @@ TEST(TerrainEditor, SavedFileDiffersExactlyInTheEditedLine)
         ASSERT_GT(line, 0);
         EXPECT_EQ(differingLines(before, f.doc), std::vector<int>{line}) << c.record;
     }
-}
-
-TEST(TerrainEditor, CancelAfterChangesSavesTheSameText)
-{
-    TerrainFixture f;
-    const std::string before = rules::rulesText(f.doc);
-    f.open();
-    for (int n : {1, 11, 12, 33}) {
-        f.select(n);
-        f.number("Edit1")->setAsInteger(9);
-        f.choice("ComboBox2")->setCurrentIndex(3);
-    }
-    f.select(2);
-    child<QPushButton>(&f.form, "BitBtn2")->click();
-    EXPECT_EQ(rules::rulesText(f.doc), before);
 }

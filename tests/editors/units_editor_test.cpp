@@ -1,12 +1,12 @@
 // The unit types editor: moving between records, flags, icons, Copy and
-// Paste, and what its snapshot covers.
+// Paste (what Cancel restores: cancel_test.cpp).
 #include "editor_test_support.h"
 
 #include "editors/units_editor.h"
 
 #include "controls/numeric_edit.h"
-#include "gif/gif_qt.h"
-#include "gif/icon_picture.h"
+#include "gif/qt/gif_qt.h"
+#include "gif/qt/icon_picture.h"
 
 #include <QCheckBox>
 #include <QApplication>
@@ -196,36 +196,11 @@ TEST(UnitsEditor, ChoiceOutsideItsListIsKept)
     EXPECT_EQ(f.unit(2).preq, 94) << "Not used stores 94";
 }
 
-TEST(UnitsEditor, CancelRestoresTheSnapshot)
+TEST(UnitsEditor, EnterSavesAll)
 {
     UnitsFixture f;
-    const rules::RulesDocument original = f.doc;
     f.open();
-    f.select(3);
-    child<QLineEdit>(&f.form, "Edit1")->setText("Other name");
-    f.number("Edit5")->setAsInteger(42);
-    f.select(10);
-    f.number("Edit9")->setAsInteger(8);
-    f.select(11);
-    f.number("Edit9")->setAsInteger(6); // pending on the shown record
-    child<QPushButton>(&f.form, "BitBtn2")->click();
-    EXPECT_EQ(f.form.result(), QDialog::Rejected);
-    EXPECT_EQ(f.doc, original);
-    EXPECT_EQ(f.list()->item(2)->text(), QString::fromStdString(original.units.names[2]));
-}
-
-TEST(UnitsEditor, EscapeCancelsAndEnterSavesAll)
-{
-    UnitsFixture f;
-    const rules::RulesDocument original = f.doc;
-    f.open();
-    f.number("Edit5")->setAsInteger(42);
     f.select(2);
-    QTest::keyClick(f.list(), Qt::Key_Escape);
-    EXPECT_FALSE(f.form.isVisible());
-    EXPECT_EQ(f.doc, original);
-
-    f.open();
     child<QComboBox>(&f.form, "ComboBox2")->setCurrentIndex(1);
     QTest::keyClick(f.list(), Qt::Key_Return);
     EXPECT_FALSE(f.form.isVisible());

@@ -1,5 +1,5 @@
-// The wonder expiry editor: the fixed wonder list, the "Expires" choice, and
-// what its snapshot covers.
+// The wonder expiry editor: the fixed wonder list and the "Expires" choice
+// (what Cancel restores: cancel_test.cpp).
 #include "editor_test_support.h"
 #include "focus_order.h"
 
@@ -139,26 +139,6 @@ TEST(EndWonderEditor, ExpiryChoices)
     }
 }
 
-TEST(EndWonderEditor, CancelRestoresEveryEntry)
-{
-    EndWonderFixture f;
-    for (int w = 29; w <= rules::kWonderCapacity; ++w)
-        f.entry(w) = w % 90;   // entries no wonder uses keep their values too
-    const rules::RulesDocument original = f.doc;
-    const rules::AdvanceRef libraryBefore = f.entry(kGreatLibrary);
-    ASSERT_NE(libraryBefore, kElectricity);
-    f.open();
-    f.select(kGreatLibrary);
-    f.expires()->setCurrentIndex(kElectricity);
-    f.select(kOracle);
-    ASSERT_EQ(f.entry(kGreatLibrary), kElectricity);
-    f.expires()->setCurrentIndex(0);   // pending
-    child<QPushButton>(&f.form, "BitBtn2")->click();
-    EXPECT_EQ(f.form.result(), QDialog::Rejected);
-    EXPECT_EQ(f.entry(kGreatLibrary), libraryBefore);
-    EXPECT_EQ(f.doc, original);
-}
-
 TEST(EndWonderEditor, SavedFileDiffersExactlyInTheEditedLine)
 {
     // "Does Not Expire" is saved as "nil".
@@ -174,18 +154,4 @@ TEST(EndWonderEditor, SavedFileDiffersExactlyInTheEditedLine)
     const std::string line = lines(rules::rulesText(f.doc))[static_cast<size_t>(differ[0] - 1)];
     EXPECT_EQ(line.rfind("nil,", 0), 0u) << line;
     EXPECT_NE(line.find("Oracle"), std::string::npos) << line;
-}
-
-TEST(EndWonderEditor, CancelAfterChangesSavesTheSameFile)
-{
-    EndWonderFixture f;
-    const std::string before = rules::rulesText(f.doc);
-    f.open();
-    for (int w = 1; w <= rules::kWonderCount; ++w) {
-        f.select(w);
-        f.expires()->setCurrentIndex(w);
-    }
-    QTest::keyClick(f.list(), Qt::Key_Escape);
-    EXPECT_FALSE(f.form.isVisible());
-    EXPECT_EQ(rules::rulesText(f.doc), before);
 }

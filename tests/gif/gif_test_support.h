@@ -3,6 +3,8 @@
 // rules, against which the fast coders are compared.
 #pragma once
 
+#include "gif/codec_options.h"
+
 #include "gif/byte_buffer.h"
 #include "gif/pixel_arrays.h"
 #include "gif/gif_exception.h"
@@ -92,9 +94,10 @@ std::size_t lengthWhereTableFills(const std::vector<std::uint8_t>& pixels, int c
 std::string referenceDecode(const std::string& stream, int codeSize, int width, int height, bool interlaced,
                             std::vector<std::uint8_t>& pixels);
 
-// The same outcome description for our decoder.
+// The same outcome description for our decoder, with the given copy of its
+// loop.
 std::string fastDecode(const std::string& stream, int codeSize, int width, int height, bool interlaced,
-                       std::vector<std::uint8_t>& pixels);
+                       std::vector<std::uint8_t>& pixels, gif::LoopCopies loops = gif::LoopCopies::Best);
 
 // The stream of a buffer, its blocks end to end.
 std::string streamOf(const gif::TByteBuffer& buffer);

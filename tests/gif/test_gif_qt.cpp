@@ -4,8 +4,8 @@
 
 #include "gif/gif_exception.h"
 #include "gif/gif_file.h"
-#include "gif/gif_qt.h"
-#include "gif/progress.h"
+#include "gif/qt/gif_qt.h"
+#include "gif/codec_options.h"
 #include "runtime/exceptions.h"
 
 #include <QImage>
@@ -144,10 +144,10 @@ TEST(GifQt, ConversionsRoundTripAndReportProgress)
     const QImage bitmap = gif::AsBitmap(file);
 
     std::vector<float> reports;
-    gif::ProgressHook = [&](float f) { reports.push_back(f); };
+    gif::CodecOptions options;
+    options.progress = [&](float f) { reports.push_back(f); };
     gif::TColorTable table = file.GlobalColorTable;
-    gif::TByteArray2D pixels = gif::BitmapToPixels(bitmap, table);
-    gif::ProgressHook = nullptr;
+    gif::TByteArray2D pixels = gif::BitmapToPixels(bitmap, table, options);
 
     EXPECT_EQ(table, file.GlobalColorTable);
     const auto& cells = pixels.Cells();

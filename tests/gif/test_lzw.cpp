@@ -8,12 +8,13 @@
 #include "gif/interlace.h"
 #include "gif/lzw_decoder.h"
 #include "gif/lzw_encoder.h"
-#include "gif/progress.h"
+#include "gif/codec_options.h"
 #include "runtime/exceptions.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
 #include <random>
 
 using namespace testsupport;
@@ -26,10 +27,17 @@ std::vector<std::uint8_t> bytesOf(const gif::TByteBuffer& buffer)
     return std::vector<std::uint8_t>(s.begin(), s.end());
 }
 
-std::vector<std::uint8_t> encode(const std::vector<std::uint8_t>& pixels, int codeSize)
+std::vector<std::uint8_t> encode(const std::vector<std::uint8_t>& pixels, int codeSize,
+                                 gif::LoopCopies loops = gif::LoopCopies::Best)
 {
-    return bytesOf(gif::EncodeSequence(pixels.data(), static_cast<std::int64_t>(pixels.size()), codeSize));
+    gif::CodecOptions options;
+    options.loops = loops;
+    return bytesOf(
+        gif::EncodeSequence(pixels.data(), static_cast<std::int64_t>(pixels.size()), codeSize, nullptr, options));
 }
+
+// Both copies of the coder's loops run in every build that has both.
+constexpr gif::LoopCopies kBothCopies[] = {gif::LoopCopies::Best, gif::LoopCopies::Baseline};
 
 // Walks a code stream with the decoder's width rules and lists (code, width).
 std::vector<std::pair<std::uint32_t, int>> traceCodes(const std::vector<std::uint8_t>& stream, int c)
@@ -178,6 +186,7 @@ TEST(LzwEncoder, IndexedEncoderMatchesLinearReference)
         SCOPED_TRACE(c.name);
         const auto ours = encode(c.pixels, c.codeSize);
         ASSERT_EQ(ours, referenceEncode(c.pixels, c.codeSize));
+        ASSERT_EQ(encode(c.pixels, c.codeSize, gif::LoopCopies::Baseline), ours) << "the baseline copy";
         std::vector<std::uint8_t> decoded;
         ASSERT_EQ(fastDecode(std::string(ours.begin(), ours.end()), c.codeSize, static_cast<int>(c.pixels.size()), 1,
                              false, decoded),
@@ -253,10 +262,10 @@ TEST(LzwEncoder, BlocksHold255BytesExceptTheLast)
 TEST(LzwEncoder, ReportsProgressAtStartResetsAndEnd)
 {
     std::vector<float> reports;
-    gif::ProgressHook = [&](float f) { reports.push_back(f); };
+    gif::CodecOptions options;
+    options.progress = [&](float f) { reports.push_back(f); };
     const auto pixels = noise(30000, 256, 11);
-    gif::EncodeSequence(pixels.data(), 30000, 8);
-    gif::ProgressHook = nullptr;
+    gif::EncodeSequence(pixels.data(), 30000, 8, nullptr, options);
     ASSERT_GE(reports.size(), 4u);
     EXPECT_EQ(reports.front(), 0.0f);
     EXPECT_EQ(reports.back(), 1.0f);
@@ -529,8 +538,8 @@ TEST(LzwDecoder, FullTableReadsOnAtTwelveBitsUntilClear)
     }
 }
 
-// Random and damaged streams: our decoder and the reference must agree on
-// every outcome and every pixel.
+// Random and damaged streams: our decoder (both copies of its loop) and the
+// reference must agree on every outcome and every pixel.
 TEST(LzwDecoder, AgreesWithReferenceOnRandomAndDamagedStreams)
 {
     std::mt19937 random(20261212);
@@ -563,7 +572,9 @@ TEST(LzwDecoder, AgreesWithReferenceOnRandomAndDamagedStreams)
         }
         std::vector<std::uint8_t> reference, ours;
         const std::string expected = referenceDecode(stream, codeSize, width, height, interlaced, reference);
-        const std::string got = fastDecode(stream, codeSize, width, height, interlaced, ours);
+        // The two copies of the decoder's loop take turns.
+        const std::string got =
+            fastDecode(stream, codeSize, width, height, interlaced, ours, kBothCopies[round % 2]);
         if (got != expected || ours != reference) {
             ADD_FAILURE() << "round " << round << ": expected '" << expected << "', got '" << got << "'";
             if (++failures > 5)
@@ -574,15 +585,22 @@ TEST(LzwDecoder, AgreesWithReferenceOnRandomAndDamagedStreams)
 
 TEST(LzwDecoder, CallsRowHookOncePerRow)
 {
-    const auto pixels = noise(50 * 7, 16, 3);
-    const auto stream = referenceEncode(pixels, 4);
-    for (bool interlaced : {false, true}) {
-        int rows = 0;
-        gif::ProcessEventsHook = [&] { ++rows; };
-        gif::TByteArray2D matrix(50, 7);
-        gif::DecodeImage(bufferOf(std::string(stream.begin(), stream.end())), 4, interlaced, matrix);
-        gif::ProcessEventsHook = nullptr;
-        EXPECT_EQ(rows, 7);
+    // Small images go through a buffer of their own, large ones straight
+    // into the matrix: each row is told once, in order.
+    for (const auto& [width, height] : {std::pair{50, 7}, std::pair{4000, 9}}) {
+        const auto pixels = noise(std::size_t(width) * height, 16, 3);
+        const auto stream = referenceEncode(pixels, 4);
+        for (bool interlaced : {false, true}) {
+            SCOPED_TRACE(std::to_string(width) + (interlaced ? " interlaced" : ""));
+            std::vector<std::int32_t> rows;
+            gif::CodecOptions options;
+            options.rowDecoded = [&](std::int32_t done) { rows.push_back(done); };
+            gif::TByteArray2D matrix = gif::TByteArray2D::Uninitialised(width, height);
+            gif::DecodeImage(bufferOf(std::string(stream.begin(), stream.end())), 4, interlaced, matrix, options);
+            std::vector<std::int32_t> expected(static_cast<std::size_t>(height));
+            std::iota(expected.begin(), expected.end(), 1);
+            EXPECT_EQ(rows, expected);
+        }
     }
 }
 

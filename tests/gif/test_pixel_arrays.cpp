@@ -1,4 +1,8 @@
 // Bounds of the byte arrays and the pixel matrix, and the allocation failure.
+#include "gif_test_support.h"
+
+#include "gif/codec_options.h"
+#include "gif/gif_file.h"
 #include "gif/pixel_arrays.h"
 
 #include <gtest/gtest.h>
@@ -91,14 +95,21 @@ TEST(PixelArrays, CellsAreRowAfterRow)
 
 TEST(PixelArrays, AllocationFailureReportsTheRequestedSize)
 {
-    auto previous = gif::SetByteAllocator([](std::size_t) -> void* { return nullptr; });
-    EXPECT_EQ(outcome([] { gif::TBigByteArray bytes(1000); }),
+    const gif::ByteAllocator failing = [](std::size_t) -> void* { return nullptr; };
+    EXPECT_EQ(outcome([&] { gif::TBigByteArray bytes(1000, failing); }),
               "ENotEnoughMemory: error in TBigByteArray.create: Not enough contiguous memory available\r\n"
               " requested memory block: 1000 bytes");
-    EXPECT_EQ(outcome([] { gif::TByteArray2D matrix(40, 25); }),
+    EXPECT_EQ(outcome([&] { gif::TByteArray2D matrix(40, 25, failing); }),
               "ENotEnoughMemory: error in TBigByteArray.create: Not enough contiguous memory available\r\n"
               " requested memory block: 1000 bytes");
-    gif::SetByteAllocator(previous);
+    // The codec makes its arrays with the allocator it is given: a picture
+    // whose matrix cannot be had is refused with the same message.
+    gif::CodecOptions options;
+    options.allocator = failing;
+    gif::TGifFile file;
+    EXPECT_EQ(outcome([&] { file.LoadFromMemory(testsupport::oneImageFile(40, 25, 8, 8, {}), options); }),
+              "ENotEnoughMemory: error in TBigByteArray.create: Not enough contiguous memory available\r\n"
+              " requested memory block: 1000 bytes");
     // Far more than any machine has is refused without trying.
     EXPECT_THROW(gif::TBigByteArray(std::int64_t(1) << 50), gif::ENotEnoughMemory);
     EXPECT_NO_THROW(gif::TBigByteArray(1000));

@@ -4,11 +4,10 @@
 // has finished.
 #include "gif_test_support.h"
 
-#include "gif/decode_progress.h"
 #include "gif/gif_exception.h"
 #include "gif/gif_file.h"
-#include "gif/lzw_decoder.h"
 #include "gif/lzw_encoder.h"
+#include "gif/pipelined_resave.h"
 #include "runtime/exceptions.h"
 
 #include <gtest/gtest.h>
@@ -90,7 +89,7 @@ std::vector<std::string> folderEntries(const std::string& folder)
 
 } // namespace
 
-TEST(Resave, LoadAndSaveWritesWhatLoadingThenSavingWrites)
+TEST(Resave, WritesWhatLoadingThenSavingWrites)
 {
     const auto noisy = noise(1024 * 512, 256, 1);
     const auto fourColours = noise(1024 * 300, 4, 2);
@@ -129,7 +128,7 @@ TEST(Resave, LoadAndSaveWritesWhatLoadingThenSavingWrites)
         apart.LoadFromFile(source);
         apart.SaveToFile(dir.file("apart.gif"));
         gif::TGifFile together;
-        together.LoadAndSave(source, dir.file("together.gif"));
+        gif::ResaveFile(together, source, dir.file("together.gif"));
 
         ASSERT_EQ(readFile(dir.file("together.gif")), readFile(dir.file("apart.gif")));
         ASSERT_EQ(together.Images.size(), apart.Images.size());
@@ -144,7 +143,7 @@ TEST(Resave, LoadAndSaveWritesWhatLoadingThenSavingWrites)
     }
 }
 
-TEST(Resave, LoadAndSaveFailsAsLoadingWouldAndLeavesTheTargetAlone)
+TEST(Resave, FailsAsLoadingWouldAndLeavesTheTargetAlone)
 {
     const auto noisy = noise(1024 * 512, 256, 6);
     std::string broken = encoded(noisy, 8);
@@ -175,7 +174,7 @@ TEST(Resave, LoadAndSaveFailsAsLoadingWouldAndLeavesTheTargetAlone)
         });
         ASSERT_NE(loading, "");
         gif::TGifFile together;
-        EXPECT_EQ(failureOf([&] { together.LoadAndSave(source, target); }), loading);
+        EXPECT_EQ(failureOf([&] { gif::ResaveFile(together, source, target); }), loading);
         EXPECT_EQ(readFile(target), "the old picture");
         EXPECT_EQ(folderEntries(dir.path), (std::vector<std::string>{"source.gif", "target.gif"}));
         // The images before the failure stay, as after a failed load.
@@ -185,7 +184,7 @@ TEST(Resave, LoadAndSaveFailsAsLoadingWouldAndLeavesTheTargetAlone)
     }
     EXPECT_EQ(failureOf([&] {
                   gif::TGifFile file;
-                  file.LoadAndSave(dir.file("missing.gif"), target);
+                  gif::ResaveFile(file, dir.file("missing.gif"), target);
               }),
               failureOf([&] {
                   gif::TGifFile file;
@@ -232,7 +231,8 @@ TEST(Resave, EncoderFollowingADecoderReadsOnlyFinishedPixels)
         });
         std::string got;
         try {
-            got = streamOf(gif::EncodeSequence(memory.data(), count, c.codeSize, nullptr, &progress));
+            gif::TCodeTable table;
+            got = streamOf(gif::EncodeFollowing(table, memory.data(), count, c.codeSize, progress, {}));
         } catch (...) {
             decoder.join();
             throw;
@@ -244,10 +244,15 @@ TEST(Resave, EncoderFollowingADecoderReadsOnlyFinishedPixels)
 
 TEST(Resave, FollowingEncoderStopsWhereTheDecoderOrTheIndicesFail)
 {
-    // An encoder stopped half way hands its table back clean: the next
-    // encoding on the same thread is the same as before.
+    // An encoder stopped half way leaves its table part filled: the next
+    // encoding with the same table (as the next image of a save) is the same
+    // as with a fresh one.
     const auto pixels = noise(100000, 256, 10);
     const std::string before = encoded(pixels, 8);
+    gif::TCodeTable table;
+    const auto encodedWithTable = [&] {
+        return streamOf(gif::EncodeSequence(table, pixels.data(), 100000, 8, nullptr, {}));
+    };
 
     // The decoder gives up half way, while the encoder waits for more.
     {
@@ -257,9 +262,9 @@ TEST(Resave, FollowingEncoderStopsWhereTheDecoderOrTheIndicesFail)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             progress.Abandon();
         });
-        EXPECT_THROW(gif::EncodeSequence(pixels.data(), 100000, 8, nullptr, &progress), gif::DecodeAbandoned);
+        EXPECT_THROW(gif::EncodeFollowing(table, pixels.data(), 100000, 8, progress, {}), gif::DecodeAbandoned);
         decoder.join();
-        EXPECT_EQ(encoded(pixels, 8), before);
+        EXPECT_EQ(encodedWithTable(), before);
     }
     // An index that code size 2 cannot hold arrives late: the same refusal
     // as when it is there from the start.
@@ -270,18 +275,22 @@ TEST(Resave, FollowingEncoderStopsWhereTheDecoderOrTheIndicesFail)
         ASSERT_NE(refusal, "");
         gif::DecodeProgress progress;
         progress.Publish(100000);
-        EXPECT_EQ(failureOf([&] { gif::EncodeSequence(fourColours.data(), 100000, 2, nullptr, &progress); }),
+        EXPECT_EQ(failureOf([&] { gif::EncodeFollowing(table, fourColours.data(), 100000, 2, progress, {}); }),
                   refusal);
         gif::DecodeProgress slowly;
         std::thread decoder([&] {
             for (std::int64_t done = 1000; done <= 100000; done += 1000)
                 slowly.Publish(done);
         });
-        EXPECT_EQ(failureOf([&] { gif::EncodeSequence(fourColours.data(), 100000, 2, nullptr, &slowly); }),
+        EXPECT_EQ(failureOf([&] { gif::EncodeFollowing(table, fourColours.data(), 100000, 2, slowly, {}); }),
                   refusal);
         decoder.join();
-        EXPECT_EQ(encoded(pixels, 8), before);
+        EXPECT_EQ(encodedWithTable(), before);
     }
+    // The same table at another code size, after a stream that ended well.
+    EXPECT_EQ(streamOf(gif::EncodeSequence(table, pixels.data(), 5000, 9, nullptr, {})), encoded(
+        std::vector<std::uint8_t>(pixels.begin(), pixels.begin() + 5000), 9));
+    EXPECT_EQ(encodedWithTable(), before);
 }
 
 TEST(Resave, DecoderPublishesEveryPixelOrAbandons)
@@ -304,14 +313,41 @@ TEST(Resave, DecoderPublishesEveryPixelOrAbandons)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        gif::TByteArray2D matrix = gif::TByteArray2D::Uninitialised(512, 300);
+        gif::TGifFile file;
+        gif::TGifSubImage image(256, &file);
+        image.Width = 512;
+        image.Height = 300;
+        image.Interlaced = c.interlaced;
+        image.CodeSize = 8;
+        image.Data = bufferOf(c.stream);
+        image.Pixels = gif::TByteArray2D::Uninitialised(512, 300);
+        // A follower copies each pixel once it is published: what it saw
+        // must be what the matrix ends with.
+        constexpr std::int64_t kCount = 512 * 300;
+        const std::uint8_t* const cells = image.Pixels.Cells().Memory();
+        std::vector<std::uint8_t> seen(kCount);
+        std::int64_t seenUpTo = 0;
+        bool abandoned = false;
         gif::DecodeProgress progress;
-        const std::string failure =
-            failureOf([&] { gif::DecodeImage(bufferOf(c.stream), 8, c.interlaced, matrix, &progress); });
+        std::thread follower([&] {
+            try {
+                while (seenUpTo < kCount) {
+                    const std::int64_t ready = progress.WaitFor(seenUpTo + 1);
+                    std::copy(cells + seenUpTo, cells + ready, seen.begin() + seenUpTo);
+                    seenUpTo = ready;
+                }
+            } catch (const gif::DecodeAbandoned&) {
+                abandoned = true;
+            }
+        });
+        const std::string failure = failureOf([&] { gif::DecodePublishing(image, progress, {}); });
+        follower.join();
         EXPECT_EQ(failure != "", c.fails) << failure;
-        if (c.fails)
+        EXPECT_EQ(abandoned, c.fails);
+        EXPECT_EQ(seenUpTo == kCount, !c.fails);
+        EXPECT_TRUE(std::equal(seen.begin(), seen.begin() + seenUpTo, cells)) << seenUpTo << " pixels seen";
+        if (c.fails) {
             EXPECT_THROW(progress.WaitFor(1), gif::DecodeAbandoned);
-        else
-            EXPECT_EQ(progress.WaitFor(512 * 300), 512 * 300);
+        }
     }
 }

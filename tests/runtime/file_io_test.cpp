@@ -5,7 +5,7 @@
 #include "gif/gif_file.h"
 #include "rules/rules_reader.h"
 #include "rules/rules_writer.h"
-#include "runtime/backups.h"
+#include "runtime/file_backups.h"
 #include "runtime/exceptions.h"
 #include "runtime/file_io.h"
 #include "support/temp_folder.h"

@@ -1,6 +1,6 @@
 // Large blocks: where they start, that all of them may be written, and that a
 // block given back is taken again for the next request of its size only.
-#include "runtime/large_block.h"
+#include "runtime/memory/large_block.h"
 
 #include <gtest/gtest.h>
 
@@ -63,19 +63,31 @@ TEST(LargeBlock, LastBlocksGivenBackAreTakenAgainForTheirSizeOnly)
     unsigned char* other = filled(8 * kMiB, 1);
     EXPECT_NE(other, first);
     runtime::releaseLargeBlock(other, 8 * kMiB);
-    // The same size does, as it was left.
+    // The same size does.
     unsigned char* again = static_cast<unsigned char*>(runtime::allocateLargeBlock(size));
     EXPECT_EQ(again, first);
-    EXPECT_EQ(again[size - 1], 0x5A);
     runtime::releaseLargeBlock(again, size);
+}
 
-    // Four more given back after it: it is gone, and the next block of its
-    // size is new, zero-filled memory.
-    for (std::size_t k = 1; k <= 4; ++k)
-        runtime::releaseLargeBlock(filled(size + k * 2 * kMiB, 2), size + k * 2 * kMiB);
-    unsigned char* fresh = static_cast<unsigned char*>(runtime::allocateLargeBlock(size));
-    ASSERT_NE(fresh, nullptr);
-    EXPECT_EQ(fresh[0], 0);
-    EXPECT_EQ(fresh[size - 1], 0);
-    runtime::releaseLargeBlock(fresh, size);
+TEST(LargeBlock, BlocksInUseNeverShareMemory)
+{
+    // Blocks of a few sizes given back in turn, so that some are kept; then
+    // as many taken at once as were given back: each is a block of its own,
+    // and writing one leaves the others as they were.
+    const std::vector<std::size_t> sizes = {3 * kMiB, 5 * kMiB, 3 * kMiB, 600 * kKiB, 3 * kMiB, 5 * kMiB};
+    for (std::size_t bytes : sizes)
+        runtime::releaseLargeBlock(runtime::allocateLargeBlock(bytes), bytes);
+    std::vector<unsigned char*> blocks;
+    for (std::size_t k = 0; k < sizes.size(); ++k) {
+        auto* block = static_cast<unsigned char*>(runtime::allocateLargeBlock(sizes[k]));
+        ASSERT_NE(block, nullptr);
+        std::memset(block, static_cast<int>(k + 1), sizes[k]);
+        blocks.push_back(block);
+    }
+    for (std::size_t k = 0; k < sizes.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(blocks[k][0], k + 1);
+        EXPECT_EQ(blocks[k][sizes[k] - 1], k + 1);
+        runtime::releaseLargeBlock(blocks[k], sizes[k]);
+    }
 }

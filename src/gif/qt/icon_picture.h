@@ -4,8 +4,8 @@
 // widgets: the unit types editor uses it, and tests reach it directly.
 #pragma once
 
-#include "color_table.h"
-#include "icon_sheet.h"
+#include "gif/color_table.h"
+#include "gif/icon_sheet.h"
 
 #include <QImage>
 #include <QRect>

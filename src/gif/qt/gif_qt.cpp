@@ -1,8 +1,8 @@
 #include "gif_qt.h"
 
-#include "gif_exception.h"
-#include "icon_sheet.h"
-#include "progress.h"
+#include "gif/gif_exception.h"
+#include "gif/icon_sheet.h"
+#include "gif/codec_options.h"
 #include "runtime/exceptions.h"
 
 #include <QColor>
@@ -50,13 +50,13 @@ QImage AsBitmap(const TGifFile& file)
     return bitmap;
 }
 
-TByteArray2D BitmapToPixels(const QImage& bitmap, TColorTable& table)
+TByteArray2D BitmapToPixels(const QImage& bitmap, TColorTable& table, const CodecOptions& options)
 {
     const QImage rgb = bitmap.convertToFormat(QImage::Format_RGB32);
     const int columns = rgb.width();
     const int rows = rgb.height();
-    TByteArray2D pixels(columns, rows);
-    ReportProgress(0.0f);
+    TByteArray2D pixels(columns, rows, options.allocator);
+    ReportProgress(options, 0.0f);
 
     // The last colour looked up, since neighbouring pixels mostly share one.
     QRgb lastColour = 0;
@@ -84,7 +84,7 @@ TByteArray2D BitmapToPixels(const QImage& bitmap, TColorTable& table)
             }
             cells[std::size_t(y) * columns + x] = static_cast<std::uint8_t>(lastIndex);
         }
-        ReportProgress(static_cast<float>(double(y + 1) / double(rows)));
+        ReportProgress(options, static_cast<float>(double(y + 1) / double(rows)));
     }
     table.Count = GrownTableSize(table.Count);
     return pixels;

@@ -3,9 +3,10 @@
 // growing colour table.
 #pragma once
 
-#include "color_table.h"
-#include "pixel_arrays.h"
-#include "gif_file.h"
+#include "gif/color_table.h"
+#include "gif/codec_options.h"
+#include "gif/pixel_arrays.h"
+#include "gif/gif_file.h"
 
 #include <QImage>
 
@@ -21,7 +22,8 @@ QImage AsBitmap(const TGifFile& file);
 // raises table.Count to 2, 16 or 256. A 257th colour throws EColoursDoNotFit
 // (an EGifException) naming how many colours the full table lacks, and
 // the table keeps the 256 entries it has then. Reports progress 0 and then
-// row / rows after each row.
-TByteArray2D BitmapToPixels(const QImage& bitmap, TColorTable& table);
+// row / rows after each row to options.progress; the matrix is made with
+// options.allocator.
+TByteArray2D BitmapToPixels(const QImage& bitmap, TColorTable& table, const CodecOptions& options = {});
 
 } // namespace gif

@@ -1,4 +1,4 @@
-#include "backups.h"
+#include "file_backups.h"
 
 #include "file_io.h"
 
