@@ -163,15 +163,14 @@ int cli::runGifCommand(const std::vector<std::string>& args, std::ostream& out, 
         return runReportingFailures(err, [&] {
             gif::TGifFile file;
             if (source != "-" && target != "-") {
-                runtime::namingFile(source, [&] { file.LoadAndSave(source, target); });
+                // The save's own failures name the target; the rest are the source's.
+                warnOfUnsyncedFolder(err, target, runtime::namingFile(source, [&] { return file.LoadAndSave(source, target); }));
             } else {
                 loadPicture(file, source);
-                runtime::namingFile(inputName(target), [&] {
-                    if (target == "-")
-                        file.SaveToStream(out);
-                    else
-                        file.SaveToFile(target);
-                });
+                if (target == "-")
+                    runtime::namingFile(inputName(target), [&] { file.SaveToStream(out); });
+                else
+                    saveFile(target, err, [&] { return file.SaveToFile(target); });
             }
             // The format we write has no extensions; say what that cost.
             for (const std::string& dropped : gif::DroppedExtensions(file))

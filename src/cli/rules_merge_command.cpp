@@ -74,7 +74,7 @@ int runRulesMerge(const std::vector<std::string>& args, std::ostream& out, std::
                     rules::takeTheirs(merge.merged, conflict);
             }
             const std::string text = rules::rulesText(merge.merged);
-            runtime::namingFile(outFile, [&] { rules::saveRulesFile(outFile, merge.merged); });
+            saveFile(outFile, err, [&] { return rules::saveRulesFile(outFile, merge.merged); });
             rules::RulesDocument written;
             rules::readRules(text, written, &lines);
             return kExitOk;

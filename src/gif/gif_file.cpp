@@ -520,12 +520,12 @@ std::string TGifFile::SaveToMemory()
     return bytes;
 }
 
-void TGifFile::SaveToFile(const std::string& fileName)
+runtime::SaveOutcome TGifFile::SaveToFile(const std::string& fileName)
 {
-    runtime::writeFileAtomically(fileName, [this](std::ostream& out) { SaveToStream(out); });
+    return runtime::writeFileAtomically(fileName, [this](std::ostream& out) { SaveToStream(out); });
 }
 
-void TGifFile::LoadAndSave(const std::string& source, const std::string& target)
+runtime::SaveOutcome TGifFile::LoadAndSave(const std::string& source, const std::string& target)
 {
     ImageReencoder reencoder;
     runtime::readNoticingBackup(source, [&] {
@@ -534,8 +534,8 @@ void TGifFile::LoadAndSave(const std::string& source, const std::string& target)
     });
     // Whose failure it is could not be told from the message alone: the
     // target's are named, the source's are those of LoadFromFile.
-    runtime::namingFile(target, [&] {
-        runtime::writeFileAtomically(target, [&](std::ostream& out) {
+    return runtime::namingFile(target, [&] {
+        return runtime::writeFileAtomically(target, [&](std::ostream& out) {
             StreamSink sink{out};
             writeGif(*this, sink, [&](std::size_t k, TGifSubImage& image) {
                 if (!reencoder.takeStream(k, image))

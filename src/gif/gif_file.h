@@ -8,6 +8,8 @@
 #include "pixel_arrays.h"
 #include "extension.h"
 
+#include "runtime/file_io.h"
+
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -91,7 +93,7 @@ public:
 
     // Writes the file through a temporary file beside it, renamed over it only
     // when complete: a failed save leaves the old file as it was.
-    void SaveToFile(const std::string& fileName);
+    runtime::SaveOutcome SaveToFile(const std::string& fileName);
     void SaveToStream(std::ostream& out);
     std::string SaveToMemory();
 
@@ -100,7 +102,7 @@ public:
     // image while this one encodes its pixels anew as they are finished. The
     // save's failures are runtime::EFileError naming the target, so that
     // they are not taken for the source's.
-    void LoadAndSave(const std::string& source, const std::string& target);
+    runtime::SaveOutcome LoadAndSave(const std::string& source, const std::string& target);
 
     // Puts a new image made of `table` and `pixels` in place of the first one.
     void ReplaceFirstImage(const TColorTable& table, TByteArray2D pixels);
