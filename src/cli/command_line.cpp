@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include "reporting.h"
+
 #include "runtime/exceptions.h"
 #include "runtime/file_io.h"
 
@@ -110,12 +112,18 @@ std::string inputName(const std::string& path)
     return path == "-" ? "standard input" : path;
 }
 
-void writeOutput(const std::string& path, std::ostream& out, const std::function<void(std::ostream&)>& produce)
+void saveFile(const std::string& path, std::ostream& err, const std::function<runtime::SaveOutcome()>& save)
+{
+    warnOfUnsyncedFolder(err, path, runtime::namingFile(path, save));
+}
+
+void writeOutput(const std::string& path, std::ostream& out, std::ostream& err,
+                 const std::function<void(std::ostream&)>& produce)
 {
     if (path == "-")
         produce(out);
     else
-        runtime::namingFile(path, [&] { runtime::writeFileAtomically(path, produce); });
+        saveFile(path, err, [&] { return runtime::writeFileAtomically(path, produce); });
 }
 
 } // namespace cli

@@ -3,6 +3,8 @@
 // "-" is an operand that stands for standard input or standard output.
 #pragma once
 
+#include "runtime/file_io.h"
+
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -62,8 +64,14 @@ std::string readInput(const std::string& path, std::uint64_t maxBytes);
 // The name messages give an input: its path, or "standard input" for "-".
 std::string inputName(const std::string& path);
 
+// Runs `save`, the save of the file at `path`: its failures name the file
+// (runtime::namingFile), and a folder that could not be synced after is a
+// warning on `err` (warnOfUnsyncedFolder).
+void saveFile(const std::string& path, std::ostream& err, const std::function<runtime::SaveOutcome()>& save);
+
 // Writes what `produce` writes as the file at `path`, whole or not at all
-// (runtime::writeFileAtomically), or to `out` for "-".
-void writeOutput(const std::string& path, std::ostream& out, const std::function<void(std::ostream&)>& produce);
+// (runtime::writeFileAtomically, through saveFile), or to `out` for "-".
+void writeOutput(const std::string& path, std::ostream& out, std::ostream& err,
+                 const std::function<void(std::ostream&)>& produce);
 
 } // namespace cli

@@ -48,8 +48,9 @@ int runTechTreeCommand(const std::vector<std::string>& args, std::ostream& out, 
 // The rules file at `path`, or on standard input for "-"; "/dev/null" stands
 // for a file with no records, as git passes it for a file added or removed.
 rules::RulesDocument loadRules(const std::string& path);
-// Saves the rules file at `path` as rules::saveRulesFile does, or writes it to `out` for "-".
-void saveRules(const std::string& path, const rules::RulesDocument& doc, std::ostream& out);
+// Saves the rules file at `path` as rules::saveRulesFile does (through
+// saveFile, which warns on `err`), or writes it to `out` for "-".
+void saveRules(const std::string& path, const rules::RulesDocument& doc, std::ostream& out, std::ostream& err);
 
 // The usage of one command ("rules", "patch"), of a group of commands
 // ("rules"), or of the whole tool (both empty); empty when there is no such

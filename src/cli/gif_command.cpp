@@ -172,15 +172,16 @@ int cli::runGifCommand(const std::vector<std::string>& args, std::ostream& out, 
             gif::TGifFile file;
             const gif::CodecOptions options = codecOptions();
             if (source != "-" && target != "-") {
-                runtime::namingFile(source, [&] { gif::ResaveFile(file, source, target, options); });
+                // The save's own failures name the target; the rest are the source's.
+                warnOfUnsyncedFolder(err, target, runtime::namingFile(source, [&] {
+                    return gif::ResaveFile(file, source, target, options);
+                }));
             } else {
                 loadPicture(file, source);
-                runtime::namingFile(inputName(target), [&] {
-                    if (target == "-")
-                        file.SaveToStream(out, options);
-                    else
-                        file.SaveToFile(target, options);
-                });
+                if (target == "-")
+                    runtime::namingFile(inputName(target), [&] { file.SaveToStream(out, options); });
+                else
+                    saveFile(target, err, [&] { return file.SaveToFile(target, options); });
             }
             // The format we write has no extensions; say what that cost.
             for (const std::string& dropped : gif::DroppedExtensions(file))

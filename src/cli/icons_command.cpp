@@ -117,9 +117,9 @@ int exportIcons(const std::string& sheetPath, const std::string& dir, const std:
     for (int number = 1; number <= gif::kIconCount; ++number) {
         const std::string png = gif::encodeIconPng(sheet.icon(number));
         const fs::path& target = targets[std::size_t(number - 1)];
-        runtime::namingFile(target.string(), [&] {
-            runtime::writeFileAtomically(target.string(),
-                                         [&png](std::ostream& out) { out.write(png.data(), std::streamsize(png.size())); });
+        cli::saveFile(target.string(), err, [&] {
+            return runtime::writeFileAtomically(
+                target.string(), [&png](std::ostream& out) { out.write(png.data(), std::streamsize(png.size())); });
         });
     }
     return cli::kExitOk;
@@ -177,12 +177,10 @@ int importIcons(const std::string& sheetPath, const std::string& dir, const std:
         cli::printError(err, std::string(e.what()) + "; --nearest draws them in the nearest colours of the table");
         return cli::kExitFailure;
     }
-    runtime::namingFile(cli::inputName(outPath), [&] {
-        if (outPath == "-")
-            file.SaveToStream(out, cli::codecOptions());
-        else
-            file.SaveToFile(outPath, cli::codecOptions());
-    });
+    if (outPath == "-")
+        runtime::namingFile(cli::inputName(outPath), [&] { file.SaveToStream(out, cli::codecOptions()); });
+    else
+        cli::saveFile(outPath, err, [&] { return file.SaveToFile(outPath, cli::codecOptions()); });
     return cli::kExitOk;
 }
 

@@ -19,6 +19,12 @@ void printError(std::ostream& err, std::string_view message)
     err << kMessagePrefix << message << '\n';
 }
 
+void warnOfUnsyncedFolder(std::ostream& err, const std::string& file, const runtime::SaveOutcome& outcome)
+{
+    if (!outcome.folderSynced)
+        printError(err, "warning: " + file + ": the folder could not be synced; the file is written");
+}
+
 int printUsageError(std::ostream& err, std::string_view problem, std::string_view helpTopic)
 {
     const std::string help = helpTopic.empty() ? "tarvenor-tool --help" : "tarvenor-tool help " + std::string(helpTopic);

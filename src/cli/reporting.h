@@ -8,6 +8,8 @@
 // checking them: main() checks standard output once, at the end.
 #pragma once
 
+#include "runtime/file_io.h"
+
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -24,6 +26,11 @@ void printError(std::ostream& err, std::string_view message);
 // PROBLEM; see 'tarvenor-tool help rules'" for the `helpTopic` "rules", "...;
 // see 'tarvenor-tool --help'" for none. Returns kExitUsage.
 int printUsageError(std::ostream& err, std::string_view problem, std::string_view helpTopic);
+
+// After a save of `file` that succeeded: when its folder could not be synced
+// after the new file took the name, "tarvenor-tool: warning: FILE: the folder
+// could not be synced; the file is written". The command still succeeds.
+void warnOfUnsyncedFolder(std::ostream& err, const std::string& file, const runtime::SaveOutcome& outcome);
 
 // Runs `command` and returns its status. The program's exceptions (a file
 // that cannot be read, damaged data, too little memory) become their message

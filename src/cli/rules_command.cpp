@@ -24,12 +24,12 @@ rules::RulesDocument loadRules(const std::string& path)
     return rules::readRulesFileText(inputName(path), readInput(path, rules::kLargestRulesFile), rules::RulesDocument{});
 }
 
-void saveRules(const std::string& path, const rules::RulesDocument& doc, std::ostream& out)
+void saveRules(const std::string& path, const rules::RulesDocument& doc, std::ostream& out, std::ostream& err)
 {
     if (path == "-")
         out << rules::rulesText(doc);
     else
-        runtime::namingFile(path, [&] { rules::saveRulesFile(path, doc); });
+        saveFile(path, err, [&] { return rules::saveRulesFile(path, doc); });
 }
 
 int runRulesCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
@@ -60,7 +60,7 @@ int runRulesCommand(const std::vector<std::string>& args, std::ostream& out, std
     if (command == "resave") {
         const Arguments a = commandArguments(args, {}, 2, 2, "rules resave takes IN and OUT");
         return runReportingFailures(err, [&] {
-            saveRules(a.operands[1], loadRules(a.operands[0]), out);
+            saveRules(a.operands[1], loadRules(a.operands[0]), out, err);
             return kExitOk;
         });
     }

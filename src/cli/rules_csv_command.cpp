@@ -47,7 +47,7 @@ int runRulesCsv(const std::vector<std::string>& args, std::ostream& out, std::os
         const rules::RulesDocument doc = loadRules(a.operands[0]);
         if (exporting) {
             const std::string csv = rules::exportSectionCsv(doc, *section);
-            writeOutput(a.operands[2], out, [&](std::ostream& file) { file << csv; });
+            writeOutput(a.operands[2], out, err, [&](std::ostream& file) { file << csv; });
             return kExitOk;
         }
         const std::string& in = a.operands[2];
@@ -64,7 +64,7 @@ int runRulesCsv(const std::vector<std::string>& args, std::ostream& out, std::os
             }
             return kExitFailure;
         }
-        saveRules(a.operands[3], imported, out);
+        saveRules(a.operands[3], imported, out, err);
         return kExitOk;
     });
 }

@@ -21,7 +21,7 @@ int runRulesFromJson(const std::vector<std::string>& args, std::ostream& out, st
     const Arguments a = commandArguments(args, {}, 2, 2, "rules from-json takes JSON (or -) and OUT");
     return runReportingFailures(err, [&] {
         const std::string& source = a.operands[0];
-        saveRules(a.operands[1], rulesFromJson(parseJson(readInput(source, runtime::kNoSizeLimit), inputName(source))), out);
+        saveRules(a.operands[1], rulesFromJson(parseJson(readInput(source, runtime::kNoSizeLimit), inputName(source))), out, err);
         return kExitOk;
     });
 }

@@ -73,7 +73,7 @@ int runRulesMerge(const std::vector<std::string>& args, std::ostream& out, std::
                 for (const rules::MergeConflict& conflict : merge.conflicts)
                     rules::takeTheirs(merge.merged, conflict);
             }
-            runtime::namingFile(outFile, [&] { rules::saveRulesFile(outFile, merge.merged); });
+            saveFile(outFile, err, [&] { return rules::saveRulesFile(outFile, merge.merged); });
             // Only a conflict's message needs the lines of the written file.
             if (!merge.conflicts.empty()) {
                 rules::RulesDocument written;

@@ -82,7 +82,7 @@ int runRulesPatch(const std::vector<std::string>& args, std::ostream& out, std::
         } catch (const JsonSchemaError& e) {
             throw std::runtime_error(patchName + ": the patched dump does not fit: " + e.what());
         }
-        saveRules(a.operands[2], doc, out);
+        saveRules(a.operands[2], doc, out, err);
         return kExitOk;
     });
 }

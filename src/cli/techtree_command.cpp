@@ -66,7 +66,7 @@ int runTechTreeCommand(const std::vector<std::string>& args, std::ostream& out, 
             const techtree::TreeLayout layout = techtree::layoutTechTree(tree, techtree::estimatedNodeSizes(tree));
             text = techtree::techTreeSvg(tree, layout);
         }
-        writeOutput(target, out, [&text](std::ostream& file) {
+        writeOutput(target, out, err, [&text](std::ostream& file) {
             file.write(text.data(), static_cast<std::streamsize>(text.size()));
         });
         return kExitOk;

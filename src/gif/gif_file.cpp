@@ -461,9 +461,9 @@ std::string TGifFile::SaveToMemory(const CodecOptions& options)
     return bytes;
 }
 
-void TGifFile::SaveToFile(const std::string& fileName, const CodecOptions& options)
+runtime::SaveOutcome TGifFile::SaveToFile(const std::string& fileName, const CodecOptions& options)
 {
-    runtime::writeFileAtomically(fileName, [&](std::ostream& out) { SaveToStream(out, options); });
+    return runtime::writeFileAtomically(fileName, [&](std::ostream& out) { SaveToStream(out, options); });
 }
 
 void TGifFile::ReplaceFirstImage(const TColorTable& table, TByteArray2D pixels)

@@ -10,6 +10,8 @@
 #include "extension.h"
 #include "lzw_encoder.h"
 
+#include "runtime/file_io.h"
+
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -95,7 +97,7 @@ public:
 
     // Writes the file through a temporary file beside it, renamed over it only
     // when complete: a failed save leaves the old file as it was.
-    void SaveToFile(const std::string& fileName, const CodecOptions& options = {});
+    runtime::SaveOutcome SaveToFile(const std::string& fileName, const CodecOptions& options = {});
     void SaveToStream(std::ostream& out, const CodecOptions& options = {});
     std::string SaveToMemory(const CodecOptions& options = {});
 

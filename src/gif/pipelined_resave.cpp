@@ -151,7 +151,8 @@ private:
 
 } // namespace
 
-void ResaveFile(TGifFile& file, const std::string& source, const std::string& target, const CodecOptions& options)
+runtime::SaveOutcome ResaveFile(TGifFile& file, const std::string& source, const std::string& target,
+                                const CodecOptions& options)
 {
     CodeTableForOneSave table;
     ImageReencoder reencoder(table, options);
@@ -161,8 +162,8 @@ void ResaveFile(TGifFile& file, const std::string& source, const std::string& ta
     });
     // Whose failure it is could not be told from the message alone: the
     // target's are named, the source's are those of LoadFromFile.
-    runtime::namingFile(target, [&] {
-        runtime::writeFileAtomically(target, [&](std::ostream& out) {
+    return runtime::namingFile(target, [&] {
+        return runtime::writeFileAtomically(target, [&](std::ostream& out) {
             WriteGifBlocks(file, out, [&](std::size_t k, TGifSubImage& image) {
                 if (!reencoder.takeStream(k, image))
                     image.Encode(table.get(), options);

@@ -20,8 +20,8 @@ namespace gif {
 // save's failures are runtime::EFileError naming the target, so that they
 // are not taken for the source's. Images decoded on the second thread do not
 // call options.rowDecoded (it belongs to the caller's thread).
-void ResaveFile(TGifFile& file, const std::string& source, const std::string& target,
-                const CodecOptions& options = {});
+runtime::SaveOutcome ResaveFile(TGifFile& file, const std::string& source, const std::string& target,
+                                const CodecOptions& options = {});
 
 // The pieces of the pipeline, for its tests.
 

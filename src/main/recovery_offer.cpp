@@ -20,58 +20,56 @@ QString fileNameOnly(const std::string& path)
     return full.mid(full.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-// Lists the fields where the file on disk and the recovered changes disagree,
-// which keep the recovered value.
-QString conflictMessage(const std::string& fileName, const rules::MergeResult& merged)
-{
-    QString message = QStringLiteral("%1 was changed on disk since. %2 of the restored fields were changed there "
-                                     "too; the restored values were kept:")
-                          .arg(fileNameOnly(fileName))
-                          .arg(merged.conflicts.size());
-    constexpr std::size_t kMostListed = 10;
-    for (std::size_t i = 0; i < merged.conflicts.size() && i < kMostListed; ++i) {
-        const rules::MergeConflict& conflict = merged.conflicts[i];
-        message += QStringLiteral("\n%1: on disk %2, restored %3")
-                       .arg(QString::fromStdString(conflict.path),
-                            QString::fromStdString(document::latin1ToUtf8(conflict.theirs)),
-                            QString::fromStdString(document::latin1ToUtf8(conflict.ours)));
-    }
-    if (merged.conflicts.size() > kMostListed)
-        message += QStringLiteral("\n...");
-    return message;
-}
-
-void restoreRules(TFormMain& window, const document::RecoveredRules& recovered, const RecoveryPrompts& prompts)
+// Loads the file as it is on disk and makes the recovered changes on it; the
+// fields the file changed meanwhile to another value are the user's choice.
+// false when they are not settled now: the file was not loaded (a torn file
+// whose copy was not put back), or the conflicts were left undecided.
+bool restoreRules(TFormMain& window, const document::RecoveredRules& recovered, const RecoveryPrompts& prompts)
 {
     window.loadRulesFrom(QFile::decodeName(recovered.fileName.c_str()));
-    const rules::MergeResult merged = document::restoreRules(window.document(), recovered.changes);
+    if (window.rulesFileName() != recovered.fileName)
+        return false; // the changes belong to that file, not to whatever is shown
+    rules::MergeResult merged = document::restoreRules(window.document(), recovered.changes);
+    if (!merged.conflicts.empty()) {
+        const std::optional<std::vector<bool>> choice = prompts.chooseConflicts(
+            &window, merged.merged, merged.conflicts, {QStringLiteral("On disk"), QStringLiteral("Restored")});
+        if (!choice)
+            return false;
+        settleConflicts(merged, *choice);
+    }
     window.workspace().rules().change(merged.merged);
-    if (!merged.conflicts.empty())
-        prompts.tell(&window, conflictMessage(recovered.fileName, merged));
+    return true;
 }
 
-void restorePicture(TFormMain& window, const document::RecoveredPicture& recovered, const RecoveryPrompts& prompts)
+// false when the picture was not loaded; icons that no longer fit it are told
+// and dropped, as they never will fit.
+bool restorePicture(TFormMain& window, const document::RecoveredPicture& recovered, const RecoveryPrompts& prompts)
 {
     window.loadPictureFrom(QFile::decodeName(recovered.fileName.c_str()));
+    if (window.workspace().picture().fileName() != recovered.fileName)
+        return false;
     document::Bitmap bitmap = window.workspace().picture().bitmap();
     if (!document::restoreIcons(bitmap, recovered)) {
         prompts.tell(&window, QStringLiteral("%1 was changed on disk since, so that the restored icons no longer "
                                              "fit it; they were not restored.")
                                   .arg(fileNameOnly(recovered.fileName)));
-        return;
+        return true;
     }
     window.workspace().picture().change(bitmap);
+    return true;
 }
 
 // Asks about one document's changes and restores them when so answered.
-// Returns false when they were to be restored but could not be.
+// Returns false when they were to be restored but were not.
 template <class Recovered, class Restore>
 bool offer(TFormMain& window, const Recovered& recovered, std::size_t count, const QDateTime& time,
            const RecoveryPrompts& prompts, Restore restore)
 {
     if (prompts.ask(&window, recoveryQuestion(recovered.fileName, time, count)) == RecoveryAnswer::Discard)
         return true;
-    return feedback::ErrorHandler::run(&window, [&] { restore(window, recovered, prompts); });
+    bool restored = false;
+    feedback::ErrorHandler::run(&window, [&] { restored = restore(window, recovered, prompts); });
+    return restored;
 }
 
 } // namespace
@@ -90,6 +88,7 @@ RecoveryPrompts messageBoxPrompts()
         [](QWidget* parent, const QString& message) {
             QMessageBox::information(parent, QStringLiteral("Recovery"), message);
         },
+        chooseInConflictWindow,
     };
 }
 

@@ -630,9 +630,9 @@ void writeRules(std::ostream& out, const RulesDocument& doc)
         throw runtime::EInOutError(runtime::ioErrorText(EIO));
 }
 
-void saveRulesFile(const std::string& path, const RulesDocument& doc)
+runtime::SaveOutcome saveRulesFile(const std::string& path, const RulesDocument& doc)
 {
-    runtime::writeFileAtomically(path, [&doc](std::ostream& out) { writeRules(out, doc); });
+    return runtime::writeFileAtomically(path, [&doc](std::ostream& out) { writeRules(out, doc); });
 }
 
 } // namespace rules

@@ -6,6 +6,8 @@
 
 #include "rules_document.h"
 
+#include "runtime/file_io.h"
+
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -23,7 +25,7 @@ std::string rulesText(const RulesDocument& doc);
 // Saves to `path` through a temporary file beside it that replaces `path` only
 // once every byte is written, so a failed save leaves the previous file as it
 // was. Throws runtime::EInOutError with the system's message on failure.
-void saveRulesFile(const std::string& path, const RulesDocument& doc);
+runtime::SaveOutcome saveRulesFile(const std::string& path, const RulesDocument& doc);
 
 // The single record lines, without their line end. `n` is the record number
 // (from 1); names are the record names of the tables' `names` lists. `codes`

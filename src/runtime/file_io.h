@@ -64,6 +64,14 @@ private:
 // readWholeFile() into a ByteBlock, for large files parsed in place.
 ByteBlock readWholeFileBlock(const std::string& path, std::uint64_t maxBytes = kNoSizeLimit);
 
+// How a save that succeeded went. Once the new content holds the file's name,
+// the save has succeeded (as SQLite and Qt's own save have it), even when the
+// folder could not be synced after the rename; only a power cut in the next
+// moments could then still bring the old file back, which a caller may tell.
+struct SaveOutcome {
+    bool folderSynced = true;
+};
+
 // Saves what `produce` writes as the file at `path`, so that a failure at any
 // point leaves the file that was there as it was, and throws (EInOutError for
 // I/O, or the exception of `produce`):
@@ -88,10 +96,10 @@ ByteBlock readWholeFileBlock(const std::string& path, std::uint64_t maxBytes = k
 //   made is not written into.
 // - A new file is made with mode 0666, for the kernel to apply the umask and
 //   the folder's default ACL. A folder that cannot be synced after the new
-//   file took the name does not fail the save.
+//   file took the name does not fail the save; the outcome says so.
 // - A temporary file is removed on every failure, and on an interrupt once
 //   removeTemporaryFileOnInterrupt() was called.
-void writeFileAtomically(const std::string& path, const std::function<void(std::ostream&)>& produce);
+SaveOutcome writeFileAtomically(const std::string& path, const std::function<void(std::ostream&)>& produce);
 
 // For command-line programs: an interrupt or termination request (SIGINT,
 // SIGTERM) during a save removes the save's temporary file before the process

@@ -548,7 +548,7 @@ std::unique_ptr<OpenFile> openForReading(const std::string& path, std::uint64_t 
     return std::make_unique<DescriptorFile>(fd.release(), static_cast<std::uint64_t>(st.st_size));
 }
 
-void writeFileAtomically(const std::string& path, const std::function<void(std::ostream&)>& produce)
+SaveOutcome writeFileAtomically(const std::string& path, const std::function<void(std::ostream&)>& produce)
 {
     const std::string target = followLinks(path);
     const std::string folder = folderOf(target);
@@ -570,7 +570,11 @@ void writeFileAtomically(const std::string& path, const std::function<void(std::
         requireRegularFile(replaced);
     }
 
-    const auto saveInPlace = [&](const std::string& content) { writeIntoFile(existing.get(), target, content); };
+    // Written into, the file keeps its name: no folder entry changes.
+    const auto saveInPlace = [&](const std::string& content) {
+        writeIntoFile(existing.get(), target, content);
+        return SaveOutcome{};
+    };
     // A new file in place of one of several hard links would leave the others
     // with the old content.
     if (exists && replaced.st_nlink > 1)
@@ -604,7 +608,7 @@ void writeFileAtomically(const std::string& path, const std::function<void(std::
     // The file holds the new content now, under its name: a folder that
     // cannot be synced does not make that a failed save (as SQLite and Qt
     // have it); only a power cut in the next moments could still lose the name.
-    (void)syncFolder(folder);
+    return SaveOutcome{syncFolder(folder) == 0};
 }
 
 void removeTemporaryFileOnInterrupt()

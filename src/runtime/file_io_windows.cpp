@@ -198,7 +198,7 @@ std::unique_ptr<OpenFile> openForReading(const std::string& path, std::uint64_t 
     return std::make_unique<HandleFile>(std::move(file), static_cast<std::uint64_t>(size.QuadPart));
 }
 
-void writeFileAtomically(const std::string& path, const std::function<void(std::ostream&)>& produce)
+SaveOutcome writeFileAtomically(const std::string& path, const std::function<void(std::ostream&)>& produce)
 {
     requireNoFolder(path);
     const DWORD attributes = ::GetFileAttributesA(path.c_str());
@@ -219,6 +219,8 @@ void writeFileAtomically(const std::string& path, const std::function<void(std::
     if (!::FlushFileBuffers(temporary.handle()))
         failWith(::GetLastError());
     temporary.moveTo(path);
+    // The move writes its folder entry through (MOVEFILE_WRITE_THROUGH): there is no folder sync of its own.
+    return SaveOutcome{};
 }
 
 void removeTemporaryFileOnInterrupt()

@@ -315,6 +315,45 @@ TEST_F(RulesCli, FailuresReportAndLeaveTheTargetAlone)
     }
 }
 
+#ifndef _WIN32 // a library preloaded into the tool: a POSIX case
+// A folder that cannot be synced after the new file took its name: the save
+// has succeeded (exit 0, the same bytes as a save whose folder synced), and a
+// warning names the file. Each way the tool saves a named file says so.
+TEST_F(RulesCli, AFolderThatCannotBeSyncedIsAWarningAndTheSaveSucceeds)
+{
+    const std::string picture = std::string(TRE_SAMPLES_DIR) + "/units.gif";
+    struct Case {
+        const char* what;
+        std::vector<std::string> args; // the output file last
+    };
+    const Case cases[] = {
+        {"a rules file", {"rules", "resave", kSample}},
+        {"a section as a spreadsheet", {"rules", "export-csv", kSample, "units"}},
+        {"a picture", {"gif", "resave", picture}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> synced = c.args;
+        synced.push_back(path("synced"));
+        const ToolRun plain = run(synced);
+        ASSERT_EQ(plain.status, 0) << plain.err;
+        EXPECT_EQ(plain.err, "");
+
+        std::vector<std::string> args{"LD_PRELOAD=" TRE_FAILING_FOLDER_SYNC,
+                                      "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0", kTool};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.push_back(path("unsynced"));
+        const ToolRun r = runProgram("/usr/bin/env", m_folder.path(), args, m_emptyInput);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "tarvenor-tool: warning: " + path("unsynced")
+                             + ": the folder could not be synced; the file is written\n");
+        EXPECT_EQ(readFile(path("unsynced")), readFile(path("synced")));
+        fs::remove(path("synced"));
+        fs::remove(path("unsynced"));
+    }
+}
+#endif
+
 #ifndef _WIN32 // modes, an ordinary user through setpriv: POSIX cases
 // Every message names its file: the output's too, and what is missing.
 TEST_F(RulesCli, MessagesNameTheFileTheyAreAbout)

@@ -30,15 +30,18 @@ const std::string kEditor = std::string(TRE_BIN_DIR) + "/tarvenor-rules-editor";
 // Generous: the machine is shared, and this is no measure of speed.
 constexpr auto kPatience = std::chrono::seconds(120);
 
-// Starts the editor with the driver plugin and `driverVariable` set.
-pid_t startEditor(const fs::path& stateFolder, const std::string& driverVariable)
+// Starts the editor with the driver plugin and `driverVariable` set, its
+// state and its configuration (where Qt's file dialog keeps the folders it
+// visited) in `folder`, so that no earlier run's are seen.
+pid_t startEditor(const fs::path& folder, const std::string& driverVariable)
 {
     const pid_t pid = ::fork();
     if (pid != 0)
         return pid;
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::setenv("QT_PLUGIN_PATH", TRE_TEST_PLUGIN_DIR, 1);
-    ::setenv("XDG_STATE_HOME", stateFolder.c_str(), 1);
+    ::setenv("XDG_STATE_HOME", (folder / "state").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
     ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     ::putenv(const_cast<char*>(driverVariable.c_str()));
     ::execl(kEditor.c_str(), kEditor.c_str(), "-plugin", "tre-recovery-driver", static_cast<char*>(nullptr));
@@ -71,10 +74,7 @@ std::vector<fs::path> filesIn(const fs::path& folder)
 
 } // namespace
 
-// Disabled: passes on a fresh build folder, but the second run hangs (the save
-// never happens) once the settings file beside the editor holds an earlier
-// run's recent files; not yet understood. Run with --gtest_also_run_disabled_tests.
-TEST(CrashRecovery, DISABLED_StepsOfAKilledEditorAreRestoredAndSaved)
+TEST(CrashRecovery, StepsOfAKilledEditorAreRestoredAndSaved)
 {
     testsupport::TempFolder folder;
     const fs::path rulesFile = folder / "rules.txt";
@@ -83,7 +83,7 @@ TEST(CrashRecovery, DISABLED_StepsOfAKilledEditorAreRestoredAndSaved)
     const fs::path recoveryFolder = state / "tarvenor-rules-editor";
 
     const std::string load = "TRE_DRIVER_LOAD=" + rulesFile.string();
-    const pid_t first = startEditor(state, load);
+    const pid_t first = startEditor(folder.path(), load);
     ASSERT_GT(first, 0);
     const fs::path recoveryFile = recoveryFolder / document::recoveryFileName(first);
     // Wait until the recovery file holds all three steps, then kill without warning.
@@ -107,9 +107,10 @@ TEST(CrashRecovery, DISABLED_StepsOfAKilledEditorAreRestoredAndSaved)
 
     const fs::path saved = folder / "saved.txt";
     const std::string save = "TRE_DRIVER_SAVE=" + saved.string();
-    const pid_t second = startEditor(state, save);
+    const pid_t second = startEditor(folder.path(), save);
     ASSERT_GT(second, 0);
-    EXPECT_EQ(waitForExit(second), 0);
+    // 3: the driver met a window it did not expect, which the .question file names.
+    EXPECT_EQ(waitForExit(second), 0) << testsupport::readFile(saved.string() + ".question");
 
     rules::RulesDocument expected = rules::loadRulesFile(rulesFile.string(), rules::RulesDocument{});
     for (const recoverytest::Step& step : recoverytest::kSteps)

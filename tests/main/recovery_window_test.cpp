@@ -5,6 +5,7 @@
 #include "test_support.h"
 
 #include "document/recovery.h"
+#include "main/conflict_window.h"
 #include "main/recovery_keeper.h"
 #include "main/recovery_offer.h"
 #include "main/settings.h"
@@ -14,7 +15,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QTableWidget>
 #include <QTest>
+
+#include <optional>
+#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -94,22 +99,28 @@ TEST(RecoveryWindow, StepsReachTheFileWhichGoesWhenNothingIsUnsaved)
     }
 }
 
+// The file changed since the crash: the field the lost steps changed too is a
+// conflict, chosen in the conflict window; their other field and the file's
+// own change come in as they are.
 TEST(RecoveryWindow, ALeftFileIsOfferedAndRestoredOntoTheFileAsItIsNow)
 {
+    enum class Choice { Restored, OnDisk, Cancel };
     struct Case {
         const char* what;
         mainwindow::RecoveryAnswer answer;
         bool ownPid; // a copy still running keeps its file
+        Choice choice = Choice::Restored;
     };
     const Case cases[] = {
-        {"restored", mainwindow::RecoveryAnswer::Restore, false},
+        {"restored, keeping the restored value", mainwindow::RecoveryAnswer::Restore, false, Choice::Restored},
+        {"restored, taking the value on disk", mainwindow::RecoveryAnswer::Restore, false, Choice::OnDisk},
+        {"restored, the conflict window cancelled", mainwindow::RecoveryAnswer::Restore, false, Choice::Cancel},
         {"discarded", mainwindow::RecoveryAnswer::Discard, false},
         {"of a running copy", mainwindow::RecoveryAnswer::Restore, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WindowFixture f;
-        // The file changed since the crash: one field the lost steps changed too, one they did not.
         rules::RulesDocument onDisk = sample();
         rules::setFieldText(onDisk, "/units/2/att", "4");
         rules::setFieldText(onDisk, "/units/5/hit", "3");
@@ -129,32 +140,66 @@ TEST(RecoveryWindow, ALeftFileIsOfferedAndRestoredOntoTheFileAsItIsNow)
 
         QStringList asked;
         QStringList told;
-        mainwindow::offerRecoveries(*f.window, folder,
-                                    {[&](QWidget*, const QString& question) {
-                                         asked << question;
-                                         return c.answer;
-                                     },
-                                     [&](QWidget*, const QString& message) { told << message; }});
+        QStringList conflictRows; // the conflict window as the user saw it
+        mainwindow::offerRecoveries(
+            *f.window, folder,
+            {[&](QWidget*, const QString& question) {
+                 asked << question;
+                 return c.answer;
+             },
+             [&](QWidget*, const QString& message) { told << message; },
+             [&](QWidget*, const rules::RulesDocument& merged, const std::vector<rules::MergeConflict>& conflicts,
+                 const mainwindow::ConflictSides& sides) -> std::optional<std::vector<bool>> {
+                 mainwindow::ConflictWindow shown(merged, conflicts, sides);
+                 QStringList headers;
+                 for (int column = 0; column < 5; ++column)
+                     headers << shown.table()->horizontalHeaderItem(column)->text();
+                 conflictRows << headers.join(" | ");
+                 for (int row = 0; row < shown.table()->rowCount(); ++row) {
+                     QStringList cells;
+                     for (int column = 0; column < 5; ++column)
+                         cells << shown.table()->item(row, column)->text();
+                     conflictRows << cells.join(" | ");
+                 }
+                 if (c.choice == Choice::Cancel)
+                     return std::nullopt;
+                 shown.chooseTheirs(0, c.choice == Choice::OnDisk);
+                 return shown.takeTheirs();
+             }});
         EXPECT_TRUE(f.errors.messages.isEmpty()) << f.errors.messages.join("\n").toStdString();
+        EXPECT_TRUE(told.isEmpty()) << told.join("\n").toStdString();
         if (c.ownPid) {
             EXPECT_TRUE(asked.isEmpty());
+            EXPECT_TRUE(conflictRows.isEmpty());
             EXPECT_TRUE(QFile::exists(leftFile));
             continue;
         }
         ASSERT_EQ(asked.size(), 1);
         EXPECT_TRUE(asked[0].startsWith("Unsaved changes to rules.txt from ")) << asked[0].toStdString();
         EXPECT_TRUE(asked[0].endsWith(" (2 changes) were found. Restore them?")) << asked[0].toStdString();
-        EXPECT_FALSE(QFile::exists(leftFile));
         if (c.answer == mainwindow::RecoveryAnswer::Discard) {
+            EXPECT_FALSE(QFile::exists(leftFile));
+            EXPECT_TRUE(conflictRows.isEmpty());
             EXPECT_TRUE(f.window->rulesFileName().empty());
             continue;
         }
+        const std::string unit = rules::fieldText(sample(), "/units/2/name");
+        EXPECT_EQ(conflictRows, (QStringList{"Section | Record | Field | On disk | Restored",
+                                             QString::fromStdString("Units | " + unit + " | Attack | 4 | 9")}));
+        if (c.choice == Choice::Cancel) {
+            // Undecided: the file as it is on disk, and the changes kept for a later start.
+            EXPECT_TRUE(QFile::exists(leftFile));
+            EXPECT_EQ(document::readRecoveryFile(QFile::encodeName(leftFile).toStdString()), left);
+            EXPECT_FALSE(f.window->rulesChanged());
+            EXPECT_EQ(f.window->document(), onDisk);
+            continue;
+        }
+        EXPECT_FALSE(QFile::exists(leftFile));
+        rules::RulesDocument expected = onDisk;
+        rules::setFieldText(expected, "/units/2/att", c.choice == Choice::OnDisk ? "4" : "9");
+        rules::setFieldText(expected, "/units/2/def", "5");
         EXPECT_TRUE(f.window->rulesChanged());
-        EXPECT_EQ(rules::fieldText(f.window->document(), "/units/2/att"), "9");
-        EXPECT_EQ(rules::fieldText(f.window->document(), "/units/2/def"), "5");
-        EXPECT_EQ(rules::fieldText(f.window->document(), "/units/5/hit"), "3");
-        ASSERT_EQ(told.size(), 1);
-        EXPECT_TRUE(told[0].contains("/units/2/att: on disk 4, restored 9")) << told[0].toStdString();
+        EXPECT_EQ(f.window->document(), expected);
     }
 }
 
@@ -207,7 +252,12 @@ TEST(RecoveryWindow, ChangedIconsOfADeadProgramComeBackIntoThePicture)
                                      asked << question;
                                      return mainwindow::RecoveryAnswer::Restore;
                                  },
-                                 [](QWidget*, const QString& message) { ADD_FAILURE() << message.toStdString(); }});
+                                 [](QWidget*, const QString& message) { ADD_FAILURE() << message.toStdString(); },
+                                 [](QWidget*, const rules::RulesDocument&, const std::vector<rules::MergeConflict>&,
+                                    const mainwindow::ConflictSides&) -> std::optional<std::vector<bool>> {
+                                     ADD_FAILURE() << "icons have no conflicts";
+                                     return std::nullopt;
+                                 }});
     EXPECT_TRUE(f.errors.messages.isEmpty()) << f.errors.messages.join("\n").toStdString();
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked[0].endsWith(" (2 changes) were found. Restore them?")) << asked[0].toStdString();

@@ -416,6 +416,67 @@ TEST(SaveTargets, FailedProduceLeavesNothingBehind)
     }
 }
 
+extern "C" void failFolderSyncs(int errnoValue); // kill_at_call.c
+
+// Once the new file holds the name, the save has succeeded: a folder that
+// cannot be synced after the rename is no failure, but the outcome tells it,
+// through the rules and picture saves too. A file system that cannot sync a
+// folder at all (EINVAL) is no news.
+TEST(SaveTargets, AFolderThatCannotBeSyncedAfterTheRenameIsToldNotThrown)
+{
+    gif::TGifFile picture;
+    picture.LoadFromFile(TRE_PICTURE_SAMPLE);
+    const std::string pictureBytes = picture.SaveToMemory();
+    const rules::RulesDocument rulesDoc = rules::loadRulesFile(std::string(TRE_SAMPLES_DIR) + "/rules.txt", {});
+    struct Saver {
+        const char* what;
+        std::function<runtime::SaveOutcome(const std::string& path)> save;
+        std::string bytes; // what the file holds after
+    };
+    const Saver savers[] = {
+        {"the shared save",
+         [](const std::string& path) {
+             return runtime::writeFileAtomically(path, [](std::ostream& out) { out << "new"; });
+         },
+         "new"},
+        {"the rules save", [&](const std::string& path) { return rules::saveRulesFile(path, rulesDoc); },
+         rules::rulesText(rulesDoc)},
+        {"the picture save", [&](const std::string& path) { return picture.SaveToFile(path); }, pictureBytes},
+    };
+    struct Case {
+        const char* what;
+        int syncError;
+        bool replaces; // a file is there before
+        bool synced;
+    };
+    const Case cases[] = {
+        {"a new file, folder synced", 0, false, true},
+        {"a new file, the folder sync fails", EIO, false, false},
+        {"a replaced file, the folder sync fails", EIO, true, false},
+        {"a file system that cannot sync folders", EINVAL, true, true},
+    };
+    for (const Saver& saver : savers) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(saver.what) + ", " + c.what);
+            TempFolder folder;
+            const fs::path file = folder.path() / "f.txt";
+            if (c.replaces)
+                writeFile(file, kOld);
+            failFolderSyncs(c.syncError);
+            runtime::SaveOutcome outcome;
+            try {
+                outcome = saver.save(file.string());
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << "the save failed: " << e.what();
+            }
+            failFolderSyncs(0);
+            EXPECT_EQ(outcome.folderSynced, c.synced);
+            EXPECT_EQ(readFile(file), saver.bytes);
+            EXPECT_EQ(temporaryFilesIn(folder.path()), std::vector<std::string>{});
+        }
+    }
+}
+
 // On a really full disk (a small file system of its own, mounted where only
 // the test's process sees it): both kinds of file say "Disk full", and the
 // old file stays, also when it is written into.

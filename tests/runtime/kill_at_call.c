@@ -2,12 +2,15 @@
  * test program so that a test can end the process with SIGKILL at the n-th of
  * them, as a crash or a power cut would: a write is cut after half of its
  * bytes, any other call does not happen. Until killAtCall() is called they
- * only pass their arguments on. Written in C: the C++ headers declare some of
+ * only pass their arguments on. failFolderSyncs() makes the sync of a
+ * folder fail, as some file systems have it, while files still sync. Written in C: the C++ headers declare some of
  * these with exception specifications a definition would have to repeat. */
 #define _GNU_SOURCE
 #include <fcntl.h>
 #include <signal.h>
+#include <errno.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -37,10 +40,22 @@ ssize_t write(int fd, const void* bytes, size_t count)
     return syscall(SYS_write, fd, bytes, count);
 }
 
+static int g_folderSyncError = 0; /* 0: folders sync as the system has it */
+
+void failFolderSyncs(int errnoValue)
+{
+    g_folderSyncError = errnoValue;
+}
+
 int fsync(int fd)
 {
     if (reached())
         killNow();
+    struct stat st;
+    if (g_folderSyncError != 0 && fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        errno = g_folderSyncError;
+        return -1;
+    }
     return (int)syscall(SYS_fsync, fd);
 }
 
