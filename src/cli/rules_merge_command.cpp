@@ -82,13 +82,14 @@ int runRulesMerge(const std::vector<std::string>& args, std::ostream& out, std::
         return kExitUsage;
 
     const bool resolved = resolution != Resolution::None;
+    const rules::FieldLabels label(merge.merged);
     if (arguments.has("--json")) {
         Json list = Json::array();
         for (const rules::MergeConflict& c : merge.conflicts) {
             const int line = lineOf(lines, c);
             list.push_back(Json{
                 {"path", c.path},
-                {"field", latin1ToUtf8(rules::fieldLabel(merge.merged, c.path))},
+                {"field", latin1ToUtf8(label(c.path))},
                 {"line", line > 0 ? Json(line) : Json(nullptr)},
                 {"base", latin1ToUtf8(c.base)},
                 {"ours", latin1ToUtf8(c.ours)},
@@ -101,7 +102,7 @@ int runRulesMerge(const std::vector<std::string>& args, std::ostream& out, std::
         for (const rules::MergeConflict& c : merge.conflicts) {
             err << outFile << ':' << lineOf(lines, c) << ": "
                 << (resolved ? std::string("conflict, took ") + takenName(resolution) : "conflict") << ": "
-                << latin1ToUtf8(rules::fieldLabel(merge.merged, c.path)) << ": base " << shown(c.base)
+                << latin1ToUtf8(label(c.path)) << ": base " << shown(c.base)
                 << ", ours " << shown(c.ours) << ", theirs " << shown(c.theirs) << '\n';
         }
     }
