@@ -11,6 +11,7 @@
 
 #include "controls/limited_line_edit.h"
 
+#include <QApplication>
 #include <QTest>
 
 #include <array>
@@ -273,4 +274,22 @@ TEST(ListEditor, AnEmptyListShowsNothingAndSavesNothing)
     EXPECT_EQ(f.form.result(), QDialog::Accepted);
     EXPECT_EQ(f.form.animals, before);
     EXPECT_TRUE(f.errors.messages.isEmpty());
+}
+
+// A record list destroyed while it has the focus (its window goes with the
+// main window at the end) loses the focus without drawing its focus frame on
+// a list already half gone.
+TEST(ListEditor, ARecordListGoesWhileItHasTheFocus)
+{
+    QWidget window;
+    FormBuilder b(&window);
+    QListWidget* list = b.list("ListBox1", 8, 8, 100, 110);
+    b.text("Edit1", 116, 8, 76, 10);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    list->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    delete list;
+    EXPECT_NE(QApplication::focusWidget(), static_cast<QWidget*>(list));
 }

@@ -61,7 +61,8 @@ void pressCtrlF(TFormMain& window)
 {
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    // The window's shortcuts work while it is the application's active window.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }));
     QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
 }
 
@@ -247,6 +248,8 @@ TEST(FindWindow, AResultOpensItsEditorOnTheRecordWithTheFieldFocused)
         EXPECT_EQ(editor->focusWidget()->objectName(), "ComboBox1");
         opened = true;
     });
+    // A double-click as a mouse makes it: a click, then the second press.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     EXPECT_TRUE(opened);
     opened = false;

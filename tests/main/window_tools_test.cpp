@@ -310,8 +310,11 @@ TEST(CheckReport, AFindingInAListEditorFocusesItsField)
     const Case cases[] = {
         {"a unit's attack out of range", [](rules::RulesDocument& d) { d.units.records[2].att = 120; }, S::Units, 3, 0,
          "Edit4"},
+        {"an advance's epoch out of its list", [](rules::RulesDocument& d) { d.advances.records[4].epoch = 9; },
+         S::Advances, 5, 0, "ComboBox3"},
+        // A cycle is about the whole record: its list has the focus.
         {"an advance that needs itself", [](rules::RulesDocument& d) { d.advances.records[4].preq1 = 5; },
-         S::Advances, 5, 0, "ComboBox1"},
+         S::Advances, 5, 0, "ListBox1"},
         {"a terrain's move cost out of range", [](rules::RulesDocument& d) { d.terrain.records[0].movecost = 150; },
          S::Terrain, 1, 0, "Edit1"},
         {"a government's title with a comma",
