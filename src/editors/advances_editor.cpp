@@ -15,6 +15,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <utility>
+
 namespace editors {
 
 TFormCivilize::TFormCivilize(rules::RulesDocument& doc, QWidget* parent) : ListEditor(doc, parent)
@@ -62,6 +64,10 @@ TFormCivilize::TFormCivilize(rules::RulesDocument& doc, QWidget* parent) : ListE
     records.add(choiceBinding(preq2, advances.records, &rules::Advance::preq2));
     records.add(choiceBinding(epoch, advances.records, &rules::Advance::epoch));
     records.add(choiceBinding(category, advances.records, &rules::Advance::category));
+    for (auto [field, control] : {std::pair<const char*, QWidget*>{"name", name}, {"aiValue", aiValue.edit},
+                                  {"modifier", modifier.edit}, {"preq1", preq1}, {"preq2", preq2},
+                                  {"epoch", epoch}, {"category", category}})
+        records.setControl(field, control);
 
     // Records past the count cannot change here, so the whole table stands for
     // the records 1 to the count.

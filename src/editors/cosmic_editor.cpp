@@ -1,5 +1,6 @@
 #include "cosmic_editor.h"
 
+#include "control_focus.h"
 #include "feedback/error_handler.h"
 #include "form_builder.h"
 
@@ -148,8 +149,7 @@ void TFormCosmic::OkClick()
     for (int k = 1; k <= rules::kCosmicCount; ++k) {
         controls::TVelNumericEdit* edit = field(k);
         if (!feedback::ErrorHandler::run(this, [edit] { (void)edit->asInteger(); })) {
-            m_pages->setCurrentWidget(edit->parentWidget());
-            edit->setFocus(Qt::OtherFocusReason);
+            focusControl(*edit);
             return;
         }
     }
@@ -166,8 +166,7 @@ void TFormCosmic::FormShow()
     // The first field of the first page, or the one asked for (once).
     const int k = m_openOn != 0 ? m_openOn : kPages[0].values.front();
     m_openOn = 0;
-    m_pages->setCurrentWidget(field(k)->parentWidget());
-    field(k)->setFocus(Qt::OtherFocusReason);
+    focusControl(*field(k));
 }
 
 void TFormCosmic::showEvent(QShowEvent* event)

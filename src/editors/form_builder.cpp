@@ -36,35 +36,37 @@ namespace {
 
 // Many styles draw a list the same with and without the keyboard focus. A
 // focused list gets a frame in the highlight colour, of the width its own
-// frame has, so that nothing inside it moves.
-class FocusFrame : public QObject {
+// frame has, so that nothing inside it moves. The list's own focus handlers
+// do it: a list destroyed while it has the focus loses it in ~QWidget, where
+// only QWidget's handlers are left to run, whereas an event filter would
+// still reach its frame then, which is gone.
+class FramedList : public QListWidget {
 public:
-    explicit FocusFrame(QListWidget* list)
-        : QObject(list), m_list(list), m_style(list->frameStyle()), m_lineWidth(list->lineWidth()),
-          m_palette(list->palette())
+    explicit FramedList(QWidget* parent)
+        : QListWidget(parent), m_style(frameStyle()), m_lineWidth(lineWidth()), m_palette(palette())
     {
-        list->installEventFilter(this);
     }
 
-    bool eventFilter(QObject*, QEvent* event) override
+protected:
+    void focusInEvent(QFocusEvent* event) override
     {
-        if (event->type() == QEvent::FocusIn) {
-            const int width = std::max(1, m_list->frameWidth());
-            QPalette palette = m_palette;
-            palette.setColor(QPalette::WindowText, palette.color(QPalette::Active, QPalette::Highlight));
-            m_list->setPalette(palette);
-            m_list->setFrameStyle(QFrame::Box | QFrame::Plain);
-            m_list->setLineWidth(width);
-        } else if (event->type() == QEvent::FocusOut) {
-            m_list->setPalette(m_palette);
-            m_list->setFrameStyle(m_style);
-            m_list->setLineWidth(m_lineWidth);
-        }
-        return false;
+        const int width = std::max(1, frameWidth());
+        QPalette focused = m_palette;
+        focused.setColor(QPalette::WindowText, focused.color(QPalette::Active, QPalette::Highlight));
+        setPalette(focused);
+        setFrameStyle(QFrame::Box | QFrame::Plain);
+        setLineWidth(width);
+        QListWidget::focusInEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        setPalette(m_palette);
+        setFrameStyle(m_style);
+        setLineWidth(m_lineWidth);
+        QListWidget::focusOutEvent(event);
     }
 
 private:
-    QListWidget* m_list;
     int m_style;
     int m_lineWidth;
     QPalette m_palette;
@@ -74,11 +76,10 @@ private:
 
 QListWidget* FormBuilder::list(const char* name, int left, int top, int width, int height)
 {
-    auto* l = new QListWidget(m_form);
+    auto* l = new FramedList(m_form);
     l->setObjectName(QString::fromLatin1(name));
     l->setGeometry(left, top, width, height);
     l->setSelectionMode(QAbstractItemView::SingleSelection);
-    new FocusFrame(l);
     return l;
 }
 

@@ -30,6 +30,9 @@ TFormGovernment::TFormGovernment(rules::RulesDocument& doc, QWidget* parent) : L
     records.add(shortStringBinding(male, table.records, &rules::Government::maleTitle));
     records.add(shortStringBinding(female, table.records, &rules::Government::femaleTitle));
     records.add(nameBinding(name, table.names));
+    records.setControl("name", name);
+    records.setControl("maleTitle", male);
+    records.setControl("femaleTitle", female);
 
     // A whole copy, so that Cancel brings back names longer than a title too.
     addSnapshotOf(table);

@@ -35,6 +35,10 @@ TFormImprove::TFormImprove(rules::RulesDocument& doc, QWidget* parent) : ListEdi
     records.add(choiceBinding(preq, improvements.records, &rules::Improvement::preq));
     records.add(numberBinding(cost.edit, improvements.records, &rules::Improvement::cost));
     records.add(numberBinding(upkeep.edit, improvements.records, &rules::Improvement::upkeep));
+    // The name is the list item: no field shows it.
+    records.setControl("preq", preq);
+    records.setControl("cost", cost.edit);
+    records.setControl("upkeep", upkeep.edit);
 
     // All 75 records, whatever the count.
     addSnapshotOf(improvements);

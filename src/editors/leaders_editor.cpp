@@ -14,6 +14,8 @@
 #include <QRadioButton>
 #include <QSlider>
 
+#include <string>
+
 namespace editors {
 
 namespace {
@@ -146,6 +148,7 @@ TFormLeaders::TFormLeaders(rules::RulesDocument& doc, QWidget* parent) : ListEdi
         } else {
             records.add(shortStringBinding(edit, table.records, n.field));
         }
+        records.setControl(n.key, edit);
         order.push_back(edit);
         top += 25;
     }
@@ -153,6 +156,7 @@ TFormLeaders::TFormLeaders(rules::RulesDocument& doc, QWidget* parent) : ListEdi
     QRadioButton* male = b.radio("RadioButton1", QStringLiteral("Male"), 186, top + 2, 60);
     QRadioButton* female = b.radio("RadioButton2", QStringLiteral("Female"), 250, top + 2, 70);
     records.add(std::make_unique<DefaultSexBinding>(table, male, female));
+    records.setControl("isMale", male);
     order.insert(order.end(), {male, female});
 
     struct Personality {
@@ -177,6 +181,7 @@ TFormLeaders::TFormLeaders(rules::RulesDocument& doc, QWidget* parent) : ListEdi
         QLabel* right = b.label(QString::fromLatin1(p.rightEnd), 186, top + 21, 140);
         right->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         records.add(sliderBinding(slider, table.records, p.field));
+        records.setControl(p.key, slider);
         order.push_back(slider);
         top += 42;
     }
@@ -194,6 +199,9 @@ TFormLeaders::TFormLeaders(rules::RulesDocument& doc, QWidget* parent) : ListEdi
         controls::LimitedLineEdit* femaleTitle = b.text(QStringLiteral("EditGv%1F").arg(g).toLatin1().constData(), 537, rowTop,
                                                104, rangeOf(Section::Leaders, "femaleTitle").max);
         records.add(std::make_unique<TitleRowBinding>(document(), static_cast<size_t>(g - 1), maleTitle, femaleTitle));
+        const std::string pair = "titles/" + std::to_string(g - 1);
+        records.setControl(pair + "/0", maleTitle);
+        records.setControl(pair + "/1", femaleTitle);
         order.insert(order.end(), {maleTitle, femaleTitle});
     }
 
@@ -213,6 +221,8 @@ TFormLeaders::TFormLeaders(rules::RulesDocument& doc, QWidget* parent) : ListEdi
     fillChoices(style, rangeOf(Section::Leaders, "style"));
     records.add(choiceBinding(color, table.records, &rules::Leader::color));
     records.add(choiceBinding(style, table.records, &rules::Leader::style));
+    records.setControl("color", color);
+    records.setControl("style", style);
     order.insert(order.end(), {color, style, saveAll, cancel});
 
     // A whole copy, so that Cancel brings back plurals longer than a title too.

@@ -1,5 +1,6 @@
 #include "list_editor.h"
 
+#include "control_focus.h"
 #include "feedback/error_handler.h"
 #include "form_builder.h"
 
@@ -11,6 +12,7 @@
 #include <QSignalBlocker>
 
 #include <exception>
+#include <utility>
 
 namespace editors {
 
@@ -99,17 +101,22 @@ void ListEditor::documentChanged()
     }
 }
 
-void ListEditor::selectForOpening(int number, int listIndex)
+void ListEditor::selectForOpening(int number, int listIndex, std::optional<std::string> field)
 {
+    m_focusOnOpening = nullptr;
     if (listIndex < 0 || static_cast<size_t>(listIndex) >= m_lists.size())
         return;
     RecordList& records = *m_lists[static_cast<size_t>(listIndex)];
     if (number < 1 || number > records.widget()->count())
         return;
-    // The fields still hold the record of the last opening, which must not be
-    // stored again: the selection changes without the write-back.
-    const QSignalBlocker block(records.widget());
-    records.select(number);
+    {
+        // The fields still hold the record of the last opening, which must not be
+        // stored again: the selection changes without the write-back.
+        const QSignalBlocker block(records.widget());
+        records.select(number);
+    }
+    if (field)
+        m_focusOnOpening = records.control(*field);
 }
 
 int ListEditor::currentRecord() const
@@ -196,7 +203,12 @@ void ListEditor::FormShow()
         }
     }
     DisplayLine(nullptr);
-    if (!m_lists.empty())
+    // A field asked for is focused once the record shows, so that a control
+    // this record leaves disabled is passed by and the list keeps the focus.
+    QWidget* asked = std::exchange(m_focusOnOpening, nullptr);
+    if (asked && asked->isEnabled())
+        focusControl(*asked);
+    else if (!m_lists.empty())
         m_lists.front()->widget()->setFocus(Qt::OtherFocusReason);
 }
 

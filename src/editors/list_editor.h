@@ -21,6 +21,8 @@
 #include <QDialog>
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 class QPushButton;
@@ -43,7 +45,10 @@ public:
 
     // Selects record `number` (from 1) of list `listIndex` while the dialog is
     // closed, so that the next opening shows it. Nothing is written back.
-    void selectForOpening(int number, int listIndex = 0);
+    // With `field` (as RecordList::setControl names it) that opening focuses
+    // the field's control instead of the list, where the editor has one that
+    // can take the focus.
+    void selectForOpening(int number, int listIndex = 0, std::optional<std::string> field = std::nullopt);
 
     // The record shown by the first (or only) list, from 1; 0 while none is.
     int currentRecord() const;
@@ -112,6 +117,8 @@ private:
     int m_rowAtPress = -2;
     bool m_reverting = false;
     bool m_enterSavesAll = true;
+    // The control the next opening focuses (once), as selectForOpening asked.
+    QWidget* m_focusOnOpening = nullptr;
 };
 
 } // namespace editors

@@ -72,6 +72,8 @@ TFormOther::TFormOther(rules::RulesDocument& doc, QWidget* parent) : ListEditor(
         field->setAccessibleName(QString::fromLatin1(c.heading));
         RecordList& records = addList(list, *c.names);
         records.add(nameBinding(field, *c.names));
+        // The orders are records of a name and a key letter; the other lists' records are their names.
+        records.setControl(orders ? "name" : "", field);
         order.insert(order.end(), {list, field});
         lists.push_back(&records);
         fields.push_back(field);
@@ -80,6 +82,7 @@ TFormOther::TFormOther(rules::RulesDocument& doc, QWidget* parent) : ListEditor(
                                                         rules::rangeOf(rules::Section::Orders, "key").max);
             key->setAccessibleName(QStringLiteral("Key letter"));
             records.add(std::make_unique<KeyLetterBinding>(d.orders, key));
+            records.setControl("key", key);
             order.push_back(key);
             fields.push_back(key);
         }

@@ -10,6 +10,20 @@ RecordList::RecordList(QListWidget* widget, Count count, Name name)
 {
 }
 
+void RecordList::setControl(std::string field, QWidget* control)
+{
+    m_controls.emplace_back(std::move(field), control);
+}
+
+QWidget* RecordList::control(std::string_view field) const
+{
+    for (const auto& [name, control] : m_controls) {
+        if (name == field)
+            return control;
+    }
+    return nullptr;
+}
+
 int RecordList::selectedNumber() const
 {
     return m_widget->currentRow() + 1;

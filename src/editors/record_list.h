@@ -8,8 +8,13 @@
 #include <QObject>
 
 #include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 class QListWidget;
+class QWidget;
 
 namespace editors {
 
@@ -27,6 +32,15 @@ public:
     void setCurrent(int number) { m_current = number; }
 
     void add(std::unique_ptr<FieldBinding> binding) { m_bindings.push_back(std::move(binding)); }
+
+    // Names the control that shows `field` of the record, as the field
+    // changes name it within a record ("att", "titles/2/0"; empty for a list
+    // whose records are single values), so that whatever points at a field
+    // (a check finding, a search result) can focus its control.
+    void setControl(std::string field, QWidget* control);
+    // The control named for `field`; null when the editor shows none (the
+    // field is the list item itself, or no control shows it).
+    QWidget* control(std::string_view field) const;
 
     // The selected record's number from 1, or 0 when nothing is selected.
     int selectedNumber() const;
@@ -49,6 +63,7 @@ private:
     Count m_count;
     Name m_name;
     Bindings m_bindings;
+    std::vector<std::pair<std::string, QWidget*>> m_controls;
     int m_current = 0;
 };
 

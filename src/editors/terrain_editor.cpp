@@ -80,6 +80,7 @@ TFormTerrain::TFormTerrain(rules::RulesDocument& doc, QWidget* parent) : ListEdi
         NumberField field = b.number(f.name, kFactorLeft, f.top, kNumberWidth, factorSettings(f.key));
         order.push_back(field.edit);
         records.add(numberBinding(field.edit, table.records, f.field));
+        records.setControl(f.key, field.edit);
     }
     b.label(QStringLiteral("Transform Change"), 152, 248);
     QComboBox* transform = b.choice("ComboBox5", 152, 266, kGroupLeft - 152 - 4);
@@ -151,9 +152,14 @@ TFormTerrain::TFormTerrain(rules::RulesDocument& doc, QWidget* parent) : ListEdi
         changeNumber(bonus, g.bonusField);
         changeNumber(turns, g.turnsField);
         changeChoice(government, g.governmentField);
+        records.setControl(g.effectKey, effect);
+        records.setControl(g.bonusKey, bonus.edit);
+        records.setControl(g.turnsKey, turns.edit);
+        records.setControl(g.governmentKey, government);
         order.insert(order.end(), {effect, bonus.edit, turns.edit, government});
     }
     changeChoice(transform, &rules::Terrain::transform);
+    records.setControl("transform", transform);
 
     // Names cannot change here: the snapshot is the records alone.
     addSnapshotOf(table.records);

@@ -31,6 +31,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
+#include <utility>
+
 namespace editors {
 
 namespace {
@@ -168,6 +170,7 @@ TFormLstUnits::TFormLstUnits(rules::RulesDocument& doc, QWidget* parent) : ListE
 
     RecordList& records = addList(list, units.names);
     records.add(nameBinding(name, units.names));
+    records.setControl("name", name);
     for (const Number& n : numbers) {
         const int top = 8 + n.row * 25;
         b.label(caption(n.key), n.left, top + 3);
@@ -175,6 +178,7 @@ TFormLstUnits::TFormLstUnits(rules::RulesDocument& doc, QWidget* parent) : ListE
         numberEdits.push_back(field.edit);
         spins.push_back(field.spin);
         records.add(numberBinding(field.edit, units.records, n.field));
+        records.setControl(n.key, field.edit);
     }
     b.label(caption("role"), 332, 111);
     QComboBox* role = b.choice("ComboBox3", 384, 108, 185);
@@ -187,6 +191,9 @@ TFormLstUnits::TFormLstUnits(rules::RulesDocument& doc, QWidget* parent) : ListE
     records.add(choiceBinding(domain, units.records, &rules::UnitType::domain));
     records.add(choiceBinding(role, units.records, &rules::UnitType::role));
     records.add(choiceBinding(prereq, units.records, &rules::UnitType::preq));
+    for (auto [field, control] : {std::pair<const char*, QWidget*>{"until", until}, {"domain", domain}, {"role", role},
+                                  {"preq", prereq}})
+        records.setControl(field, control);
 
     // The flags: bits 0 to 7 down the left column, bits 8 to 14 down the right.
     std::vector<QCheckBox*> boxes(rules::kFlagCount);
@@ -201,6 +208,7 @@ TFormLstUnits::TFormLstUnits(rules::RulesDocument& doc, QWidget* parent) : ListE
         boxesByBit.push_back(box);
     }
     records.add(flagsBinding(boxes, units.records, &rules::UnitType::flags));
+    records.setControl("flags", boxesByBit.front()); // the first of the boxes in the keyboard order
     records.add(std::make_unique<IconBinding>(this));
 
     addSnapshotOf(units);

@@ -26,6 +26,7 @@ TFormEndWonder::TFormEndWonder(rules::RulesDocument& doc, QWidget* parent) : Lis
         list, [] { return rules::kWonderCount; },
         [](int i) { return std::string(rules::WonderNames[static_cast<size_t>(i)]); }, false);
     wonders.add(choiceBinding(expires, entryOf(expiry)));
+    wonders.setControl("", expires); // a wonder's one field
 
     // All 100 entries of the table, of which the wonders use the first 28.
     addSnapshotOf(expiry);

@@ -2,6 +2,8 @@
 
 #include "editors/form_builder.h"
 
+#include "rules/field_changes.h"
+
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -47,6 +49,18 @@ std::vector<rules::Finding> errorsFirst(std::vector<rules::Finding> findings)
     std::stable_partition(findings.begin(), findings.end(),
                           [](const rules::Finding& f) { return f.severity == Severity::Error; });
     return findings;
+}
+
+std::optional<std::string> findingField(const rules::Finding& finding)
+{
+    if (finding.path.empty())
+        return std::nullopt;
+    try {
+        const rules::FieldPlace place = rules::placeOf(finding.path);
+        return place.record ? std::optional(place.field) : std::nullopt;
+    } catch (const rules::FieldError&) {
+        return std::nullopt;
+    }
 }
 
 CheckReport::CheckReport(const rules::RulesDocument& doc, OpenFinding open, QWidget* parent,

@@ -8,6 +8,8 @@
 #include <QDialog>
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 class QLabel;
@@ -18,6 +20,11 @@ namespace mainwindow {
 // The findings as the window lists them: errors first, each group in the order
 // the check gives.
 std::vector<rules::Finding> errorsFirst(std::vector<rules::Finding> findings);
+
+// The field within its record that `finding` is about ("att", "titles/2/0";
+// empty for a list whose records are single values); none when the finding is
+// about a section as a whole.
+std::optional<std::string> findingField(const rules::Finding& finding);
 
 class CheckReport : public QDialog {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include "check_report.h"
 #include "dropped_files.h"
 #include "file_label.h"
+#include "find_window.h"
 #include "glyph_button.h"
 #include "history_window.h"
 #include "picture_file.h"
@@ -44,6 +45,7 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScopeGuard>
 #include <QShortcut>
@@ -136,8 +138,9 @@ TFormMain::TFormMain(std::string settingsPath, std::unique_ptr<FileChooser> choo
 
 TFormMain::~TFormMain()
 {
-    // The history window listens to the documents, which go before the child windows do.
+    // The history and Find windows listen to the documents, which go before the child windows do.
     delete m_historyWindow.data();
+    delete m_findWindow.data();
 }
 
 std::string TFormMain::defaultSettingsPath()
@@ -231,6 +234,7 @@ void TFormMain::FormCreate()
     pressOn(QKeySequence(Qt::CTRL | Qt::Key_O), &TFormMain::LoadRules);
     pressOn(QKeySequence(Qt::CTRL | Qt::Key_S), &TFormMain::SaveRules);
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this), &QShortcut::activated, this, &QWidget::close);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this), &QShortcut::activated, this, [this] { showFind(); });
 
     // The progress window belongs to no other window and stays hidden until a
     // picture is written.
@@ -595,6 +599,10 @@ std::unique_ptr<QMenu> TFormMain::editMenu()
     QAction* history = menu->addAction(QStringLiteral("History..."));
     history->setShortcut(QKeySequence(QStringLiteral("Ctrl+H")));
     connect(history, &QAction::triggered, this, &TFormMain::showHistory);
+    QAction* find = menu->addAction(QStringLiteral("Find..."));
+    find->setShortcut(QKeySequence(QStringLiteral("Ctrl+F")));
+    find->setEnabled(m_workspace.rules().isOpen());
+    connect(find, &QAction::triggered, this, &TFormMain::showFind);
     addMergeModAction(*menu);
     return menu;
 }
@@ -667,6 +675,28 @@ HistoryWindow* TFormMain::showHistory()
     m_historyWindow->raise();
     m_historyWindow->activateWindow();
     return m_historyWindow;
+}
+
+FindWindow* TFormMain::showFind()
+{
+    if (!m_workspace.rules().isOpen())
+        return nullptr;
+    if (!m_findWindow) {
+        m_findWindow = new FindWindow(
+            m_workspace.rules(),
+            [this](const rules::FieldPlaceFound& place) {
+                openRecord(place.section, static_cast<int>(place.record) + 1, place.field);
+            },
+            this);
+        addHistoryKeys(m_findWindow);
+        placeWindow(*m_findWindow, m_settings.findWindow ? *m_settings.findWindow : besideWindow(*this, *m_findWindow));
+    }
+    m_findWindow->show();
+    m_findWindow->raise();
+    m_findWindow->activateWindow();
+    m_findWindow->searchField()->setFocus(Qt::ShortcutFocusReason);
+    m_findWindow->searchField()->selectAll();
+    return m_findWindow;
 }
 
 void TFormMain::addHistoryKeys(QWidget* window)
@@ -758,14 +788,15 @@ std::unique_ptr<QMenu> TFormMain::recentFilesMenu(Document document)
 
 void TFormMain::CheckRulesClick()
 {
-    CheckReport report(document(), [this](const rules::Finding& f) { openRecord(f.section, f.record); }, this,
-                       m_readLeniently);
+    CheckReport report(
+        document(), [this](const rules::Finding& f) { openRecord(f.section, f.record, findingField(f)); }, this,
+        m_readLeniently);
     placeWindow(report, m_settings.checkReport ? *m_settings.checkReport : besideWindow(*this, report));
     report.exec();
     m_settings.checkReport = frameOf(report);
 }
 
-void TFormMain::openRecord(rules::Section section, int record)
+void TFormMain::openRecord(rules::Section section, int record, const std::optional<std::string>& field)
 {
     const auto index = static_cast<int>(section);
     for (Button& button : m_buttons) {
@@ -775,7 +806,7 @@ void TFormMain::openRecord(rules::Section section, int record)
             continue;
         QDialog& editor = editorOf(button);
         if (auto* listEditor = qobject_cast<editors::ListEditor*>(&editor); listEditor && record > 0)
-            listEditor->selectForOpening(record, index - first);
+            listEditor->selectForOpening(record, index - first, field);
         // The cosmic values are the records of their section, each on its page.
         if (auto* cosmic = qobject_cast<editors::TFormCosmic*>(&editor); cosmic && record > 0)
             cosmic->openOnValue(record);
@@ -853,6 +884,8 @@ SettingsValues TFormMain::currentSettings() const
     }
     if (m_treeWindow)
         values.techTree = frameOf(*m_treeWindow);
+    if (m_findWindow)
+        values.findWindow = frameOf(*m_findWindow);
     return values;
 }
 

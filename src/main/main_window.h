@@ -23,6 +23,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -45,6 +46,7 @@ class TFormLstUnits;
 namespace mainwindow {
 
 class FileLabel;
+class FindWindow;
 class HistoryWindow;
 class RecoveryKeeper;
 class TFormMain;
@@ -119,8 +121,10 @@ public:
     // the conflict window; its Cancel merges nothing. Only with rules loaded.
     void MergeModClick();
     // Opens the editor of `section` on record `record` (from 1; 0 keeps the
-    // editor's selection), as a section button does.
-    void openRecord(rules::Section section, int record);
+    // editor's selection), as a section button does. With `field` (within the
+    // record, as the field changes name it) the editor opens with that
+    // field's control focused, where it has one.
+    void openRecord(rules::Section section, int record, const std::optional<std::string>& field = std::nullopt);
 
     // Whether the rules tables or the picture differ from what was last
     // loaded or saved, as the documents know it.
@@ -173,6 +177,9 @@ public:
     std::unique_ptr<QMenu> editMenu();
     // "History..." (Ctrl+H): the history window, made on first use.
     HistoryWindow* showHistory();
+    // "Find..." (Ctrl+F): the Find window, made on first use, with its search
+    // field focused. Null while no rules file is open: there is nothing to search.
+    FindWindow* showFind();
     // Gives `window` the undo, redo and history keys of this window.
     void addHistoryKeys(QWidget* window);
     TProgressForm* progressForm() const { return m_progress.get(); }
@@ -241,6 +248,7 @@ private:
 
     QPointer<QWidget> m_treeWindow; // once the Tech Tree window was made
     QPointer<HistoryWindow> m_historyWindow;
+    QPointer<FindWindow> m_findWindow;
     document::Workspace m_workspace;
     // The tables the section editors show and edit: a copy of the rules
     // document's content, handed back when an editor closes.

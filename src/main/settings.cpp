@@ -57,6 +57,7 @@ void writeRecent(CSimpleIniA& ini, const char* kind, const std::vector<std::stri
 
 constexpr const char* kTechTreeSection = "Tech Tree";
 constexpr const char* kCheckReportSection = "Check Report";
+constexpr const char* kFindSection = "Find";
 
 // A window's frame as its section holds it; none unless all four keys are
 // there and the size is one a window can have.
@@ -188,6 +189,7 @@ SettingsValues readSettings(const std::string& path)
     values.recent.pictures = readRecent(ini, "Picture");
     values.techTree = readFrame(ini, kTechTreeSection);
     values.checkReport = readFrame(ini, kCheckReportSection);
+    values.findWindow = readFrame(ini, kFindSection);
     return values;
 }
 
@@ -211,6 +213,8 @@ void writeSettings(const std::string& path, const SettingsValues& values)
         writeFrame(ini, kTechTreeSection, *values.techTree);
     if (values.checkReport)
         writeFrame(ini, kCheckReportSection, *values.checkReport);
+    if (values.findWindow)
+        writeFrame(ini, kFindSection, *values.findWindow);
     std::string text;
     if (ini.Save(text) < 0)
         throw runtime::Exception("Unable to write to " + path);

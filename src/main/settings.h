@@ -53,6 +53,8 @@ struct SettingsValues {
     // The "Check Rules" window (section "Check Report", the same keys), kept
     // the same way.
     std::optional<WindowFrame> checkReport;
+    // The "Find" window (section "Find", the same keys), kept the same way.
+    std::optional<WindowFrame> findWindow;
     friend bool operator==(const SettingsValues&, const SettingsValues&) = default;
 };
 

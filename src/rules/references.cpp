@@ -2,6 +2,7 @@
 
 #include "field_changes.h"
 #include "rules_schema.h"
+#include "text.h"
 
 #include <algorithm>
 #include <functional>
@@ -99,6 +100,17 @@ std::vector<FieldPlaceFound> findText(const RulesDocument& doc, std::string_view
             found.push_back(place);
     });
     return found;
+}
+
+SearchResults searchRules(const RulesDocument& doc, std::string_view text)
+{
+    SearchResults results;
+    results.texts = findText(doc, text);
+    // A name typed or pasted with a blank around it still names the advance.
+    results.advance = advanceNamed(doc, trimmed(text));
+    if (results.advance)
+        results.references = findReferences(doc, *results.advance);
+    return results;
 }
 
 std::string recordNameOf(const RulesDocument& doc, Section section, std::size_t record)

@@ -38,6 +38,16 @@ std::vector<FieldPlaceFound> findReferences(const RulesDocument& doc, AdvanceRef
 // nothing.
 std::vector<FieldPlaceFound> findText(const RulesDocument& doc, std::string_view text);
 
+// What a search for a text finds: every text field that holds it and, when
+// the text (blanks around it aside) names an advance, every field that refers
+// to that advance.
+struct SearchResults {
+    std::vector<FieldPlaceFound> texts;       // as findText gives them
+    std::optional<AdvanceRef> advance;        // the advance the text names
+    std::vector<FieldPlaceFound> references;  // as findReferences gives them
+};
+SearchResults searchRules(const RulesDocument& doc, std::string_view text);
+
 // The record's name as the editors list it (a wonder's fixed name, a leader's
 // plural), Latin-1.
 std::string recordNameOf(const RulesDocument& doc, Section section, std::size_t record);

@@ -11,9 +11,12 @@
 
 #include "controls/limited_line_edit.h"
 
+#include <QApplication>
 #include <QTest>
 
 #include <array>
+#include <optional>
+#include <string>
 
 using namespace editors;
 using namespace testsupport;
@@ -47,6 +50,8 @@ public:
         RecordList& records = addList(list, names);
         records.add(nameBinding(name, names));
         records.add(numberBinding(legs, animals, &Animal::legs));
+        records.setControl("name", name);
+        records.setControl("legs", legs);
         addList(
             colourList, [this] { return static_cast<int>(colours.size()); },
             [this](int i) { return colours[static_cast<size_t>(i)]; }, false);
@@ -84,6 +89,44 @@ TEST(ListEditor, OpensOnTheFirstRecordAndReopensOnTheOneLastShown)
     f.open();
     EXPECT_EQ(f.form.currentRecord(), 3);
     EXPECT_EQ(f.name()->text(), "Ant");
+}
+
+// Opening on a record's field (for a check finding or a search result)
+// focuses that field's control, once; where the editor has no control for
+// the field, or the control is disabled, the list keeps the focus.
+TEST(ListEditor, OpeningOnAFieldFocusesItsControlOnce)
+{
+    const struct {
+        std::optional<std::string> field;
+        bool legsEnabled;
+        const char* focused;
+    } cases[] = {
+        {"legs", true, "Edit2"},
+        {"name", true, "Edit1"},
+        {"tail", true, "ListBox1"},
+        {std::nullopt, true, "ListBox1"},
+        {"legs", false, "ListBox1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field.value_or("(none)") + (c.legsEnabled ? "" : ", disabled"));
+        AnimalsFixture f;
+        f.legs()->setEnabled(c.legsEnabled);
+        f.form.selectForOpening(2, 0, c.field);
+        f.open();
+        EXPECT_EQ(f.form.currentRecord(), 2);
+        EXPECT_EQ(f.name()->text(), "Hen");
+        ASSERT_NE(f.form.focusWidget(), nullptr);
+        EXPECT_EQ(f.form.focusWidget()->objectName(), c.focused);
+        f.form.SaveAllClick();
+        f.open();
+        EXPECT_EQ(f.form.focusWidget(), f.list()) << "the next opening starts on the list";
+    }
+    // A record the list does not have changes nothing and focuses nothing else.
+    AnimalsFixture f;
+    f.form.selectForOpening(7, 0, "legs");
+    f.open();
+    EXPECT_EQ(f.form.currentRecord(), 1);
+    EXPECT_EQ(f.form.focusWidget(), f.list());
 }
 
 TEST(ListEditor, MovingWritesTheShownRecordBackAndShowsTheNext)
@@ -231,4 +274,22 @@ TEST(ListEditor, AnEmptyListShowsNothingAndSavesNothing)
     EXPECT_EQ(f.form.result(), QDialog::Accepted);
     EXPECT_EQ(f.form.animals, before);
     EXPECT_TRUE(f.errors.messages.isEmpty());
+}
+
+// A record list destroyed while it has the focus (its window goes with the
+// main window at the end) loses the focus without drawing its focus frame on
+// a list already half gone.
+TEST(ListEditor, ARecordListGoesWhileItHasTheFocus)
+{
+    QWidget window;
+    FormBuilder b(&window);
+    QListWidget* list = b.list("ListBox1", 8, 8, 100, 110);
+    b.text("Edit1", 116, 8, 76, 10);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    list->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    delete list;
+    EXPECT_NE(QApplication::focusWidget(), static_cast<QWidget*>(list));
 }

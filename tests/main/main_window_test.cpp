@@ -2,6 +2,7 @@
 // files without losing anything on failure, and the settings file.
 #include "test_support.h"
 
+#include "main/find_window.h"
 #include "main/main_window.h"
 #include "main/progress_form.h"
 #include "main/settings.h"
@@ -387,6 +388,7 @@ TEST(FormMain, WindowsSavedOffTheScreenOpenOnIt)
         stored.windows[static_cast<size_t>(n)] = offPlaces[n % 4];
     stored.techTree = WindowFrame{{screen.bottom() + 50, screen.right() + 50}, 3000, 2000};
     stored.checkReport = WindowFrame{{-500, screen.right() + 300}, 720, 360};
+    stored.findWindow = WindowFrame{{screen.bottom() + 20, -900}, 560, 340};
     writeSettings(f.settingsPath(), stored);
     f.open();
     f.window->show();
@@ -424,6 +426,9 @@ TEST(FormMain, WindowsSavedOffTheScreenOpenOnIt)
         f.button(name)->click();
         EXPECT_TRUE(seen) << name;
     }
+    QWidget* find = f.window->showFind();
+    ASSERT_NE(find, nullptr);
+    EXPECT_EQ(onScreen(find), "") << "find";
     f.window->close();
     // What is written back is the place on this screen.
     const SettingsValues written = readSettings(f.settingsPath());
@@ -431,9 +436,10 @@ TEST(FormMain, WindowsSavedOffTheScreenOpenOnIt)
         const WindowPlace& p = written.windows[static_cast<size_t>(n)];
         EXPECT_TRUE(screen.contains(QPoint(p.left, p.top))) << "window " << n + 1;
     }
-    ASSERT_TRUE(written.checkReport);
-    EXPECT_TRUE(screen.contains(QRect(written.checkReport->place.left, written.checkReport->place.top,
-                                      written.checkReport->width, written.checkReport->height)));
+    for (const auto& frame : {written.checkReport, written.findWindow}) {
+        ASSERT_TRUE(frame);
+        EXPECT_TRUE(screen.contains(QRect(frame->place.left, frame->place.top, frame->width, frame->height)));
+    }
 #ifdef TRE_TECHTREE
     ASSERT_TRUE(written.techTree);
     EXPECT_LE(written.techTree->width, screen.width());

@@ -7,8 +7,11 @@
 #include "main/file_chooser.h"
 #include "main/main_window.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +21,7 @@
 
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -129,6 +133,18 @@ struct WindowFixture {
         button("BitBtn7")->click();
     }
 };
+
+// Runs `inside` on the modal dialog that opens next, and closes it after.
+inline void whenModalOpens(QWidget* context, std::function<void(QDialog*)> inside)
+{
+    QTimer::singleShot(0, context, [inside] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        inside(dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+}
 
 inline std::string readFile(const std::string& path)
 {

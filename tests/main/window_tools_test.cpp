@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 using namespace mainwindow;
 using namespace testsupport;
@@ -59,18 +60,6 @@ int findingRow(const std::vector<rules::Finding>& findings, rules::Section secti
             return static_cast<int>(i);
     }
     return -1;
-}
-
-// Runs `inside` on the modal dialog that opens next.
-void whenModalOpens(QWidget* context, std::function<void(QDialog*)> inside)
-{
-    QTimer::singleShot(0, context, [inside] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        inside(dialog);
-        if (dialog->isVisible())
-            dialog->reject();
-    });
 }
 
 bool drop(TFormMain& window, const QList<QUrl>& urls)
@@ -255,7 +244,7 @@ TEST(CheckReport, TheShippedSampleIsClean)
     EXPECT_TRUE(report.findings().empty()) << report.findings().front().message;
 }
 
-// A finding opens the editor on the page that holds its field, with the field
+// A cosmic finding opens the editor on the page that holds its field, with the field
 // focused, and names the field as the editor's caption does.
 TEST(CheckReport, ACosmicFindingOpensThePageOfItsField)
 {
@@ -302,6 +291,69 @@ TEST(CheckReport, ACosmicFindingOpensThePageOfItsField)
             EXPECT_EQ(cosmic->pages()->currentIndex(), 0);
         });
         f.button("BitBtn1")->click();
+    }
+}
+
+// A finding in a list editor opens it on the record with the control of the
+// finding's field focused, as the cosmic editor opens on its field.
+TEST(CheckReport, AFindingInAListEditorFocusesItsField)
+{
+    using S = rules::Section;
+    struct Case {
+        const char* what;
+        std::function<void(rules::RulesDocument&)> plant;
+        S section;
+        int record;          // from 1
+        int list;            // which list of the editor
+        const char* focused; // the control's object name
+    };
+    const Case cases[] = {
+        {"a unit's attack out of range", [](rules::RulesDocument& d) { d.units.records[2].att = 120; }, S::Units, 3, 0,
+         "Edit4"},
+        {"an advance's epoch out of its list", [](rules::RulesDocument& d) { d.advances.records[4].epoch = 9; },
+         S::Advances, 5, 0, "ComboBox3"},
+        // A cycle is about the whole record: its list has the focus.
+        {"an advance that needs itself", [](rules::RulesDocument& d) { d.advances.records[4].preq1 = 5; },
+         S::Advances, 5, 0, "ListBox1"},
+        {"a terrain's move cost out of range", [](rules::RulesDocument& d) { d.terrain.records[0].movecost = 150; },
+         S::Terrain, 1, 0, "Edit1"},
+        {"a government's title with a comma",
+         [](rules::RulesDocument& d) { d.governments.records[1].maleTitle = "Tyrant, Great"; }, S::Governments, 2, 0,
+         "Edit1"},
+        {"a leader's own title with a comma",
+         [](rules::RulesDocument& d) { d.leaders.records[3].titles[2].male = "Lord, High"; }, S::Leaders, 4, 0,
+         "EditGv3M"},
+        {"two orders with one key letter", [](rules::RulesDocument& d) { d.orders.keys[3] = d.orders.keys[2]; },
+         S::Orders, 4, 1, "Edit3"},
+        {"a difficulty level with a comma", [](rules::RulesDocument& d) { d.difficulty[2] = "Journey, man"; },
+         S::Difficulty, 3, 2, "Edit4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowFixture f;
+        f.load(samplePath());
+        rules::RulesDocument planted = f.window->document();
+        c.plant(planted);
+        ASSERT_TRUE(f.window->workspace().rules().change(planted));
+        bool opened = false;
+        whenModalOpens(f.window.get(), [&](QDialog* dialog) {
+            auto* report = qobject_cast<CheckReport*>(dialog);
+            ASSERT_NE(report, nullptr);
+            const int row = findingRow(report->findings(), c.section, c.record, "");
+            ASSERT_GE(row, 0);
+            whenModalOpens(report, [&](QDialog* editorDialog) {
+                auto* editor = qobject_cast<editors::ListEditor*>(editorDialog);
+                ASSERT_NE(editor, nullptr);
+                EXPECT_EQ(editor->list(c.list).current(), c.record);
+                ASSERT_NE(editor->focusWidget(), nullptr);
+                EXPECT_EQ(editor->focusWidget()->objectName(), c.focused);
+                opened = true;
+            });
+            report->openRow(row);
+        });
+        f.button("CheckRules")->click();
+        EXPECT_TRUE(opened);
+        EXPECT_TRUE(f.errors.messages.isEmpty()) << f.errors.messages.join(", ").toStdString();
     }
 }
 

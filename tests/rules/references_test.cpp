@@ -101,3 +101,34 @@ TEST(References, TextIsFoundInNamesAndTitles)
     EXPECT_TRUE(findText(doc, "000").empty());
     EXPECT_TRUE(findText(doc, "").empty());
 }
+
+// A search lists the texts that hold what was typed and, when that names an
+// advance by its name or its code, the places that refer to the advance.
+TEST(References, ASearchFindsTextsAndWhereTheAdvanceNamedIsUsed)
+{
+    const std::vector<std::string> flightUsed = {"/advances/0/preq1", "/advances/66/preq1", "/wonderExpiry/2",
+                                                 "/units/25/preq"};
+    const std::vector<std::string> bronzeUsed = {"/advances/20/preq1", "/advances/39/preq1", "/improvements/39/preq",
+                                                 "/improvements/41/preq", "/units/3/preq"};
+    const struct {
+        const char* text;
+        std::vector<std::string> texts;
+        std::optional<AdvanceRef> advance;
+        std::vector<std::string> references;
+    } cases[] = {
+        // A name in any letter case; it is also part of two other names.
+        {"flight", {"/advances/0/name", "/advances/30/name", "/advances/76/name"}, 31, flightUsed},
+        // A code with blanks around it is no text anywhere, but names the advance.
+        {" Bro ", {}, 9, bronzeUsed},
+        // Part of a name only: a text, no advance.
+        {"Bronze", {"/advances/8/name"}, std::nullopt, {}},
+        {"", {}, std::nullopt, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("'") + c.text + "'");
+        const SearchResults found = searchRules(sample(), c.text);
+        EXPECT_EQ(pathsOf(found.texts), c.texts);
+        EXPECT_EQ(found.advance, c.advance);
+        EXPECT_EQ(pathsOf(found.references), c.references);
+    }
+}

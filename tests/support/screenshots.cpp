@@ -1,9 +1,11 @@
 // Writes a picture of the main window and of each editor (and of the tech tree), filled from the
 // sample rules file, to the folder given on the command line, and of the check
-// report and the unsaved-changes question with one fault planted in the tables. Not a test: a
+// report and the unsaved-changes question with one fault planted in the tables, and of the Find window
+// after a search for an advance. Not a test: a
 // tool for looking at the windows as a user sees them.
 #include "editors/units_editor.h"
 #include "main/conflict_window.h"
+#include "main/find_window.h"
 #include "main/history_window.h"
 #include "main/main_window.h"
 #include "main/progress_form.h"
@@ -22,6 +24,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <deque>
 #include <iostream>
@@ -178,6 +181,16 @@ int main(int argc, char** argv)
     QApplication::processEvents();
     history->grab().save(folder + "/history-window.png");
     history->close();
+
+    // Find after a search for an advance: its name, then every place that refers to it.
+    if (mainwindow::FindWindow* find = window.showFind()) {
+        find->resize(620, 330);
+        find->searchField()->setText(QStringLiteral("Gunpowder"));
+        find->resultList()->setCurrentItem(find->resultList()->topLevelItem(5));
+        QApplication::processEvents();
+        find->grab().save(folder + "/find-window.png");
+        find->close();
+    }
 
     // The conflicts of our unsaved changes with the file as another program
     // changed it: one field changed on both sides, one on theirs alone.
