@@ -8,6 +8,7 @@
 #include "picture_file.h"
 #include "progress_form.h"
 #include "recovery_keeper.h"
+#include "table_windows.h"
 #include "window_place.h"
 
 #include "editors/advances_editor.h"
@@ -249,6 +250,16 @@ void TFormMain::FormCreate()
     });
     m_workspace.picture().listeners().add([this](const document::PictureEvent&) { showFileLabels(); });
     addHistoryKeys(this);
+
+    // The list sections as tables, from the section buttons' context menus.
+    m_tables = std::make_unique<TableWindows>(m_workspace.rules(), *this, m_settings.tables,
+                                              [this](QWidget* window) { addHistoryKeys(window); });
+    for (Button& button : m_buttons) {
+        std::vector<rules::Section> sections;
+        for (int i = 0; i < button.row->sectionCount; ++i)
+            sections.push_back(static_cast<rules::Section>(static_cast<int>(button.row->firstSection) + i));
+        m_tables->offerOn(button.widget, sections);
+    }
 }
 
 void TFormMain::press(Button& button)
@@ -586,6 +597,7 @@ std::unique_ptr<QMenu> TFormMain::editMenu()
     QAction* history = menu->addAction(QStringLiteral("History..."));
     history->setShortcut(QKeySequence(QStringLiteral("Ctrl+H")));
     connect(history, &QAction::triggered, this, &TFormMain::showHistory);
+    menu->addMenu(m_tables->menu(menu.get()));
     return menu;
 }
 
@@ -785,6 +797,7 @@ SettingsValues TFormMain::currentSettings() const
     }
     if (m_treeWindow)
         values.techTree = frameOf(*m_treeWindow);
+    m_tables->keepFrames(values.tables);
     return values;
 }
 

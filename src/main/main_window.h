@@ -45,6 +45,7 @@ namespace mainwindow {
 class FileLabel;
 class HistoryWindow;
 class RecoveryKeeper;
+class TableWindows;
 class TFormMain;
 class TProgressForm;
 
@@ -159,6 +160,8 @@ public:
     void goToStep(std::size_t count);
     // The context menu of a free place of the window: Undo, Redo and History....
     std::unique_ptr<QMenu> editMenu();
+    // The table windows of the list sections.
+    TableWindows& tables() { return *m_tables; }
     // "History..." (Ctrl+H): the history window, made on first use.
     HistoryWindow* showHistory();
     // Gives `window` the undo, redo and history keys of this window.
@@ -245,6 +248,8 @@ private:
     // After m_workspace, so that it goes first: it listens to the documents.
     std::unique_ptr<RecoveryKeeper> m_recoveryKeeper;
     DiskChanges* m_disk = nullptr; // a child of the window
+    // Last, so that its windows go before the documents they show.
+    std::unique_ptr<TableWindows> m_tables;
 };
 
 } // namespace mainwindow

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <string_view>
 #include <system_error>
 
 #include <unistd.h>
@@ -57,6 +58,8 @@ void writeRecent(CSimpleIniA& ini, const char* kind, const std::vector<std::stri
 
 constexpr const char* kTechTreeSection = "Tech Tree";
 constexpr const char* kCheckReportSection = "Check Report";
+// A table window's section: its caption, which ends so.
+constexpr std::string_view kTableSectionEnd = " Table";
 
 // A window's frame as its section holds it; none unless all four keys are
 // there and the size is one a window can have.
@@ -188,6 +191,15 @@ SettingsValues readSettings(const std::string& path)
     values.recent.pictures = readRecent(ini, "Picture");
     values.techTree = readFrame(ini, kTechTreeSection);
     values.checkReport = readFrame(ini, kCheckReportSection);
+    CSimpleIniA::TNamesDepend sections;
+    ini.GetAllSections(sections);
+    for (const CSimpleIniA::Entry& section : sections) {
+        const std::string name = section.pItem;
+        if (!name.ends_with(kTableSectionEnd))
+            continue;
+        if (const std::optional<WindowFrame> frame = readFrame(ini, section.pItem))
+            values.tables[name] = *frame;
+    }
     return values;
 }
 
@@ -211,6 +223,10 @@ void writeSettings(const std::string& path, const SettingsValues& values)
         writeFrame(ini, kTechTreeSection, *values.techTree);
     if (values.checkReport)
         writeFrame(ini, kCheckReportSection, *values.checkReport);
+    for (const auto& [name, frame] : values.tables) {
+        if (name.ends_with(kTableSectionEnd))
+            writeFrame(ini, name.c_str(), frame);
+    }
     std::string text;
     if (ini.Save(text) < 0)
         throw runtime::Exception("Unable to write to " + path);
