@@ -3,6 +3,7 @@
 #include "window_place.h"
 
 #include "document/rules_doc.h"
+#include "rules/field_captions.h"
 #include "rules/section_table.h"
 #include "tables/table_window.h"
 

@@ -16,7 +16,7 @@
 #include <cctype>
 #include <charconv>
 #include <limits>
-#include <set>
+#include <map>
 
 namespace rules {
 
@@ -273,18 +273,22 @@ void SectionTable::refuse(const RulesDocument& doc, const CellText& cell, const 
     throw CellRefused(cell.row, cell.column, rowLabel(doc, cell.row) + ", " + header(doc, cell.column) + ": " + reason);
 }
 
-void SectionTable::setCell(RulesDocument& doc, const CellText& cell) const
+std::optional<std::string> SectionTable::setCell(RulesDocument& doc, const schema::Node& list, const CellText& cell) const
 {
     if (cell.row >= rowCount(doc) || cell.column >= m_columns.size())
         throw CellRefused(cell.row, cell.column,
                           "row " + std::to_string(cell.row + 1) + ", column " + std::to_string(cell.column + 1) +
                               " lies outside the table");
-    if (cell.text == this->cell(doc, cell.row, cell.column).text)
-        return;
+    const Node record = list.kind == Kind::VariableList ? list.element(cell.row) : list.children[cell.row];
+    if (cell.text == cellFrom(doc, *this, record, cell.row, cell.column, m_columns[cell.column]).text)
+        return std::nullopt;
     if (!editable(cell.row, cell.column))
         refuse(doc, cell, "this field is not changed here");
     const TableColumn& column = m_columns[cell.column];
     const std::string fieldPath = path(cell.row, cell.column);
+    const auto set = [&](std::string_view field, std::string_view where, std::string_view text) {
+        setFieldText(schema::fieldOf(record, field), doc, where, text);
+    };
     switch (column.kind) {
     case TableColumn::Kind::Number: {
         const std::optional<std::int32_t> value = wholeNumber(cell.text);
@@ -294,76 +298,78 @@ void SectionTable::setCell(RulesDocument& doc, const CellText& cell) const
         if (!editorCanEnter(range, *value))
             refuse(doc, cell,
                    std::to_string(*value) + " is outside " + std::to_string(range.min) + " to " + std::to_string(range.max));
-        setFieldText(doc, fieldPath, std::to_string(*value));
-        return;
+        set(column.field, fieldPath, std::to_string(*value));
+        return std::nullopt;
     }
     case TableColumn::Kind::Choice: {
         const std::optional<std::size_t> entry = entryNamed(column.entries, cell.text);
         if (!entry)
             refuse(doc, cell, notInList(column.entries, cell.text));
         // A reference is set by the code the file writes for it.
-        setFieldText(doc, fieldPath,
-                     column.range->isAdvanceReference() ? std::string(AdvanceCodes[*entry]) : std::to_string(*entry));
-        return;
+        set(column.field, fieldPath,
+            column.range->isAdvanceReference() ? std::string(AdvanceCodes[*entry]) : std::to_string(*entry));
+        return std::nullopt;
     }
     case TableColumn::Kind::Boolean: {
         const std::optional<std::size_t> entry = entryNamed(column.entries, cell.text);
         if (!entry)
             refuse(doc, cell, notInList(column.entries, cell.text));
-        setFieldText(doc, fieldPath, *entry == 1 ? "true" : "false");
-        return;
+        set(column.field, fieldPath, *entry == 1 ? "true" : "false");
+        return std::nullopt;
     }
     case TableColumn::Kind::Flags:
         if (cell.text.size() != static_cast<std::size_t>(kFlagCount)
             || cell.text.find_first_not_of("01") != std::string::npos)
             refuse(doc, cell, "'" + cell.text + "' is not " + std::to_string(kFlagCount) + " flags of 0 and 1");
-        setFieldText(doc, fieldPath, cell.text);
-        return;
+        set(column.field, fieldPath, cell.text);
+        return std::nullopt;
     case TableColumn::Kind::KeyLetter:
     case TableColumn::Kind::Text:
         break;
     }
     // An emptied key letter keeps the key the order had, as the editor's field does.
     if (column.kind == TableColumn::Kind::KeyLetter && cell.text.empty())
-        return;
+        return std::nullopt;
     const Latin1Text latin1 = utf8ToLatin1(cell.text);
     if (latin1.problem)
         refuse(doc, cell, utf8ProblemText(*latin1.problem));
     if (auto refusal = typedTextRefusal(latin1.bytes, static_cast<std::size_t>(column.range->max)))
         refuse(doc, cell, *refusal);
-    if (const auto title = titleOf(cell.column)) {
-        // The other title of the pair stays as shown; a pair typed equal to
-        // the government's is kept as none.
-        const auto [government, female] = *title;
-        TitlePair typed = shownTitles(doc, cell.row, government);
-        (female ? typed.female : typed.male) = latin1.bytes;
-        const TitlePair kept = keptTitles(doc, government, typed);
-        const std::string pairPath = pathOf(m_section, cell.row, "titles/" + std::to_string(government));
-        setFieldText(doc, pairPath + "/0", kept.male.str());
-        setFieldText(doc, pairPath + "/1", kept.female.str());
-        return;
-    }
-    setFieldText(doc, fieldPath, latin1.bytes);
+    // A leader's title is set with the other title of its pair once the block is in.
+    if (titleOf(cell.column))
+        return latin1.bytes;
+    set(column.field, fieldPath, latin1.bytes);
+    return std::nullopt;
 }
 
 RulesDocument SectionTable::withCells(const RulesDocument& doc, const std::vector<CellText>& cells) const
 {
     RulesDocument edited = doc;
-    // The title pairs are checked once the whole block is in, so that a row
-    // that sets both titles is judged by the pair it leaves.
-    std::vector<const CellText*> pairsTouched;
-    std::set<std::pair<std::size_t, std::size_t>> pairsSeen;
+    // A leader's titles typed in the block, by leader and government: each
+    // pair is judged and kept as the editor keeps the two fields of a row,
+    // from what the block leaves in both (the other as it was shown).
+    struct TypedPair {
+        const CellText* cell;   // the first of its cells, which a refusal names
+        TitlePair typed;
+    };
+    std::map<std::pair<std::size_t, std::size_t>, TypedPair> titles;
+    // One description of the copy serves every cell: it points into the copy.
+    const Node list = sectionNode(edited, m_section);
     for (const CellText& cell : cells) {
-        setCell(edited, cell);
-        if (const auto title = titleOf(cell.column); title && pairsSeen.emplace(cell.row, title->first).second)
-            pairsTouched.push_back(&cell);
+        const std::optional<std::string> title = setCell(edited, list, cell);
+        if (!title)
+            continue;
+        const auto [government, female] = *titleOf(cell.column);
+        auto [it, added] = titles.try_emplace({cell.row, government}, TypedPair{&cell, shownTitles(doc, cell.row, government)});
+        (female ? it->second.typed.female : it->second.typed.male) = *title;
     }
-    for (const CellText* cell : pairsTouched) {
-        const std::size_t government = titleOf(cell->column)->first;
-        const TitlePair& pair = edited.leaders.records[cell->row].titles[government];
-        if (titlePairIsLost(pair.male.str(), pair.female.str()))
-            throw CellRefused(cell->row, cell->column,
-                              rowLabel(edited, cell->row) + ", " + titlePairRefusal(governmentLabel(edited, government)));
+    for (const auto& [place, pair] : titles) {
+        const auto [row, government] = place;
+        const TitlePair kept = keptTitles(edited, government, pair.typed);
+        if (titlePairIsLost(kept.male.str(), kept.female.str()))
+            throw CellRefused(row, pair.cell->column,
+                              rowLabel(edited, row) + ", " + titlePairRefusal(governmentLabel(edited, government)));
+        edited.leaders.records[row].titles[government] = kept;
     }
     return edited;
 }

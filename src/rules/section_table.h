@@ -22,6 +22,8 @@
 
 namespace rules {
 
+namespace schema { struct Node; }
+
 struct TableColumn {
     enum class Kind {
         Text,
@@ -100,7 +102,9 @@ public:
     RulesDocument withCells(const RulesDocument& doc, const std::vector<CellText>& cells) const;
 
 private:
-    void setCell(RulesDocument& doc, const CellText& cell) const;
+    // Sets one cell, after checking it. A leader's title is checked but not
+    // set: its text is returned, for the pair to be set whole.
+    std::optional<std::string> setCell(RulesDocument& doc, const schema::Node& list, const CellText& cell) const;
     [[noreturn]] void refuse(const RulesDocument& doc, const CellText& cell, const std::string& reason) const;
     // The government of a leader's title column and whether it is the female title.
     std::optional<std::pair<std::size_t, bool>> titleOf(std::size_t column) const;

@@ -81,7 +81,7 @@ TEST(SectionTable, ShowsWhatTheEditorsShow)
         {"a choice by its entry", doc, Section::Terrain, 1, "mine", "Forrest"},
         {"a special terrain type has no change fields", doc, Section::Terrain, 12, "irrigate", ""},
         {"the unit flags", doc, Section::Units, 0, "flags", "000000000000000"},
-        {"a leader's sex", doc, Section::Leaders, 3, "isMale", "Male"},
+        {"a leader's sex", doc, Section::Leaders, 3, "isMale", "Female"},
         {"a leader without titles shows the government's", doc, Section::Leaders, 0, "titles/2/1", "Queen"},
         {"an order's key", doc, Section::Orders, 1, "key", "S"},
         {"a name of a list of names", doc, Section::Orders, 2, "name", "Build Road"},
@@ -143,7 +143,7 @@ TEST(SectionTable, TakesWhatTheEditorsControlsTake)
         {"never available", Section::Advances, 0, "preq1", "Not used", "/advances/0/preq1", "no"},
         {"a choice in another case", Section::Units, 2, "domain", "sea", "/units/2/domain", "2"},
         {"a terrain effect", Section::Terrain, 0, "irrigate", "Plains", "/terrain/0/irrigate", "3"},
-        {"a leader's sex", Section::Leaders, 0, "isMale", "Male", "/leaders/0/isMale", "true"},
+        {"a leader's sex", Section::Leaders, 0, "isMale", "Female", "/leaders/0/isMale", "false"},
         {"the flags", Section::Units, 2, "flags", "000000000000001", "/units/2/flags", "000000000000001"},
         {"a Latin-1 letter", Section::Units, 2, "name", "Café", "/units/2/name", "Caf\xE9"},
         {"an emptied key keeps the order's key", Section::Orders, 1, "key", "", "/orders/1/key", "S"},
@@ -153,8 +153,9 @@ TEST(SectionTable, TakesWhatTheEditorsControlsTake)
     for (const auto& c : cases) {
         const RulesDocument edited = withCell(doc, c.section, c.row, c.field, c.text);
         EXPECT_EQ(fieldText(edited, c.path), c.stored) << c.what;
-        // Nothing else changed.
+        // That field alone changed; an emptied key letter changes nothing.
         const std::vector<FieldChange> changes = fieldChanges(doc, edited);
+        EXPECT_EQ(changes.size(), c.text.empty() ? 0u : 1u) << c.what;
         for (const FieldChange& change : changes)
             EXPECT_EQ(change.path, c.path) << c.what;
     }

@@ -36,7 +36,7 @@ namespace {
 struct Fixture : WindowFixture {
     Fixture() { load(samplePath()); }
 
-    tables::TableWindow* open(rules::Section section)
+    tables::TableWindow* openTable(rules::Section section)
     {
         tables::TableWindow* table = window->tables().open(section);
         EXPECT_TRUE(QTest::qWaitForWindowExposed(table));
@@ -104,6 +104,9 @@ void typeInto(tables::TableWindow* table, int row, int column, const QString& te
     else
         QTest::keyClicks(editor, text);
     QTest::keyClick(editor, Qt::Key_Return);
+    // The view takes the edit in its own time, as it does after a real key.
+    QTRY_VERIFY(!view->findChild<Editor*>() || !view->findChild<Editor*>()->isVisible());
+    QCoreApplication::processEvents();
 }
 
 void showActive(QWidget* window)
@@ -184,7 +187,7 @@ TEST(TableWindow, NothingToOpenBeforeRulesAreLoaded)
 TEST(TableWindow, AnEditedCellIsOneStepThatSaveRulesWrites)
 {
     Fixture f;
-    tables::TableWindow* table = f.open(rules::Section::Units);
+    tables::TableWindow* table = f.openTable(rules::Section::Units);
     const std::size_t before = f.steps();
     rules::RulesDocument expected = f.window->document();
     expected.units.records[2].att = 7;
@@ -204,7 +207,7 @@ TEST(TableWindow, AnEditedCellIsOneStepThatSaveRulesWrites)
 TEST(TableWindow, ARefusedEditShowsTheMessageAndStoresNothing)
 {
     Fixture f;
-    tables::TableWindow* leaders = f.open(rules::Section::Leaders);
+    tables::TableWindow* leaders = f.openTable(rules::Section::Leaders);
     const rules::RulesDocument before = f.window->document();
     const std::size_t steps = f.steps();
     // The title pair rule: Monarchy's female title shows beside an emptied male one.
@@ -215,7 +218,7 @@ TEST(TableWindow, ARefusedEditShowsTheMessageAndStoresNothing)
     EXPECT_EQ(textAt(leaders, 0, columnOf(leaders, "titles/2/0")), "King");
     // What the cell's field refuses as it is typed is refused when set too.
     f.errors.messages.clear();
-    tables::TableWindow* units = f.open(rules::Section::Units);
+    tables::TableWindow* units = f.openTable(rules::Section::Units);
     EXPECT_FALSE(units->model()->setData(units->model()->index(2, 0), QStringLiteral("Club,men")));
     EXPECT_EQ(f.errors.messages,
               QStringList{"Clubmen, Unit: the text holds a comma, which would split its record line"});
@@ -226,7 +229,7 @@ TEST(TableWindow, ARefusedEditShowsTheMessageAndStoresNothing)
 TEST(TableWindow, AHeadingSortsItsColumnByValue)
 {
     Fixture f;
-    tables::TableWindow* table = f.open(rules::Section::Units);
+    tables::TableWindow* table = f.openTable(rules::Section::Units);
     const int att = columnOf(table, "att");
     // Until a heading is clicked the records stand in the file's order.
     EXPECT_EQ(shownColumn(table, 0).front().toStdString(), f.window->document().units.names[0]);
@@ -256,7 +259,7 @@ TEST(TableWindow, AHeadingSortsItsColumnByValue)
 TEST(TableWindow, TheFilterKeepsTheRowsWhoseNameHoldsItsText)
 {
     Fixture f;
-    tables::TableWindow* table = f.open(rules::Section::Units);
+    tables::TableWindow* table = f.openTable(rules::Section::Units);
     QTest::keyClicks(table->filter(), "MEN");
     QStringList expected;
     for (const std::string& name : f.window->document().units.names) {
@@ -272,7 +275,7 @@ TEST(TableWindow, TheFilterKeepsTheRowsWhoseNameHoldsItsText)
 TEST(TableWindow, ABlockPastedFromASpreadsheetIsOneStep)
 {
     Fixture f;
-    tables::TableWindow* table = f.open(rules::Section::Units);
+    tables::TableWindow* table = f.openTable(rules::Section::Units);
     const rules::RulesDocument before = f.window->document();
     const std::size_t steps = f.steps();
     const int att = columnOf(table, "att");
@@ -295,7 +298,7 @@ TEST(TableWindow, ABlockPastedFromASpreadsheetIsOneStep)
 TEST(TableWindow, ABlockWithOneRefusedCellIsRefusedWhole)
 {
     Fixture f;
-    tables::TableWindow* table = f.open(rules::Section::Units);
+    tables::TableWindow* table = f.openTable(rules::Section::Units);
     const rules::RulesDocument before = f.window->document();
     const std::size_t steps = f.steps();
     const int att = columnOf(table, "att");
@@ -318,7 +321,7 @@ TEST(TableWindow, ABlockWithOneRefusedCellIsRefusedWhole)
 TEST(TableWindow, CopiedCellsAreTabSeparatedAndPasteBackUnchanged)
 {
     Fixture f;
-    tables::TableWindow* table = f.open(rules::Section::Units);
+    tables::TableWindow* table = f.openTable(rules::Section::Units);
     const rules::RulesDocument& doc = f.window->document();
     const int until = columnOf(table, "until");
     const QItemSelection block(shownCell(table, 0, 0), shownCell(table, 1, until));
@@ -337,7 +340,7 @@ TEST(TableWindow, CopiedCellsAreTabSeparatedAndPasteBackUnchanged)
 TEST(TableWindow, UndoInTheTableAndElsewhereShowsAtOnce)
 {
     Fixture f;
-    tables::TableWindow* table = f.open(rules::Section::Units);
+    tables::TableWindow* table = f.openTable(rules::Section::Units);
     const int att = columnOf(table, "att");
     const QString old = textAt(table, 2, att);
     ASSERT_TRUE(table->model()->setData(table->model()->index(2, att), QStringLiteral("9")));
@@ -361,7 +364,7 @@ TEST(TableWindow, UndoInTheTableAndElsewhereShowsAtOnce)
     EXPECT_EQ(textAt(table, 5, 0).toStdString(), f.window->document().units.names[5]);
 
     // A load of another file with fewer advances.
-    tables::TableWindow* advances = f.open(rules::Section::Advances);
+    tables::TableWindow* advances = f.openTable(rules::Section::Advances);
     rules::RulesDocument fewer = f.window->document();
     fewer.advances.names.resize(10);
     rules::saveRulesFile(f.path("fewer.txt"), fewer);
@@ -373,7 +376,7 @@ TEST(TableWindow, UndoInTheTableAndElsewhereShowsAtOnce)
 TEST(TableWindow, EscapeClosesAndThePlaceIsKeptForTheNextRun)
 {
     Fixture f;
-    tables::TableWindow* table = f.open(rules::Section::Terrain);
+    tables::TableWindow* table = f.openTable(rules::Section::Terrain);
     table->resize(640, 380);
     table->move(70, 90);
     QTest::keyClick(table->view(), Qt::Key_Escape);
@@ -384,7 +387,7 @@ TEST(TableWindow, EscapeClosesAndThePlaceIsKeptForTheNextRun)
 
     f.open();
     f.load(samplePath());
-    table = f.open(rules::Section::Terrain);
+    table = f.openTable(rules::Section::Terrain);
     EXPECT_EQ(table->size(), QSize(640, 380));
     EXPECT_EQ(table->frameGeometry().topLeft(), QPoint(70, 90));
 }
