@@ -5,7 +5,8 @@
 
 #include "controls/limited_line_edit.h"
 #include "controls/color_combo_box.h"
-#include "rules/text.h"
+#include "rules/field_refusals.h"
+#include "rules/leader_titles.h"
 #include "runtime/exceptions.h"
 
 #include <QLabel>
@@ -20,13 +21,6 @@ namespace editors {
 
 namespace {
 
-// A title holding nothing but blanks and control characters counts as none,
-// as the rules file's fields do.
-bool isBlank(const std::string& title)
-{
-    return rules::trimmed(title).empty();
-}
-
 struct Rgb {
     int red, green, blue;
 };
@@ -38,12 +32,10 @@ const Rgb kColorSwatches[] = {
 
 } // namespace
 
-// One government row: the leader's male and female title for government g.
-// Where the leader has no title of its own the government's title is shown;
-// a pair written back equal to the government's pair is emptied, while a pair
-// with one changed title keeps both texts as the leader's own.
-// The file keeps a pair only by its male title, so a female title beside an
-// empty male one would be lost at the next save: such a row is refused.
+// One government row: the leader's male and female title for government g,
+// shown and kept as rules/leader_titles.h says. The file keeps a pair only by
+// its male title, so a female title beside an empty male one would be lost at
+// the next save: such a row is refused.
 class TFormLeaders::TitleRowBinding : public FieldBinding {
 public:
     TitleRowBinding(rules::RulesDocument& doc, size_t row, QLineEdit* male, QLineEdit* female)
@@ -52,36 +44,24 @@ public:
     }
     void show(int index) override
     {
-        const rules::TitlePair& own = pair(index);
-        m_male->setText(fromLatin1(isBlank(own.male) ? government().maleTitle : own.male));
-        m_female->setText(fromLatin1(isBlank(own.female) ? government().femaleTitle : own.female));
+        const rules::TitlePair shown = rules::shownTitles(m_doc, static_cast<size_t>(index), m_row);
+        m_male->setText(fromLatin1(shown.male));
+        m_female->setText(fromLatin1(shown.female));
     }
     void check() const override
     {
         const rules::TitlePair typed = typedPair();
-        if (isBlank(typed.male) && !isBlank(typed.female))
-            throw runtime::Exception(governmentName() + ": a female title needs a male title");
+        if (rules::titlePairIsLost(typed.male.str(), typed.female.str()))
+            throw runtime::Exception(rules::titlePairRefusal(rules::governmentLabel(m_doc, m_row)));
     }
     void store(int index) override { pair(index) = typedPair(); }
 
 private:
     rules::TitlePair& pair(int index) { return m_doc.leaders.records[static_cast<size_t>(index)].titles[m_row]; }
-    const rules::Government& government() const { return m_doc.governments.records[m_row]; }
-    // The row's name as the user sees it beside the fields (UTF-8, as messages are).
-    std::string governmentName() const
-    {
-        const std::vector<std::string>& names = m_doc.governments.names;
-        const QString name = m_row < names.size() ? fromLatin1(names[m_row])
-                                                  : QStringLiteral("Government%1").arg(m_row + 1);
-        return name.toStdString();
-    }
-    // The pair as the fields would store it: a pair equal to the government's is none.
+    // The pair as the fields would store it.
     rules::TitlePair typedPair() const
     {
-        rules::TitlePair typed{toLatin1(m_male->text()), toLatin1(m_female->text())};
-        if (typed.male == government().maleTitle && typed.female == government().femaleTitle)
-            return {};
-        return typed;
+        return rules::keptTitles(m_doc, m_row, {toLatin1(m_male->text()), toLatin1(m_female->text())});
     }
 
     rules::RulesDocument& m_doc;

@@ -9,6 +9,7 @@
 #include "picture_file.h"
 #include "progress_form.h"
 #include "recovery_keeper.h"
+#include "table_windows.h"
 #include "window_place.h"
 
 #include "editors/advances_editor.h"
@@ -254,6 +255,16 @@ void TFormMain::FormCreate()
     });
     m_workspace.picture().listeners().add([this](const document::PictureEvent&) { showFileLabels(); });
     addHistoryKeys(this);
+
+    // The list sections as tables, from the section buttons' context menus.
+    m_tables = std::make_unique<TableWindows>(m_workspace.rules(), *this, m_settings.tables,
+                                              [this](QWidget* window) { addHistoryKeys(window); });
+    for (Button& button : m_buttons) {
+        std::vector<rules::Section> sections;
+        for (int i = 0; i < button.row->sectionCount; ++i)
+            sections.push_back(static_cast<rules::Section>(static_cast<int>(button.row->firstSection) + i));
+        m_tables->offerOn(button.widget, sections);
+    }
 }
 
 void TFormMain::press(Button& button)
@@ -603,6 +614,7 @@ std::unique_ptr<QMenu> TFormMain::editMenu()
     find->setShortcut(QKeySequence(QStringLiteral("Ctrl+F")));
     find->setEnabled(m_workspace.rules().isOpen());
     connect(find, &QAction::triggered, this, &TFormMain::showFind);
+    menu->addMenu(m_tables->menu(menu.get()));
     addMergeModAction(*menu);
     return menu;
 }
@@ -886,6 +898,7 @@ SettingsValues TFormMain::currentSettings() const
         values.techTree = frameOf(*m_treeWindow);
     if (m_findWindow)
         values.findWindow = frameOf(*m_findWindow);
+    m_tables->keepFrames(values.tables);
     return values;
 }
 

@@ -49,6 +49,7 @@ class FileLabel;
 class FindWindow;
 class HistoryWindow;
 class RecoveryKeeper;
+class TableWindows;
 class TFormMain;
 class TProgressForm;
 
@@ -175,6 +176,8 @@ public:
     // The context menu of a free place of the window: Undo, Redo, History...
     // and Merge Mod....
     std::unique_ptr<QMenu> editMenu();
+    // The table windows of the list sections.
+    TableWindows& tables() { return *m_tables; }
     // "History..." (Ctrl+H): the history window, made on first use.
     HistoryWindow* showHistory();
     // "Find..." (Ctrl+F): the Find window, made on first use, with its search
@@ -272,6 +275,8 @@ private:
     // After m_workspace, so that it goes first: it listens to the documents.
     std::unique_ptr<RecoveryKeeper> m_recoveryKeeper;
     DiskChanges* m_disk = nullptr; // a child of the window
+    // Last, so that its windows go before the documents they show.
+    std::unique_ptr<TableWindows> m_tables;
 };
 
 } // namespace mainwindow

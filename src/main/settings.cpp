@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <string_view>
 #include <system_error>
 
 #include <unistd.h>
@@ -58,6 +59,8 @@ void writeRecent(CSimpleIniA& ini, const char* kind, const std::vector<std::stri
 constexpr const char* kTechTreeSection = "Tech Tree";
 constexpr const char* kCheckReportSection = "Check Report";
 constexpr const char* kFindSection = "Find";
+// A table window's section: its caption, which ends so.
+constexpr std::string_view kTableSectionEnd = " Table";
 
 // A window's frame as its section holds it; none unless all four keys are
 // there and the size is one a window can have.
@@ -190,6 +193,15 @@ SettingsValues readSettings(const std::string& path)
     values.techTree = readFrame(ini, kTechTreeSection);
     values.checkReport = readFrame(ini, kCheckReportSection);
     values.findWindow = readFrame(ini, kFindSection);
+    CSimpleIniA::TNamesDepend sections;
+    ini.GetAllSections(sections);
+    for (const CSimpleIniA::Entry& section : sections) {
+        const std::string name = section.pItem;
+        if (!name.ends_with(kTableSectionEnd))
+            continue;
+        if (const std::optional<WindowFrame> frame = readFrame(ini, section.pItem))
+            values.tables[name] = *frame;
+    }
     return values;
 }
 
@@ -215,6 +227,10 @@ void writeSettings(const std::string& path, const SettingsValues& values)
         writeFrame(ini, kCheckReportSection, *values.checkReport);
     if (values.findWindow)
         writeFrame(ini, kFindSection, *values.findWindow);
+    for (const auto& [name, frame] : values.tables) {
+        if (name.ends_with(kTableSectionEnd))
+            writeFrame(ini, name.c_str(), frame);
+    }
     std::string text;
     if (ini.Save(text) < 0)
         throw runtime::Exception("Unable to write to " + path);

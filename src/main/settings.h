@@ -1,9 +1,10 @@
 // The settings file: the last folder of the open dialog, the positions of the
-// ten windows, the recent files and the Tech Tree window's place and size,
+// ten windows, the recent files and the places and sizes of our own windows,
 // kept between runs in a Windows-style INI file.
 #pragma once
 
 #include <array>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,6 +56,9 @@ struct SettingsValues {
     std::optional<WindowFrame> checkReport;
     // The "Find" window (section "Find", the same keys), kept the same way.
     std::optional<WindowFrame> findWindow;
+    // The table windows of the sections, each in a section named after its
+    // window ("Units Table"; the same keys), kept once it was first opened.
+    std::map<std::string, WindowFrame> tables;
     friend bool operator==(const SettingsValues&, const SettingsValues&) = default;
 };
 

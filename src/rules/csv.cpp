@@ -91,4 +91,72 @@ std::string csvLine(const CsvRow& cells)
     return line;
 }
 
+std::vector<CsvRow> parseTsv(std::string_view text)
+{
+    std::vector<CsvRow> rows;
+    CsvRow row;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::string cell;
+        if (text[at] == '"') {
+            ++at;
+            while (at < text.size()) {
+                if (text[at] == '"') {
+                    if (at + 1 < text.size() && text[at + 1] == '"') {
+                        cell += '"';
+                        at += 2;
+                        continue;
+                    }
+                    ++at;
+                    break;
+                }
+                cell += text[at++];
+            }
+            // Whatever follows the closing quote up to the next tab belongs to the cell.
+        }
+        while (at < text.size() && text[at] != '\t' && !isLineEnd(text, at))
+            cell += text[at++];
+        row.push_back(std::move(cell));
+        if (at < text.size() && text[at] == '\t') {
+            ++at;
+            // A tab at the very end still opens an (empty) last cell.
+            if (at >= text.size())
+                row.emplace_back();
+            continue;
+        }
+        rows.push_back(std::move(row));
+        row.clear();
+        if (at < text.size())
+            at += text[at] == '\r' ? 2 : 1;
+    }
+    if (!row.empty())
+        rows.push_back(std::move(row));
+    return rows;
+}
+
+std::string tsvText(const std::vector<CsvRow>& rows)
+{
+    std::string text;
+    for (const CsvRow& row : rows) {
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            if (i > 0)
+                text += '\t';
+            const std::string& cell = row[i];
+            if (cell.find_first_of("\t\r\n") == std::string::npos && (cell.empty() || cell.front() != '"')) {
+                text += cell;
+                continue;
+            }
+            text += '"';
+            for (char c : cell) {
+                if (c == '"')
+                    text += '"';
+                text += c;
+            }
+            text += '"';
+        }
+        text += '\n';
+    }
+    return text;
+}
+
 } // namespace rules

@@ -35,4 +35,15 @@ std::vector<CsvRow> parseCsv(std::string_view text);
 // One row as a CSV line with its CR LF; a cell is quoted only when it must be.
 std::string csvLine(const CsvRow& cells);
 
+// Tab-separated text as spreadsheets put a block of cells on the clipboard
+// (LibreOffice Calc, Excel): cells split at tabs, rows at line breaks, a cell
+// that holds a tab, a line break or starts with a quote quoted as in CSV. A
+// quote inside a cell that is not quoted is an ordinary character there, and
+// the line break after the last row is optional. Never fails: a quoted cell
+// without its closing quote runs to the end of the text.
+std::vector<CsvRow> parseTsv(std::string_view text);
+
+// Rows as such text, each row ended by a line feed.
+std::string tsvText(const std::vector<CsvRow>& rows);
+
 } // namespace rules

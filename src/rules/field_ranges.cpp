@@ -4,6 +4,8 @@
 #include "rules_document.h"
 
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -196,6 +198,19 @@ const FieldRange& rangeOf(Section section, std::string_view field)
     if (const FieldRange* range = fieldRange(section, field))
         return *range;
     throw std::logic_error("no range for field " + std::string(field));
+}
+
+bool editorCanEnter(const FieldRange& range, long long value)
+{
+    if (value >= range.min && value <= range.max)
+        return true;
+    // A slider has no digits to type.
+    if (!range.typing)
+        return false;
+    if (range.typing->limit == 0)
+        return value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max();
+    const std::string digits = std::to_string(value < 0 ? -value : value);
+    return static_cast<int>(digits.size()) <= range.typing->limit;
 }
 
 std::vector<std::string_view> choiceEntries(const FieldRange& range)

@@ -60,6 +60,12 @@ const FieldRange* fieldRange(Section section, std::string_view field);
 // the program, so this throws std::logic_error rather than returning null.
 const FieldRange& rangeOf(Section section, std::string_view field);
 
+// Whether the editor's control for a number field can be given `value`:
+// within the range of its arrows or slider, or, for a field one types into,
+// typed in the digits it takes (either sign; values outside the range are
+// stored as typed).
+bool editorCanEnter(const FieldRange& range, long long value);
+
 // A choice field's entries, for a reference to an advance the whole list.
 std::vector<std::string_view> choiceEntries(const FieldRange& range);
 

@@ -22,6 +22,16 @@ std::optional<std::string> textRefusal(std::string_view bytes, std::size_t width
     return std::nullopt;
 }
 
+std::optional<std::string> typedTextRefusal(std::string_view bytes, std::size_t width)
+{
+    if (auto refusal = textRefusal(bytes, width))
+        return refusal;
+    if (!bytes.empty() && (bytes.front() == ';' || bytes.front() == '@'))
+        return std::string("the text starts with '") + bytes.front() +
+               "', which would end its section when the file is read again";
+    return std::nullopt;
+}
+
 bool titlePairIsLost(std::string_view male, std::string_view female)
 {
     return trimmed(male).empty() && !trimmed(female).empty();

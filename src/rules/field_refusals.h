@@ -15,6 +15,11 @@ namespace rules {
 // (0: any length), or nothing when they can.
 std::optional<std::string> textRefusal(std::string_view bytes, std::size_t width);
 
+// What the editors' text fields refuse, typed or pasted: what textRefusal
+// refuses, and a ';' or '@' at the start, which starts a comment or a section
+// when the text stands first on its record line.
+std::optional<std::string> typedTextRefusal(std::string_view bytes, std::size_t width);
+
 // The file keeps a leader's title pair only by its male title, so a female
 // title beside an empty (or blank) male one would be lost at the next save.
 bool titlePairIsLost(std::string_view male, std::string_view female);

@@ -77,23 +77,7 @@ std::string pathOf(Section section, std::size_t record, const Column& column)
 // The column's field within a record of the section's description.
 Node fieldOf(const Node& record, const Column& column)
 {
-    if (column.wholeRecord)
-        return record;
-    Node node = record;
-    std::string_view rest = column.name;
-    while (!rest.empty()) {
-        const std::size_t slash = rest.find('/');
-        const std::string_view token = rest.substr(0, slash);
-        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-        if (node.kind == Kind::Record) {
-            const auto it = std::find_if(node.children.begin(), node.children.end(),
-                                         [&](const Node& child) { return child.key == token; });
-            node = *it;
-        } else {
-            node = node.children[static_cast<std::size_t>(std::stoul(std::string(token)))];
-        }
-    }
-    return node;
+    return schema::fieldOf(record, column.wholeRecord ? std::string_view() : std::string_view(column.name));
 }
 
 Node sectionNode(const RulesDocument& doc, Section section)

@@ -285,6 +285,24 @@ std::vector<Node> elementsOf(const Node& list)
     return elements;
 }
 
+Node fieldOf(const Node& record, std::string_view field)
+{
+    Node node = record;
+    while (!field.empty()) {
+        const std::size_t slash = field.find('/');
+        const std::string_view token = field.substr(0, slash);
+        field = slash == std::string_view::npos ? std::string_view() : field.substr(slash + 1);
+        if (node.kind == Kind::Record) {
+            const auto it = std::find_if(node.children.begin(), node.children.end(),
+                                         [&](const Node& child) { return child.key == token; });
+            node = *it;
+        } else {
+            node = node.children[static_cast<std::size_t>(std::stoul(std::string(token)))];
+        }
+    }
+    return node;
+}
+
 std::string recordName(const Node& record)
 {
     for (const Node& field : record.children) {

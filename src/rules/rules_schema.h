@@ -58,6 +58,11 @@ inline Node describe(const RulesDocument& doc) { return describe(const_cast<Rule
 // The elements of a list node, whether fixed or variable.
 std::vector<Node> elementsOf(const Node& list);
 
+// The field of a record named as placeOf names it: a key ("att") or a path
+// of keys and element numbers ("titles/3/0"); empty names the record itself.
+// The field must exist.
+Node fieldOf(const Node& record, std::string_view field);
+
 // The record's name ("name" or, for leaders, "plural"); empty if it has none.
 std::string recordName(const Node& record);
 

@@ -9,6 +9,9 @@
 #include "main/history_window.h"
 #include "main/main_window.h"
 #include "main/progress_form.h"
+#include "main/table_windows.h"
+#include "tables/table_view.h"
+#include "tables/table_window.h"
 
 #include "rules/rules_merge.h"
 
@@ -22,6 +25,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSortFilterProxyModel>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -94,6 +98,18 @@ int main(int argc, char** argv)
     window.show();
     QApplication::processEvents();
     window.grab().save(folder + "/main.png");
+
+    // The units table, sorted by attack with the strongest first.
+    {
+        tables::TableWindow* table = window.tables().open(rules::Section::Units);
+        table->resize(980, 560);
+        QApplication::processEvents();
+        table->view()->sortByColumn(5, Qt::DescendingOrder);
+        table->view()->setCurrentIndex(table->rows()->index(0, 5));
+        QApplication::processEvents();
+        table->grab().save(folder + "/units-table.png");
+        table->close();
+    }
 
     // Each section button opens its editor; the picture is taken while it is open.
     for (const mainwindow::ButtonRow& row : mainwindow::TFormMain::buttonRows()) {
