@@ -313,7 +313,7 @@ TEST(Undo, MarksFollowTheSavedStateAndTheMenuNamesTheSteps)
         return texts;
     };
     using Texts = std::vector<std::pair<QString, bool>>;
-    EXPECT_EQ(menuTexts(), (Texts{{"Undo", false}, {"Redo", false}, {"History...", true}}));
+    EXPECT_EQ(menuTexts(), (Texts{{"Undo", false}, {"Redo", false}, {"History...", true}, {"Tables", true}}));
 
     f.inEditor("BitBtn6", [](QDialog* e) {
         e->findChild<QLineEdit*>("Edit4")->setText("7");
@@ -321,14 +321,14 @@ TEST(Undo, MarksFollowTheSavedStateAndTheMenuNamesTheSteps)
     });
     const QString step = QStringLiteral("Units: ") + QString::fromStdString(f.window->document().units.names[0])
                          + QStringLiteral(" Attack 0 → 7");
-    EXPECT_EQ(menuTexts(), (Texts{{"Undo " + step, true}, {"Redo", false}, {"History...", true}}));
+    EXPECT_EQ(menuTexts(), (Texts{{"Undo " + step, true}, {"Redo", false}, {"History...", true}, {"Tables", true}}));
     EXPECT_EQ(f.rulesLabel(), plain + " *");
 
     // The keys of the main window, which needs to be the active window for them.
     showActive(f.window.get());
     QTest::keyClick(f.window.get(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(f.rulesLabel(), plain) << "undo back to the state loaded";
-    EXPECT_EQ(menuTexts(), (Texts{{"Undo", false}, {"Redo " + step, true}, {"History...", true}}));
+    EXPECT_EQ(menuTexts(), (Texts{{"Undo", false}, {"Redo " + step, true}, {"History...", true}, {"Tables", true}}));
     QTest::keyClick(f.window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(f.rulesLabel(), plain + " *");
     QTest::keyClick(f.window.get(), Qt::Key_Z, Qt::ControlModifier);
