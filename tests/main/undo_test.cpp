@@ -313,7 +313,12 @@ TEST(Undo, MarksFollowTheSavedStateAndTheMenuNamesTheSteps)
         return texts;
     };
     using Texts = std::vector<std::pair<QString, bool>>;
-    EXPECT_EQ(menuTexts(), (Texts{{"Undo", false}, {"Redo", false}, {"History...", true}, {"Merge Mod...", true}}));
+    auto withTheRest = [](Texts undoRedo) {
+        for (const char* entry : {"History...", "Find...", "Tables", "Merge Mod..."})
+            undoRedo.emplace_back(QString::fromLatin1(entry), true);
+        return undoRedo;
+    };
+    EXPECT_EQ(menuTexts(), withTheRest({{"Undo", false}, {"Redo", false}}));
 
     f.inEditor("BitBtn6", [](QDialog* e) {
         e->findChild<QLineEdit*>("Edit4")->setText("7");
@@ -321,16 +326,14 @@ TEST(Undo, MarksFollowTheSavedStateAndTheMenuNamesTheSteps)
     });
     const QString step = QStringLiteral("Units: ") + QString::fromStdString(f.window->document().units.names[0])
                          + QStringLiteral(" Attack 0 → 7");
-    EXPECT_EQ(menuTexts(),
-              (Texts{{"Undo " + step, true}, {"Redo", false}, {"History...", true}, {"Merge Mod...", true}}));
+    EXPECT_EQ(menuTexts(), withTheRest({{"Undo " + step, true}, {"Redo", false}}));
     EXPECT_EQ(f.rulesLabel(), plain + " *");
 
     // The keys of the main window, which needs to be the active window for them.
     showActive(f.window.get());
     QTest::keyClick(f.window.get(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(f.rulesLabel(), plain) << "undo back to the state loaded";
-    EXPECT_EQ(menuTexts(),
-              (Texts{{"Undo", false}, {"Redo " + step, true}, {"History...", true}, {"Merge Mod...", true}}));
+    EXPECT_EQ(menuTexts(), withTheRest({{"Undo", false}, {"Redo " + step, true}}));
     QTest::keyClick(f.window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(f.rulesLabel(), plain + " *");
     QTest::keyClick(f.window.get(), Qt::Key_Z, Qt::ControlModifier);
