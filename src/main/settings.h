@@ -1,6 +1,6 @@
 // The settings file: the last folder of the open dialog, the positions of the
-// ten windows, the recent files and the Tech Tree window's place and size,
-// kept between runs in a Windows-style INI file.
+// ten windows, the recent files and the places and sizes of the Tech Tree,
+// Check Rules and Find windows, kept between runs in a Windows-style INI file.
 #pragma once
 
 #include <array>
