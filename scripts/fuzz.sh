@@ -79,7 +79,11 @@ set +e
 status=${PIPESTATUS[0]}
 set -e
 echo "fuzz: load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
-if ((status != 0)); then
+if ((status == 72)); then
+  # libFuzzer's exit status after Ctrl+C or SIGINT: the inputs run so far are in its last lines.
+  echo "fuzz: $target was interrupted" >&2
+  exit 1
+elif ((status != 0)); then
   echo "fuzz: $target found a failure (exit $status); see $artifacts/" >&2
   exit 1
 fi

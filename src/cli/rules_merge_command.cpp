@@ -73,10 +73,12 @@ int runRulesMerge(const std::vector<std::string>& args, std::ostream& out, std::
                 for (const rules::MergeConflict& conflict : merge.conflicts)
                     rules::takeTheirs(merge.merged, conflict);
             }
-            const std::string text = rules::rulesText(merge.merged);
             runtime::namingFile(outFile, [&] { rules::saveRulesFile(outFile, merge.merged); });
-            rules::RulesDocument written;
-            rules::readRules(text, written, &lines);
+            // Only a conflict's message needs the lines of the written file.
+            if (!merge.conflicts.empty()) {
+                rules::RulesDocument written;
+                rules::readRules(rules::rulesText(merge.merged), written, &lines);
+            }
             return kExitOk;
         }) != kExitOk)
         return kExitUsage;
