@@ -303,11 +303,12 @@ TEST(Undo, MarksFollowTheSavedStateAndTheMenuNamesTheSteps)
     Fixture f;
     f.load(samplePath());
     const QString plain = QString::fromStdString("Rules: " + samplePath());
+    // The history's three entries, which open the menu; the window's other tools follow them.
     auto menuTexts = [&] {
         std::vector<std::pair<QString, bool>> texts;
         const std::unique_ptr<QMenu> menu = f.window->editMenu();
         for (QAction* action : menu->actions()) {
-            if (!action->isSeparator())
+            if (!action->isSeparator() && texts.size() < 3)
                 texts.emplace_back(action->text(), action->isEnabled());
         }
         return texts;
