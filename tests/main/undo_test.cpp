@@ -303,6 +303,7 @@ TEST(Undo, MarksFollowTheSavedStateAndTheMenuNamesTheSteps)
     Fixture f;
     f.load(samplePath());
     const QString plain = QString::fromStdString("Rules: " + samplePath());
+    // The history's three entries open the menu; the window's other tools follow them.
     auto menuTexts = [&] {
         std::vector<std::pair<QString, bool>> texts;
         const std::unique_ptr<QMenu> menu = f.window->editMenu();
