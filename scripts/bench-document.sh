@@ -5,7 +5,7 @@
 #   scripts/bench-document.sh [ROUNDS] [STEPS]     default 101 rounds, 1000 steps
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=build-bench-document
+build=build-bench
 launcher=()
 if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)

@@ -19,9 +19,7 @@ if [[ ! -d "$WINEPREFIX" ]]; then "$wine" wineboot --init > /dev/null 2>&1 || tr
 # Left out: what Windows does not have. A file's POSIX mode bits (the save
 # keeps them on POSIX) and a file size limit (makes a write fail as a full disk would).
 # /dev/null, /dev/full and a POSIX shell around git are not there under wine.
-# Three tool tests still expect what only the Linux tool prints (the tech tree
-# drawn, '/' in the file names shown): to be made to expect the Windows tool's.
-posix_only='^(GifFile\.SaveReplacesTheFileOnlyWhenComplete|WriterSave\.FailedWriteLeavesTheOldFileIntact|MergeTool\.DiffExitsZeroOneOrTwoAndTakesDevNullAsAnEmptyFile|MergeTool\.DumpLinesGivesOneLinePerFieldByName|GitRepository\..*|RulesCli\.FailuresReportAndLeaveTheTargetAlone|RulesCli\.WrongUsageSaysWhatIsWrongAndWhereHelpIsAndExitsWith2|SpreadsheetTool\.RefsPrintsEachPlaceWithItsLine)$'
+posix_only='^(GifFile\.SaveReplacesTheFileOnlyWhenComplete|WriterSave\.FailedWriteLeavesTheOldFileIntact|MergeTool\.DiffExitsZeroOneOrTwoAndTakesDevNullAsAnEmptyFile|MergeTool\.DumpLinesGivesOneLinePerFieldByName|GitRepository\..*)$'
 # A test that fails runs once more: wine's own server connection now and then
 # drops under parallel load ("wine client error: recvmsg"), which fails a test
 # that has done nothing wrong; a real failure fails both times. Under wine a

@@ -53,16 +53,23 @@ document::Bitmap sheet()
     return b;
 }
 
+struct HistoryMemory {
+    double mb = 0;
+    std::size_t steps = 0; // steps kept: a change that changes nothing makes none
+};
+
 // Memory of `steps` steps, each made by `makeStep(i)`, in a fresh workspace.
-double historyMb(std::size_t steps, const std::function<void(document::Workspace&)>& open,
-                 const std::function<void(document::Workspace&, std::size_t)>& makeStep)
+HistoryMemory historyMemory(std::size_t steps, const std::function<void(document::Workspace&)>& open,
+                            const std::function<void(document::Workspace&, std::size_t)>& makeStep,
+                            const std::function<std::size_t(document::Workspace&)>& stepsKept)
 {
     document::Workspace workspace(steps);
     open(workspace);
+    const std::size_t kept = stepsKept(workspace);
     const std::size_t before = heapInUse();
     for (std::size_t i = 0; i < steps; ++i)
         makeStep(workspace, i);
-    return static_cast<double>(heapInUse() - before) / (1024.0 * 1024.0);
+    return {static_cast<double>(heapInUse() - before) / (1024.0 * 1024.0), stepsKept(workspace) - kept};
 }
 
 } // namespace
@@ -111,22 +118,28 @@ int main(int argc, char** argv)
 
     // The memory of a full history.
     auto openRules = [&](document::Workspace& w) { w.rules().load(sample, "rules.txt"); };
+    auto rulesSteps = [](document::Workspace& w) { return w.rules().history().done(); };
+    auto pictureSteps = [](document::Workspace& w) { return w.picture().history().done(); };
+    auto print = [](const char* what, const HistoryMemory& m) {
+        std::printf("%zu steps of %s: %.2f MB\n", m.steps, what, m.mb);
+    };
     rules::RulesDocument edited = sample;
-    const double oneField = historyMb(steps, openRules, [&](document::Workspace& w, std::size_t i) {
+    // Each value differs from the one before it, so that every change is a step.
+    print("one field each", historyMemory(steps, openRules, [&](document::Workspace& w, std::size_t i) {
         rules::setFieldText(edited, "/units/2/att", std::to_string(i % 90 + 2));
         w.rules().change(edited);
-    });
-    std::printf("%zu steps of one field each: %.2f MB\n", steps, oneField);
-    const double oneRecord = historyMb(steps, openRules, [&](document::Workspace& w, std::size_t i) {
-        // A Save All in the units editor that changed every field of one unit.
+    }, rulesSteps));
+    print("one unit's eight numbers each", historyMemory(steps, openRules, [&](document::Workspace& w, std::size_t i) {
+        // A Save All in the units editor that changed every field of one unit:
+        // unit i % 54 gets a value of its own on each round of the units.
         rules::RulesDocument unit = w.rules().content();
         const std::string record = "/units/" + std::to_string(i % gif::kIconCount);
+        const std::string value = std::to_string(11 + (i / gif::kIconCount) % 80);
         for (const char* field : {"att", "def", "hit", "firepwr", "move", "rng", "cost", "hold"})
-            rules::setFieldText(unit, record + "/" + field, std::to_string(i % 9 + 1));
+            rules::setFieldText(unit, record + "/" + field, value);
         w.rules().change(unit);
-    });
-    std::printf("%zu steps of one unit's eight numbers each: %.2f MB\n", steps, oneRecord);
-    const double icons = historyMb(
+    }, rulesSteps));
+    const HistoryMemory icons = historyMemory(
         steps, [](document::Workspace& w) { w.picture().load(std::make_shared<const gif::TGifFile>(), sheet(), "u.gif"); },
         [&](document::Workspace& w, std::size_t i) {
             document::Bitmap b = w.picture().bitmap();
@@ -134,7 +147,8 @@ int main(int argc, char** argv)
                                    std::vector<std::uint8_t>(gif::kIconWidth * gif::kIconHeight,
                                                              static_cast<std::uint8_t>(i % 250 + 1)));
             w.picture().change(b);
-        });
-    std::printf("%zu icon steps: %.2f MB\n", steps, icons);
+        },
+        pictureSteps);
+    print("one icon each", icons);
     return 0;
 }

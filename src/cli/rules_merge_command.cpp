@@ -73,22 +73,25 @@ int runRulesMerge(const std::vector<std::string>& args, std::ostream& out, std::
                 for (const rules::MergeConflict& conflict : merge.conflicts)
                     rules::takeTheirs(merge.merged, conflict);
             }
-            const std::string text = rules::rulesText(merge.merged);
             saveFile(outFile, err, [&] { return rules::saveRulesFile(outFile, merge.merged); });
-            rules::RulesDocument written;
-            rules::readRules(text, written, &lines);
+            // Only a conflict's message needs the lines of the written file.
+            if (!merge.conflicts.empty()) {
+                rules::RulesDocument written;
+                rules::readRules(rules::rulesText(merge.merged), written, &lines);
+            }
             return kExitOk;
         }) != kExitOk)
         return kExitUsage;
 
     const bool resolved = resolution != Resolution::None;
+    const rules::FieldLabels label(merge.merged);
     if (arguments.has("--json")) {
         Json list = Json::array();
         for (const rules::MergeConflict& c : merge.conflicts) {
             const int line = lineOf(lines, c);
             list.push_back(Json{
                 {"path", c.path},
-                {"field", latin1ToUtf8(rules::fieldLabel(merge.merged, c.path))},
+                {"field", latin1ToUtf8(label(c.path))},
                 {"line", line > 0 ? Json(line) : Json(nullptr)},
                 {"base", latin1ToUtf8(c.base)},
                 {"ours", latin1ToUtf8(c.ours)},
@@ -101,7 +104,7 @@ int runRulesMerge(const std::vector<std::string>& args, std::ostream& out, std::
         for (const rules::MergeConflict& c : merge.conflicts) {
             err << outFile << ':' << lineOf(lines, c) << ": "
                 << (resolved ? std::string("conflict, took ") + takenName(resolution) : "conflict") << ": "
-                << latin1ToUtf8(rules::fieldLabel(merge.merged, c.path)) << ": base " << shown(c.base)
+                << latin1ToUtf8(label(c.path)) << ": base " << shown(c.base)
                 << ", ours " << shown(c.ours) << ", theirs " << shown(c.theirs) << '\n';
         }
     }

@@ -4,6 +4,7 @@
 #include "rules_schema.h"
 
 #include <charconv>
+#include <optional>
 
 namespace rules {
 
@@ -16,6 +17,8 @@ struct NamedField {
     std::string label;
     Kind kind = Kind::Number;
 };
+
+} // namespace
 
 // Names the fields of one document, described once for all of them.
 class Labeller {
@@ -33,22 +36,28 @@ public:
         const bool exists = list.kind == Kind::FixedList ? index < list.children.size() : index < list.capacity;
         if (!exists)
             throw FieldError("no field " + std::string(path));
-        Node node = list.kind == Kind::FixedList ? list.children[index] : list.element(index);
-        label += ' ' + recordLabel(node, index);
+        // Nodes are walked by pointer: a copy of a record's node copies its
+        // whole subtree, which made naming many fields cost as much as
+        // describing the document again for each.
+        std::optional<Node> element;
+        if (list.kind != Kind::FixedList)
+            element = list.element(index);
+        const Node* node = element ? &*element : &list.children[index];
+        label += ' ' + recordLabel(*node, index);
         std::string_view field = place.field;
         while (!field.empty()) {
             const std::size_t slash = field.find('/');
             const std::string_view token = field.substr(0, slash);
             field = slash == std::string_view::npos ? std::string_view() : field.substr(slash + 1);
-            node = child(node, token, path);
-            if (!node.label.empty())
-                label += '.' + std::string(node.label);
-            else if (token != node.key)
+            node = &child(*node, token, path);
+            if (!node->label.empty())
+                label += '.' + std::string(node->label);
+            else if (token != node->key)
                 label += '[' + std::string(token) + ']';
             else
                 label += '.' + std::string(token);
         }
-        return {std::move(label), node.kind};
+        return {std::move(label), node->kind};
     }
 
     // A reference by the name of the advance it refers to, where the
@@ -76,7 +85,7 @@ private:
         return name.empty() ? std::to_string(index + 1) : name;
     }
 
-    static Node child(const Node& node, std::string_view token, std::string_view path)
+    static const Node& child(const Node& node, std::string_view token, std::string_view path)
     {
         if (node.kind == Kind::Record) {
             for (const Node& field : node.children) {
@@ -96,11 +105,18 @@ private:
     Node m_root;
 };
 
-} // namespace
+FieldLabels::FieldLabels(const RulesDocument& doc) : m_labeller(std::make_unique<Labeller>(doc)) {}
+
+FieldLabels::~FieldLabels() = default;
+
+std::string FieldLabels::operator()(std::string_view path) const
+{
+    return m_labeller->name(path).label;
+}
 
 std::string fieldLabel(const RulesDocument& doc, std::string_view path)
 {
-    return Labeller(doc).name(path).label;
+    return FieldLabels(doc)(path);
 }
 
 std::vector<std::string> fieldLines(const RulesDocument& doc)

@@ -7,6 +7,7 @@
 
 #include "rules_document.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,23 @@ namespace rules {
 // "@CIVILIZE records" for a list's count. Throws FieldError for a path
 // outside the sections.
 std::string fieldLabel(const RulesDocument& doc, std::string_view path);
+
+class Labeller;
+
+// fieldLabel for many fields of one document, which is described once for
+// all of them. The document must outlive it and stay unchanged.
+class FieldLabels {
+public:
+    explicit FieldLabels(const RulesDocument& doc);
+    ~FieldLabels();
+    FieldLabels(const FieldLabels&) = delete;
+    FieldLabels& operator=(const FieldLabels&) = delete;
+
+    std::string operator()(std::string_view path) const;
+
+private:
+    std::unique_ptr<Labeller> m_labeller;
+};
 
 // One line per field of the document in the dump's order,
 // "@UNITS Clubmen.preq = Bronze Working": a reference by the name of the

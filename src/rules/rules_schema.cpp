@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 namespace rules::schema {
 
@@ -85,11 +86,15 @@ Node listName(std::string_view key, std::vector<std::string>& names, std::size_t
     return n;
 }
 
-Node record(std::vector<Node> fields)
+// The fields are moved in: a braced list would copy every node below them,
+// which made describing the document cost twice what it needs to.
+template <class... Fields>
+Node record(Fields&&... fields)
 {
     Node n;
     n.kind = Kind::Record;
-    n.children = std::move(fields);
+    n.children.reserve(sizeof...(fields));
+    (n.children.push_back(std::forward<Fields>(fields)), ...);
     return n;
 }
 
@@ -140,9 +145,9 @@ Node advances(RulesDocument& doc)
     AdvanceTable& t = doc.advances;
     return variableList("advances", t, [&t](std::size_t i) {
         Advance& a = t.records[i];
-        return record({listName("name", t.names, i), number("aiValue", a.aiValue), number("modifier", a.modifier),
+        return record(listName("name", t.names, i), number("aiValue", a.aiValue), number("modifier", a.modifier),
                        reference("preq1", a.preq1), reference("preq2", a.preq2), number("epoch", a.epoch),
-                       number("category", a.category)});
+                       number("category", a.category));
     });
 }
 
@@ -151,8 +156,8 @@ Node improvements(RulesDocument& doc)
     ImprovementTable& t = doc.improvements;
     return variableList("improvements", t, [&t](std::size_t i) {
         Improvement& im = t.records[i];
-        return record({listName("name", t.names, i), number("cost", im.cost), number("upkeep", im.upkeep),
-                       reference("preq", im.preq)});
+        return record(listName("name", t.names, i), number("cost", im.cost), number("upkeep", im.upkeep),
+                       reference("preq", im.preq));
     });
 }
 
@@ -172,11 +177,11 @@ Node units(RulesDocument& doc)
     std::vector<Node> units;
     for (std::size_t i = 0; i < kUnitCount; ++i) {
         UnitType& u = doc.units.records[i];
-        units.push_back(record({fixedName("name", doc.units.names, i, kUnitCount), reference("until", u.until),
+        units.push_back(record(fixedName("name", doc.units.names, i, kUnitCount), reference("until", u.until),
                                 number("domain", u.domain), number("move", u.move), number("rng", u.rng),
                                 number("att", u.att), number("def", u.def), number("hit", u.hit),
                                 number("firepwr", u.firepwr), number("cost", u.cost), number("hold", u.hold),
-                                number("role", u.role), reference("preq", u.preq), shortText("flags", u.flags)}));
+                                number("role", u.role), reference("preq", u.preq), shortText("flags", u.flags)));
     }
     return fixedList("units", std::move(units));
 }
@@ -186,14 +191,14 @@ Node terrain(RulesDocument& doc)
     std::vector<Node> terrain;
     for (std::size_t i = 0; i < kTerrainCount; ++i) {
         Terrain& t = doc.terrain.records[i];
-        terrain.push_back(record({fixedName("name", doc.terrain.names, i, kTerrainCount),
+        terrain.push_back(record(fixedName("name", doc.terrain.names, i, kTerrainCount),
                                   number("movecost", t.movecost), number("defense", t.defense),
                                   number("food", t.food), number("shields", t.shields), number("trade", t.trade),
                                   number("irrigate", t.irrigate), number("irrigateBonus", t.irrigateBonus),
                                   number("irrigateTurns", t.irrigateTurns), number("aiIrrigate", t.aiIrrigate),
                                   number("mine", t.mine), number("mineBonus", t.mineBonus),
                                   number("mineTurns", t.mineTurns), number("aiMine", t.aiMine),
-                                  number("transform", t.transform)}));
+                                  number("transform", t.transform)));
     }
     return fixedList("terrain", std::move(terrain));
 }
@@ -203,8 +208,8 @@ Node governments(RulesDocument& doc)
     std::vector<Node> governments;
     for (std::size_t i = 0; i < kGovernmentCount; ++i) {
         Government& g = doc.governments.records[i];
-        governments.push_back(record({fixedName("name", doc.governments.names, i, kGovernmentCount),
-                                      shortText("maleTitle", g.maleTitle), shortText("femaleTitle", g.femaleTitle)}));
+        governments.push_back(record(fixedName("name", doc.governments.names, i, kGovernmentCount),
+                                      shortText("maleTitle", g.maleTitle), shortText("femaleTitle", g.femaleTitle)));
     }
     return fixedList("governments", std::move(governments));
 }
@@ -220,14 +225,14 @@ Node leaders(RulesDocument& doc)
             male.label = "male";
             Node female = shortText("femaleTitle", pair.female);
             female.label = "female";
-            titles.push_back(fixedList({}, {male, female}));
+            titles.push_back(fixedList({}, {std::move(male), std::move(female)}));
         }
-        leaders.push_back(record({shortText("leader", l.leader), shortText("leaderFemale", l.leaderFemale),
+        leaders.push_back(record(shortText("leader", l.leader), shortText("leaderFemale", l.leaderFemale),
                                   boolean("isMale", l.isMale), number("color", l.color), number("style", l.style),
                                   fixedName("plural", doc.leaders.names, i, kLeaderCount),
                                   shortText("adjective", l.adjective), number("attack", l.attack),
                                   number("expand", l.expand), number("civilize", l.civilize),
-                                  fixedList("titles", std::move(titles))}));
+                                  fixedList("titles", std::move(titles))));
     }
     return fixedList("leaders", std::move(leaders));
 }
@@ -240,7 +245,7 @@ Node orders(RulesDocument& doc)
         key.kind = Kind::KeyLetter;
         key.key = "key";
         key.keyLetter = &doc.orders.keys[i];
-        orders.push_back(record({fixedName("name", doc.orders.names, i, kOrderCount), key}));
+        orders.push_back(record(fixedName("name", doc.orders.names, i, kOrderCount), std::move(key)));
     }
     return fixedList("orders", std::move(orders));
 }
@@ -263,10 +268,10 @@ std::string_view sectionKey(Section section)
 
 Node describe(RulesDocument& doc)
 {
-    return record({cosmic(doc), advances(doc), improvements(doc), wonderExpiry(doc), units(doc), terrain(doc),
+    return record(cosmic(doc), advances(doc), improvements(doc), wonderExpiry(doc), units(doc), terrain(doc),
                    governments(doc), leaders(doc), nameList<kCaravanCount>("caravan", doc.caravan), orders(doc),
                    nameList<kDifficultyCount>("difficulty", doc.difficulty),
-                   nameList<kAttitudeCount>("attitudes", doc.attitudes), unknownCodes(doc)});
+                   nameList<kAttitudeCount>("attitudes", doc.attitudes), unknownCodes(doc));
 }
 
 std::vector<Node> elementsOf(const Node& list)

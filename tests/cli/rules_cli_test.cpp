@@ -295,12 +295,14 @@ TEST_F(RulesCli, FailuresReportAndLeaveTheTargetAlone)
         fs::remove(path("old.txt"));
 
         // dump and every other rules command fail the same way and print no partial document.
-        const std::vector<std::vector<std::string>> others = {
+        std::vector<std::vector<std::string>> others = {
             {"rules", "dump", path(c.inputName)},
             {"rules", "diff", kSample, path(c.inputName)},
             {"rules", "patch", path(c.inputName), path("patch.json"), path("patched.txt")},
-            {"rules", "techtree", path(c.inputName), path("tree.dot")},
         };
+#ifdef TRE_TECHTREE // a tool built without Graphviz says so before it reads anything
+        others.push_back({"rules", "techtree", path(c.inputName), path("tree.dot")});
+#endif
         writeFile(path("patch.json"), "[]");
         for (const auto& args : others) {
             SCOPED_TRACE(args[1]);
@@ -438,7 +440,7 @@ TEST_F(RulesCli, WrongUsageSaysWhatIsWrongAndWhereHelpIsAndExitsWith2)
         std::string problem;   // the start of the message, after the tool's name
         std::string hint;      // the command whose help it points to
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {{}, "a command is needed", "tarvenor-tool --help"},
         {{"pictures"}, "unknown command 'pictures'", "tarvenor-tool --help"},
         {{"rules"}, "rules needs a command", "tarvenor-tool help rules"},
@@ -454,9 +456,11 @@ TEST_F(RulesCli, WrongUsageSaysWhatIsWrongAndWhereHelpIsAndExitsWith2)
         {{"rules", "diff", "-", "-"}, "standard input (-) can be read only once", "tarvenor-tool help rules"},
         {{"gif", "pixels", "x.gif", "0"}, "the image number must be a whole number from 1", "tarvenor-tool help gif"},
         {{"gif", "info", "--json", "x.gif"}, "unknown option '--json'", "tarvenor-tool help gif"},
-        {{"icons", "export", "x.gif"}, "icons export takes SHEET.GIF and DIR", "tarvenor-tool help icons"},
         {{"help", "pictures"}, "no command 'pictures'", "tarvenor-tool --help"},
     };
+#ifdef TRE_ICON_PNG // a tool built without PNG support says so whatever the arguments
+    cases.push_back({{"icons", "export", "x.gif"}, "icons export takes SHEET.GIF and DIR", "tarvenor-tool help icons"});
+#endif
     for (const Case& c : cases) {
         std::string joined;
         for (const auto& a : c.args)

@@ -120,8 +120,9 @@ TEST_F(SpreadsheetTool, RefsPrintsEachPlaceWithItsLine)
     EXPECT_EQ(json.status, 0) << json.err;
     const Json list = Json::parse(json.out);
     ASSERT_EQ(list.size(), 4u);
-    EXPECT_EQ(list[2], Json::parse(R"({"file": ")" + kSample + R"(", "line": 256, "section": "wonderExpiry",
-        "record": "Colossus", "recordNumber": 3, "field": "expiry", "path": "/wonderExpiry/2"})"));
+    // Built as JSON, not as text: a Windows path's backslashes would be escapes in a JSON string.
+    EXPECT_EQ(list[2], (Json{{"file", kSample}, {"line", 256}, {"section", "wonderExpiry"}, {"record", "Colossus"},
+                             {"recordNumber", 3}, {"field", "expiry"}, {"path", "/wonderExpiry/2"}}));
 }
 
 TEST_F(SpreadsheetTool, RefsExitsAsGrepDoes)
@@ -141,7 +142,8 @@ TEST_F(SpreadsheetTool, RefsExitsAsGrepDoes)
     for (const auto& c : cases) {
         const ToolRun r = run(c.args);
         EXPECT_EQ(r.status, c.status) << c.args.back();
-        if (c.status == 1)
+        if (c.status == 1) {
             EXPECT_TRUE(r.out.empty() || r.out == "[]\n") << r.out;
+        }
     }
 }
