@@ -11,6 +11,26 @@ bool isLineEnd(std::string_view text, std::size_t at)
     return text[at] == '\n' || (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n');
 }
 
+// Reads a quoted cell from just after its opening quote to just after its
+// closing one, a doubled quote standing for one quote; false when the text
+// ends before the closing quote.
+bool readQuoted(std::string_view text, std::size_t& at, std::string& cell)
+{
+    while (at < text.size()) {
+        if (text[at] == '"') {
+            if (at + 1 < text.size() && text[at + 1] == '"') {
+                cell += '"';
+                at += 2;
+                continue;
+            }
+            ++at;
+            return true;
+        }
+        cell += text[at++];
+    }
+    return false;
+}
+
 } // namespace
 
 std::vector<CsvRow> parseCsv(std::string_view text)
@@ -28,20 +48,8 @@ std::vector<CsvRow> parseCsv(std::string_view text)
         std::string cell;
         if (at < text.size() && text[at] == '"') {
             ++at;
-            while (true) {
-                if (at >= text.size())
-                    throw CsvSyntaxError(rowNumber, columnNumber, "a quoted cell has no closing quote");
-                if (text[at] == '"') {
-                    if (at + 1 < text.size() && text[at + 1] == '"') {
-                        cell += '"';
-                        at += 2;
-                        continue;
-                    }
-                    ++at;
-                    break;
-                }
-                cell += text[at++];
-            }
+            if (!readQuoted(text, at, cell))
+                throw CsvSyntaxError(rowNumber, columnNumber, "a quoted cell has no closing quote");
             if (at < text.size() && text[at] != ',' && !isLineEnd(text, at))
                 throw CsvSyntaxError(rowNumber, columnNumber, "a quoted cell goes on after its closing quote");
         } else {
@@ -100,18 +108,7 @@ std::vector<CsvRow> parseTsv(std::string_view text)
         std::string cell;
         if (text[at] == '"') {
             ++at;
-            while (at < text.size()) {
-                if (text[at] == '"') {
-                    if (at + 1 < text.size() && text[at + 1] == '"') {
-                        cell += '"';
-                        at += 2;
-                        continue;
-                    }
-                    ++at;
-                    break;
-                }
-                cell += text[at++];
-            }
+            readQuoted(text, at, cell); // a cell the text ends in is taken as it stands
             // Whatever follows the closing quote up to the next tab belongs to the cell.
         }
         while (at < text.size() && text[at] != '\t' && !isLineEnd(text, at))
