@@ -2,12 +2,13 @@
 # Builds and runs the GIF benchmark (our codec against giflib, in memory), then
 # times `tarvenor-tool gif resave` against giflib's `giftool` copying the same
 # 2048 x 2048 files, as whole processes.
+# The build is the shipped one (RelWithDebInfo, as ./run.sh and the package).
 # Usage: scripts/bench-gif.sh [PAIRS]   (default 21 pairs of runs per picture)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 pairs=${1:-21}
 build=build-bench-gif
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTRE_BENCH=ON -DTRE_GUI=OFF >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRE_BENCH=ON -DTRE_GUI=OFF >/dev/null
 cmake --build "$build" --target bench_gif tarvenor-tool
 
 images=$(mktemp -d)

@@ -66,6 +66,12 @@ tarvenor-tool rules resave $share/samples/rules.txt "$work/rules.txt"
 cmp $share/samples/rules.txt "$work/rules.txt"
 tarvenor-tool gif resave $share/samples/units.gif "$work/units.gif"
 tarvenor-tool gif info "$work/units.gif" > /dev/null
+# Graphviz and lodepng are opened only by the commands that use them: these
+# find them through the package's dependencies.
+tarvenor-tool rules techtree $share/samples/rules.txt "$work/tree.svg"
+grep -q '<svg' "$work/tree.svg" || fail "rules techtree wrote no SVG"
+tarvenor-tool icons export $share/samples/units.gif "$work/icons"
+file "$work/icons/"*.png | grep -q "PNG image data, 64 x 48" || fail "icons export wrote no PNG icons"
 
 echo "== the installed editor, offscreen, until its main window shows"
 # Qt reports each widget it draws; the main window is the one named FormMain.

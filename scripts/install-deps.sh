@@ -17,7 +17,7 @@ packages=(
 for flag in "$@"; do
   case "$flag" in
     --extra)   # fuzzing and benchmarks
-      packages+=(clang libclang-rt-14-dev) ;;
+      packages+=(clang libclang-rt-14-dev libxcb1-dev valgrind time) ;;
     --package) # the .deb, its checks and the man pages
       packages+=(dpkg-dev file fakeroot help2man desktop-file-utils appstream lintian) ;;
     --windows) # tarvenor-tool for Windows, its zip and its tests under wine

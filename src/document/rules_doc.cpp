@@ -124,10 +124,11 @@ bool RulesDoc::modified() const
     return isOpen() && !m_history.atSaved() && m_state.content != m_saved;
 }
 
-void RulesDoc::load(rules::RulesDocument content, std::string fileName)
+void RulesDoc::load(rules::RulesDocument content, std::string fileName,
+                    std::vector<rules::LenientNumber> readLeniently)
 {
     if (!isOpen() || modified()) {
-        m_state = RulesState{std::move(content), std::move(fileName)};
+        m_state = RulesState{std::move(content), std::move(fileName), std::move(readLeniently)};
         m_saved = m_state.content;
         m_history.clear();
         m_history.markSaved();
@@ -140,7 +141,8 @@ void RulesDoc::load(rules::RulesDocument content, std::string fileName)
     RulesStep step;
     step.serial = m_serials.next();
     step.before = std::make_shared<const RulesState>(std::move(m_state));
-    step.after = std::make_shared<const RulesState>(RulesState{std::move(content), std::move(fileName)});
+    step.after = std::make_shared<const RulesState>(
+        RulesState{std::move(content), std::move(fileName), std::move(readLeniently)});
     step.description = describeLoad(step.after->fileName);
     m_state = *step.after;
     m_saved = m_state.content;
@@ -152,6 +154,7 @@ void RulesDoc::load(rules::RulesDocument content, std::string fileName)
 void RulesDoc::markSaved(std::string fileName)
 {
     m_state.fileName = std::move(fileName);
+    m_state.readLeniently.clear();
     m_saved = m_state.content;
     m_history.markSaved();
     m_listeners.notify({ChangeKind::Saved});

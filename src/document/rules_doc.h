@@ -8,6 +8,7 @@
 
 #include "rules/field_changes.h"
 #include "rules/rules_document.h"
+#include "rules/source_lines.h"
 
 #include <memory>
 #include <string>
@@ -19,6 +20,10 @@ namespace document {
 struct RulesState {
     rules::RulesDocument content;
     std::string fileName;
+    // The numbers the reader read leniently from the file ("1O" as 1), for
+    // the check's warnings; none once the content has been written, since
+    // the file then holds what the tables hold.
+    std::vector<rules::LenientNumber> readLeniently;
 };
 
 // One step: the fields that changed, or, for a load, the documents on either side.
@@ -47,11 +52,14 @@ public:
     bool modified() const;
     // The content as last loaded or saved.
     const rules::RulesDocument& savedContent() const { return m_saved; }
+    // The numbers read leniently from the file the content was loaded from.
+    const std::vector<rules::LenientNumber>& readLeniently() const { return m_state.readLeniently; }
 
     // A file was read. When the content it replaces matches its own file, the
     // load is a step that can be undone; when it had unsaved changes (the user
     // chose to drop them) or there was none, a new history starts.
-    void load(rules::RulesDocument content, std::string fileName);
+    void load(rules::RulesDocument content, std::string fileName,
+              std::vector<rules::LenientNumber> readLeniently = {});
     // The content was written to `fileName`.
     void markSaved(std::string fileName);
 

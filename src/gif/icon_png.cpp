@@ -2,6 +2,8 @@
 
 #include <lodepng.h>
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <memory>
 
@@ -9,14 +11,58 @@ namespace gif {
 
 namespace {
 
+// lodepng is opened when the first PNG is read or written rather than linked:
+// it brings the shared C++ library with it, which tarvenor-tool (whose other
+// commands never touch a PNG) otherwise has no need to load at start. lodepng
+// is built as C++, so its functions are found by their C++ names; the types
+// come from its header.
+struct LodePng {
+    decltype(&::lodepng_state_init) stateInit;
+    decltype(&::lodepng_state_cleanup) stateCleanup;
+    decltype(&::lodepng_inspect) inspect;
+    decltype(&::lodepng_decode_memory) decodeMemory;
+    decltype(&::lodepng_encode_memory) encodeMemory;
+    decltype(&::lodepng_error_text) errorText;
+};
+
+template <class Pointer>
+void find(void* library, const char* name, Pointer& into)
+{
+    into = reinterpret_cast<Pointer>(dlsym(library, name));
+    if (!into)
+        throw EGifException(std::string("PNG support cannot be loaded: ") + dlerror());
+}
+
+LodePng load()
+{
+    // Never closed: once needed, it stays for the rest of the program.
+    void* library = dlopen("liblodepng.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!library)
+        throw EGifException(std::string("PNG support cannot be loaded: ") + dlerror());
+    LodePng png{};
+    find(library, "_Z18lodepng_state_initP12LodePNGState", png.stateInit);
+    find(library, "_Z21lodepng_state_cleanupP12LodePNGState", png.stateCleanup);
+    find(library, "_Z15lodepng_inspectPjS_P12LodePNGStatePKhm", png.inspect);
+    find(library, "_Z21lodepng_decode_memoryPPhPjS1_PKhm16LodePNGColorTypej", png.decodeMemory);
+    find(library, "_Z21lodepng_encode_memoryPPhPmPKhjj16LodePNGColorTypej", png.encodeMemory);
+    find(library, "_Z18lodepng_error_textj", png.errorText);
+    return png;
+}
+
+const LodePng& lodepng()
+{
+    static const LodePng library = load();
+    return library;
+}
+
 struct FreeBuffer {
     void operator()(unsigned char* p) const { std::free(p); }
 };
 using Buffer = std::unique_ptr<unsigned char, FreeBuffer>;
 
 struct State {
-    State() { lodepng_state_init(&state); }
-    ~State() { lodepng_state_cleanup(&state); }
+    State() { lodepng().stateInit(&state); }
+    ~State() { lodepng().stateCleanup(&state); }
     State(const State&) = delete;
     State& operator=(const State&) = delete;
     LodePNGState state;
@@ -24,7 +70,7 @@ struct State {
 
 [[noreturn]] void notPng(unsigned error)
 {
-    throw EGifException(std::string("Not a PNG image: ") + lodepng_error_text(error));
+    throw EGifException(std::string("Not a PNG image: ") + lodepng().errorText(error));
 }
 
 } // namespace
@@ -36,14 +82,14 @@ IconPixels decodeIconPng(std::string_view bytes)
     unsigned height = 0;
     {
         State header;
-        if (unsigned error = lodepng_inspect(&width, &height, &header.state, in, bytes.size()))
+        if (unsigned error = lodepng().inspect(&width, &height, &header.state, in, bytes.size()))
             notPng(error);
     }
     if (width != unsigned(kIconWidth) || height != unsigned(kIconHeight))
         throw EGifException(wrongIconSizeMessage(width, height));
 
     unsigned char* raw = nullptr;
-    const unsigned error = lodepng_decode_memory(&raw, &width, &height, in, bytes.size(), LCT_RGB, 8);
+    const unsigned error = lodepng().decodeMemory(&raw, &width, &height, in, bytes.size(), LCT_RGB, 8);
     Buffer rgb(raw);
     if (error)
         notPng(error);
@@ -67,11 +113,11 @@ std::string encodeIconPng(const IconPixels& icon)
     }
     unsigned char* raw = nullptr;
     std::size_t size = 0;
-    const unsigned error = lodepng_encode_memory(&raw, &size, reinterpret_cast<const unsigned char*>(rgb.data()),
+    const unsigned error = lodepng().encodeMemory(&raw, &size, reinterpret_cast<const unsigned char*>(rgb.data()),
                                                  kIconWidth, kIconHeight, LCT_RGB, 8);
     Buffer png(raw);
     if (error)
-        throw EGifException(std::string("PNG encoding failed: ") + lodepng_error_text(error));
+        throw EGifException(std::string("PNG encoding failed: ") + lodepng().errorText(error));
     return std::string(reinterpret_cast<const char*>(png.get()), size);
 }
 

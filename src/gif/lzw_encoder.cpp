@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -155,11 +156,20 @@ namespace {
 // Whole huge pages, so that the end of the arrays lies on one too.
 constexpr std::size_t kIndexBytes = (sizeof(TCodeTable::Index) + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
 
+#ifdef TRE_BENCH_WITHOUT_TABLE_BLOCK
+// A measurement with the table from the heap instead of a block of its own.
+void* allocateIndex() { return std::malloc(kIndexBytes); }
+void releaseIndex(void* index) { std::free(index); }
+#else
+void* allocateIndex() { return runtime::allocateLargeBlock(kIndexBytes); }
+void releaseIndex(void* index) { runtime::releaseLargeBlock(index, kIndexBytes); }
+#endif
+
 } // namespace
 
 TCodeTable::TCodeTable()
 {
-    void* block = runtime::allocateLargeBlock(kIndexBytes);
+    void* block = allocateIndex();
     if (block == nullptr)
         throw std::bad_alloc();
     // Left uninitialised apart from what is read before it is written: the
@@ -172,7 +182,7 @@ TCodeTable::TCodeTable()
 
 TCodeTable::~TCodeTable()
 {
-    runtime::releaseLargeBlock(index_, kIndexBytes);
+    releaseIndex(index_);
 }
 
 void TCodeTable::ResetTable(int w)

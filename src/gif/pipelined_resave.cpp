@@ -7,6 +7,7 @@
 #include "runtime/file_io.h"
 
 #include <exception>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <system_error>
@@ -76,7 +77,11 @@ namespace {
 // Images at least this large are worth a thread that decodes them while the
 // caller's thread encodes them anew: starting one costs about as much as
 // encoding a few thousand pixels.
+#ifdef TRE_BENCH_WITHOUT_PIPELINE
+constexpr std::int64_t kPixelsWorthAThread = std::numeric_limits<std::int64_t>::max();   // a measurement without the second thread
+#else
 constexpr std::int64_t kPixelsWorthAThread = std::int64_t(1) << 18;
+#endif
 
 // Decodes the images of a file that is read to be saved again, and encodes
 // each large one on the way. Only images decoded straight into their matrix

@@ -353,9 +353,8 @@ void TFormMain::loadRulesFrom(const QString& path)
     });
     if (!loaded)
         return;
-    m_readLeniently = std::move(lines.lenientNumbers);
     // The editors' copy follows through followRules.
-    m_workspace.rules().load(std::move(*loaded), fileName);
+    m_workspace.rules().load(std::move(*loaded), fileName, std::move(lines.lenientNumbers));
     m_disk->remember(DiskChanges::Kind::Rules, fileName);
     rememberFile(Document::Rules, fileName);
     SetButtons(true);
@@ -802,7 +801,7 @@ void TFormMain::CheckRulesClick()
 {
     CheckReport report(
         document(), [this](const rules::Finding& f) { openRecord(f.section, f.record, findingField(f)); }, this,
-        m_readLeniently);
+        m_workspace.rules().readLeniently());
     placeWindow(report, m_settings.checkReport ? *m_settings.checkReport : besideWindow(*this, report));
     report.exec();
     m_settings.checkReport = frameOf(report);

@@ -256,9 +256,6 @@ private:
     // The tables the section editors show and edit: a copy of the rules
     // document's content, handed back when an editor closes.
     rules::RulesDocument m_doc;
-    // The numbers the reader read leniently from the file the rules were
-    // loaded from: the check window warns of each while its field holds what was read.
-    std::vector<rules::LenientNumber> m_readLeniently;
     std::string m_settingsPath;
     std::unique_ptr<FileChooser> m_chooser;
     SettingsValues m_settings; // as read at start: the places of editors not built yet

@@ -287,7 +287,7 @@ private:
     // at the end of a large save waits only for the last of them.
     void startWriteback()
     {
-#ifdef SYNC_FILE_RANGE_WRITE
+#if defined(SYNC_FILE_RANGE_WRITE) && !defined(TRE_BENCH_WITHOUT_EARLY_WRITEBACK)
         constexpr std::uint64_t kStretch = std::uint64_t(1) << 20;
         while (written_ - flushedTo_ >= kStretch) {
             ::sync_file_range(fd_, static_cast<off_t>(flushedTo_), static_cast<off_t>(kStretch),

@@ -1,12 +1,7 @@
 #include "tree_layout.h"
 
+#include "graphviz_library.h"
 #include "runtime/exceptions.h"
-
-#include <graphviz/cgraph.h>
-#include <graphviz/gvc.h>
-#include <graphviz/gvplugin.h>
-
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -34,8 +29,8 @@ int collectMessage(char* message)
 
 class MessageCollector {
 public:
-    MessageCollector() : m_previous(agseterrf(collectMessage)) { g_graphvizMessages.clear(); }
-    ~MessageCollector() { agseterrf(m_previous); }
+    MessageCollector() : m_previous(graphviz().agseterrf(collectMessage)) { g_graphvizMessages.clear(); }
+    ~MessageCollector() { graphviz().agseterrf(m_previous); }
     MessageCollector(const MessageCollector&) = delete;
     MessageCollector& operator=(const MessageCollector&) = delete;
 
@@ -51,36 +46,10 @@ private:
     agusererrf m_previous;
 };
 
-// Graphviz with the one plugin the layout needs, handed to it as a built-in:
-// nothing else is loaded (no renderers, no font libraries), and the result does
-// not depend on which other plugins are installed. The plugin lives in
-// Graphviz's own folder, outside the loader's search path, so it is opened
-// from there rather than linked: an installed program still finds it, and the
-// package's dependencies come from the libraries it links.
-// One context serves the whole program: Graphviz keeps state between layouts
-// that a context freed in between leaves dangling.
-GVC_t* graphvizContext()
-{
-    static GVC_t* const context = [] {
-        void* plugin = dlopen(TRE_GRAPHVIZ_PLUGIN_DIR "/libgvplugin_dot_layout.so.6", RTLD_NOW | RTLD_LOCAL);
-        void* library = plugin ? dlsym(plugin, "gvplugin_dot_layout_LTX_library") : nullptr;
-        if (!library) {
-            const char* why = dlerror();
-            throw runtime::Exception(std::string("Graphviz's dot layout cannot be loaded") + (why ? ": " + std::string(why) : ""));
-        }
-        static lt_symlist_t builtins[] = {
-            {"gvplugin_dot_layout_LTX_library", library},
-            {nullptr, nullptr},
-        };
-        return gvContextPlugins(builtins, 0);
-    }();
-    return context;
-}
-
 // cgraph takes attribute names and values as char*, although it copies them.
 void set(void* object, const char* name, const std::string& value)
 {
-    agsafeset(object, const_cast<char*>(name), const_cast<char*>(value.c_str()), const_cast<char*>(""));
+    graphviz().agsafeset(object, const_cast<char*>(name), const_cast<char*>(value.c_str()), const_cast<char*>(""));
 }
 
 std::string inches(double points)
@@ -112,7 +81,7 @@ std::string escapedLabelLine(const std::string& text)
 }
 
 struct GraphCloser {
-    void operator()(Agraph_t* g) const { agclose(g); }
+    void operator()(Agraph_t* g) const { graphviz().agclose(g); }
 };
 using GraphPtr = std::unique_ptr<Agraph_t, GraphCloser>;
 
@@ -129,7 +98,7 @@ struct BuiltGraph {
 BuiltGraph buildGraph(const TechTree& tree, const std::vector<Size>* sizes, const LayoutSpacing& spacing)
 {
     BuiltGraph built;
-    built.graph.reset(agopen(const_cast<char*>("techtree"), Agdirected, nullptr));
+    built.graph.reset(graphviz().agopen(const_cast<char*>("techtree"), graphviz().directed, nullptr));
     Agraph_t* g = built.graph.get();
     set(g, "rankdir", "LR");
     set(g, "nodesep", inches(spacing.nodeGap));
@@ -139,7 +108,7 @@ BuiltGraph buildGraph(const TechTree& tree, const std::vector<Size>* sizes, cons
     const bool anyApart = std::any_of(tree.nodes.begin(), tree.nodes.end(),
                                       [](const TechNode& n) { return n.placement != Placement::Tree; });
     if (anyApart) {
-        built.apart = agsubg(g, const_cast<char*>("cluster_apart"), 1);
+        built.apart = graphviz().agsubg(g, const_cast<char*>("cluster_apart"), 1);
         set(built.apart, "label", kApartCaption);
         set(built.apart, "style", "dashed");
     }
@@ -147,7 +116,7 @@ BuiltGraph buildGraph(const TechTree& tree, const std::vector<Size>* sizes, cons
     for (size_t i = 0; i < tree.nodes.size(); ++i) {
         const TechNode& node = tree.nodes[i];
         const bool apart = node.placement != Placement::Tree;
-        Agnode_t* n = agnode(apart ? built.apart : g, const_cast<char*>(nodeId(static_cast<int>(i)).c_str()), 1);
+        Agnode_t* n = graphviz().agnode(apart ? built.apart : g, const_cast<char*>(nodeId(static_cast<int>(i)).c_str()), 1);
         set(n, "shape", "box");
         if (sizes) {
             set(n, "fixedsize", "true");
@@ -170,7 +139,7 @@ BuiltGraph buildGraph(const TechTree& tree, const std::vector<Size>* sizes, cons
         built.nodes.push_back(n);
     }
     for (const TechEdge& e : tree.edges) {
-        Agedge_t* edge = agedge(g, built.nodes[static_cast<size_t>(e.from)], built.nodes[static_cast<size_t>(e.to)],
+        Agedge_t* edge = graphviz().agedge(g, built.nodes[static_cast<size_t>(e.from)], built.nodes[static_cast<size_t>(e.to)],
                                 nullptr, 1);
         if (e.inCycle && !sizes)
             set(edge, "color", "red");
@@ -220,7 +189,7 @@ TreeLayout layoutTechTree(const TechTree& tree, const std::vector<Size>& nodeSiz
     MessageCollector messages;
     BuiltGraph built = buildGraph(tree, &nodeSizes, spacing);
     GVC_t* gvc = graphvizContext();
-    if (!gvc || gvLayout(gvc, built.graph.get(), "dot") != 0) {
+    if (graphviz().gvLayout(gvc, built.graph.get(), "dot") != 0) {
         const std::string why = MessageCollector::text();
         throw runtime::Exception("Graphviz could not lay out the tech tree" + (why.empty() ? "" : ": " + why));
     }
@@ -252,7 +221,7 @@ TreeLayout layoutTechTree(const TechTree& tree, const std::vector<Size>& nodeSiz
         layout.hasApartArea = true;
         layout.apartArea = flip.box(GD_bb(built.apart));
     }
-    gvFreeLayout(gvc, g);
+    graphviz().gvFreeLayout(gvc, g);
     return layout;
 }
 
@@ -263,7 +232,7 @@ std::string techTreeDotSource(const TechTree& tree)
     Agraph_t* g = built.graph.get();
 
     // The legend: one box per epoch colour, and a note of what red and dashed mean.
-    Agraph_t* legend = agsubg(g, const_cast<char*>("cluster_legend"), 1);
+    Agraph_t* legend = graphviz().agsubg(g, const_cast<char*>("cluster_legend"), 1);
     set(legend, "label", "Legend");
     std::string note;
     int swatch = 0;
@@ -273,14 +242,14 @@ std::string techTreeDotSource(const TechTree& tree)
             continue;
         }
         const std::string id = "legend_epoch" + std::to_string(swatch++);
-        Agnode_t* n = agnode(legend, const_cast<char*>(id.c_str()), 1);
+        Agnode_t* n = graphviz().agnode(legend, const_cast<char*>(id.c_str()), 1);
         set(n, "shape", "box");
         set(n, "fontname", "Helvetica");
         set(n, "label", entry.label);
         set(n, "style", "filled");
         set(n, "fillcolor", entry.color);
     }
-    Agnode_t* marks = agnode(legend, const_cast<char*>("legend_marks"), 1);
+    Agnode_t* marks = graphviz().agnode(legend, const_cast<char*>("legend_marks"), 1);
     set(marks, "fontname", "Helvetica");
     set(marks, "label", note);
     set(marks, "shape", "note");
@@ -290,7 +259,7 @@ std::string techTreeDotSource(const TechTree& tree)
     FILE* stream = open_memstream(&buffer, &length);
     if (!stream)
         throw runtime::Exception("Out of memory");
-    const int status = agwrite(g, stream);
+    const int status = graphviz().agwrite(g, stream);
     std::fclose(stream);
     std::string source(buffer, length);
     std::free(buffer);

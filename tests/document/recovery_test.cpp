@@ -3,6 +3,7 @@
 // when a file changed meanwhile; what is not a recovery file is refused.
 #include "document/recovery.h"
 #include "every_record.h"
+#include "sample_rules.h"
 #include "picture_sheet.h"
 
 #include "gif/gif_file.h"
@@ -19,23 +20,8 @@
 using namespace document;
 using rules::RulesDocument;
 
-namespace {
-
-const RulesDocument& sample()
-{
-    static const RulesDocument doc =
-        rules::loadRulesFile(std::string(TRE_SAMPLES_DIR) + "/rules.txt", RulesDocument{});
-    return doc;
-}
-
-RulesDocument withField(const RulesDocument& doc, const char* path, const std::string& text)
-{
-    RulesDocument changed = doc;
-    rules::setFieldText(changed, path, text);
-    return changed;
-}
-
-} // namespace
+using documenttest::sample;
+using documenttest::withField;
 
 TEST(Recovery, UnsavedChangesComeBackOntoTheFilesAsTheyWereLeft)
 {

@@ -4,6 +4,7 @@
 // names the editors show.
 #include "document/rules_doc.h"
 #include "every_record.h"
+#include "sample_rules.h"
 
 #include "rules/rules_merge.h"
 #include "rules/rules_reader.h"
@@ -12,27 +13,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace document;
 using rules::RulesDocument;
 
-namespace {
-
-const RulesDocument& sample()
-{
-    static const RulesDocument doc =
-        rules::loadRulesFile(std::string(TRE_SAMPLES_DIR) + "/rules.txt", RulesDocument{});
-    return doc;
-}
-
-RulesDocument withField(const RulesDocument& doc, const char* path, const char* text)
-{
-    RulesDocument changed = doc;
-    rules::setFieldText(changed, path, text);
-    return changed;
-}
-
-} // namespace
+using documenttest::sample;
+using documenttest::withField;
 
 TEST(RulesDoc, StepsUndoneAndRedoneGiveTheWritersBytesOfEitherSide)
 {
@@ -130,6 +117,39 @@ TEST(RulesDoc, TheSavedStateIsKnownAcrossUndoSaveAndLoad)
     EXPECT_TRUE(doc.history().steps().empty());
     EXPECT_FALSE(doc.history().canUndo());
     EXPECT_FALSE(doc.modified());
+}
+
+TEST(RulesDoc, NumbersReadLenientlyBelongToTheFileTheyWereReadFrom)
+{
+    // What the check warns of: "1O" read as 1 in a.txt. It goes with a.txt's
+    // content through the history, and is gone once the content is written,
+    // since the file then holds what the tables hold.
+    const std::vector<rules::LenientNumber> fromA = {
+        {rules::Section::Improvements, 3, "cost", "1O", 1, false}};
+    auto texts = [](const RulesDoc& doc) {
+        std::vector<std::string> t;
+        for (const rules::LenientNumber& n : doc.readLeniently())
+            t.push_back(n.text);
+        return t;
+    };
+    const std::vector<std::string> none;
+    const std::vector<std::string> a = {"1O"};
+    StepSerials serials;
+    RulesDoc doc(serials);
+    doc.load(sample(), "a.txt", fromA);
+    EXPECT_EQ(texts(doc), a);
+    doc.change(withField(sample(), "/units/2/att", "7"));
+    EXPECT_EQ(texts(doc), a) << "an edit keeps them; the check looks at whether each field still holds its value";
+    doc.undo();
+    doc.load(withField(sample(), "/cosmic/0", "5"), "b.txt");
+    EXPECT_EQ(texts(doc), none) << "b.txt was read cleanly";
+    doc.undo();
+    EXPECT_EQ(texts(doc), a) << "the load undone: a.txt's content and what was read from it";
+    doc.redo();
+    EXPECT_EQ(texts(doc), none);
+    doc.undo();
+    doc.markSaved("a.txt");
+    EXPECT_EQ(texts(doc), none) << "written: the file holds the numbers as read";
 }
 
 TEST(RulesDoc, ANewStepDropsTheStepsUndoneAndAnOverlongHistoryItsOldest)

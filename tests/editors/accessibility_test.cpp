@@ -24,12 +24,6 @@ using namespace testsupport;
 
 namespace {
 
-template <class Form>
-std::unique_ptr<QDialog> make(rules::RulesDocument& doc)
-{
-    return std::make_unique<Form>(doc);
-}
-
 // What a screen reader reads as the control's name. A choice list's name on
 // Linux is the entry shown; the reader names the list by its label relation.
 QString accessibleName(QWidget* widget)
@@ -51,11 +45,11 @@ TEST(Accessibility, EveryControlTheKeyboardReachesHasAName)
     CollectedErrors errors;
     rules::RulesDocument doc = sampleDocument();
     const std::pair<const char*, std::function<std::unique_ptr<QDialog>(rules::RulesDocument&)>> editors[] = {
-        {"cosmic", make<TFormCosmic>},         {"advances", make<TFormCivilize>},
-        {"improvements", make<TFormImprove>},  {"wonders", make<TFormEndWonder>},
-        {"units", make<TFormLstUnits>},        {"terrain", make<TFormTerrain>},
-        {"governments", make<TFormGovernment>}, {"leaders", make<TFormLeaders>},
-        {"other", make<TFormOther>},
+        {"cosmic", makeEditor<TFormCosmic>},         {"advances", makeEditor<TFormCivilize>},
+        {"improvements", makeEditor<TFormImprove>},  {"wonders", makeEditor<TFormEndWonder>},
+        {"units", makeEditor<TFormLstUnits>},        {"terrain", makeEditor<TFormTerrain>},
+        {"governments", makeEditor<TFormGovernment>}, {"leaders", makeEditor<TFormLeaders>},
+        {"other", makeEditor<TFormOther>},
     };
     for (const auto& [what, makeEditor] : editors) {
         SCOPED_TRACE(what);

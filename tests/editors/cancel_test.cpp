@@ -67,12 +67,6 @@ struct CancelCase {
     std::function<void(const Editing&, const rules::RulesDocument&)> check;
 };
 
-template <class Form>
-std::unique_ptr<ListEditor> make(rules::RulesDocument& doc)
-{
-    return std::make_unique<Form>(doc);
-}
-
 // The item texts of every record list of the editor.
 std::vector<QStringList> listTexts(ListEditor& form)
 {
@@ -102,7 +96,7 @@ std::vector<CancelCase> cancelCases()
 {
     return {
         {"advances, a file of five records (those beyond stay as a longer file left them)",
-         [](rules::RulesDocument& doc) { doc.advances.names.resize(5); }, make<TFormCivilize>, {},
+         [](rules::RulesDocument& doc) { doc.advances.names.resize(5); }, makeEditor<TFormCivilize>, {},
          [](const Editing& e) {
              e.text("Edit1", "First");
              e.choose("ComboBox3", 3);
@@ -112,7 +106,7 @@ std::vector<CancelCase> cancelCases()
              e.number("Edit3", 2); // pending
          },
          {}},
-        {"advances, renamed and changed all through the file", {}, make<TFormCivilize>, {},
+        {"advances, renamed and changed all through the file", {}, makeEditor<TFormCivilize>, {},
          [](const Editing& e) {
              for (int n : {1, 50, 93}) {
                  e.select(n);
@@ -130,7 +124,7 @@ std::vector<CancelCase> cancelCases()
          },
          {}},
         {"governments, with a long name", [](rules::RulesDocument& doc) { doc.governments.names[5] = kLongName; },
-         make<TFormGovernment>, {},
+         makeEditor<TFormGovernment>, {},
          [](const Editing& e) {
              e.select(6);
              EXPECT_EQ(e.shownText("Edit3"), QString::fromStdString(kLongName)) << "a loaded long name is shown whole";
@@ -151,7 +145,7 @@ std::vector<CancelCase> cancelCases()
              for (int n = 11; n <= rules::kImprovementCapacity; ++n)
                  doc.improvements.records[static_cast<size_t>(n - 1)] = {n, n % 7, n % 94};
          },
-         make<TFormImprove>, {},
+         makeEditor<TFormImprove>, {},
          [](const Editing& e) {
              e.select(2);
              e.number("Edit1", 77);
@@ -162,7 +156,7 @@ std::vector<CancelCase> cancelCases()
              EXPECT_EQ(e.form.document().improvements.records[1].cost, 77);
          },
          {}},
-        {"improvements, every fifth record", {}, make<TFormImprove>, {},
+        {"improvements, every fifth record", {}, makeEditor<TFormImprove>, {},
          [](const Editing& e) {
              for (int n = 1; n <= e.list()->count(); n += 5) {
                  e.select(n);
@@ -173,7 +167,7 @@ std::vector<CancelCase> cancelCases()
          },
          {}},
         {"leaders, titles, sliders, colour and a long plural",
-         [](rules::RulesDocument& doc) { doc.leaders.names[14] = kLongName; }, make<TFormLeaders>, {},
+         [](rules::RulesDocument& doc) { doc.leaders.names[14] = kLongName; }, makeEditor<TFormLeaders>, {},
          [](const Editing& e) {
              e.select(3);
              e.text("Edit1", "Norrimen");
@@ -197,7 +191,7 @@ std::vector<CancelCase> cancelCases()
              doc.orders.names[10] = "Clean Up Pollution Now";
              doc.attitudes[8] = "Devoted beyond all reason";
          },
-         make<TFormOther>, {},
+         makeEditor<TFormOther>, {},
          [](const Editing& e) {
              e.select(3, "ListBox1");
              EXPECT_EQ(e.shownText("Edit1"), "Combed Merino!") << "a loaded long name is shown whole";
@@ -219,7 +213,7 @@ std::vector<CancelCase> cancelCases()
              EXPECT_EQ(e.item(10, "ListBox2"), "Clean Up Pollution Now");
              EXPECT_EQ(e.item(8, "ListBox4"), "Devoted beyond all reason");
          }},
-        {"terrain, after an opening that saved", {}, make<TFormTerrain>,
+        {"terrain, after an opening that saved", {}, makeEditor<TFormTerrain>,
          [](const Editing& e) {
              e.select(5);
              e.number("Edit2", 8);
@@ -243,7 +237,7 @@ std::vector<CancelCase> cancelCases()
          [](const Editing&, const rules::RulesDocument& doc) {
              EXPECT_EQ(doc.terrain.records[4].defense, 8) << "what the earlier opening saved stays";
          }},
-        {"unit types", {}, make<TFormLstUnits>, {},
+        {"unit types", {}, makeEditor<TFormLstUnits>, {},
          [](const Editing& e) {
              e.select(3);
              e.text("Edit1", "Other name");
@@ -259,7 +253,7 @@ std::vector<CancelCase> cancelCases()
              for (int w = rules::kWonderCount + 1; w <= rules::kWonderCapacity; ++w)
                  doc.wonderExpiry[static_cast<size_t>(w - 1)] = w % 90;
          },
-         make<TFormEndWonder>, {},
+         makeEditor<TFormEndWonder>, {},
          [](const Editing& e) {
              for (int w = 1; w <= rules::kWonderCount; ++w) {
                  e.select(w);

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,6 +30,14 @@ namespace testsupport {
 inline rules::RulesDocument sampleDocument()
 {
     return rules::loadRulesFile(std::string(TRE_SAMPLES_DIR) + "/rules.txt", rules::RulesDocument{});
+}
+
+// An editor of type Form on `doc`, for the tests that go over every editor
+// with a table of them.
+template <class Form>
+std::unique_ptr<Form> makeEditor(rules::RulesDocument& doc)
+{
+    return std::make_unique<Form>(doc);
 }
 
 template <class T>

@@ -27,12 +27,6 @@ using namespace testsupport;
 
 namespace {
 
-template <class Editor>
-std::unique_ptr<ListEditor> make(rules::RulesDocument& doc)
-{
-    return std::make_unique<Editor>(doc);
-}
-
 // The fields of a section's first record, as the field changes name them.
 std::set<std::string> fieldsOf(const rules::RulesDocument& doc, rules::Section section)
 {
@@ -56,21 +50,21 @@ TEST(FieldControls, EveryFieldOfAListSectionHasAControlOfItsOwn)
     using S = rules::Section;
     const struct {
         S section;
-        std::unique_ptr<ListEditor> (*make)(rules::RulesDocument&);
+        std::function<std::unique_ptr<ListEditor>(rules::RulesDocument&)> make;
         int list;
         std::set<std::string> listItemsOnly; // fields that only the list shows
     } cases[] = {
-        {S::Advances, make<TFormCivilize>, 0, {}},
-        {S::Improvements, make<TFormImprove>, 0, {"name"}},
-        {S::WonderExpiry, make<TFormEndWonder>, 0, {}},
-        {S::Units, make<TFormLstUnits>, 0, {}},
-        {S::Terrain, make<TFormTerrain>, 0, {"name"}},
-        {S::Governments, make<TFormGovernment>, 0, {}},
-        {S::Leaders, make<TFormLeaders>, 0, {}},
-        {S::Caravan, make<TFormOther>, 0, {}},
-        {S::Orders, make<TFormOther>, 1, {}},
-        {S::Difficulty, make<TFormOther>, 2, {}},
-        {S::Attitudes, make<TFormOther>, 3, {}},
+        {S::Advances, makeEditor<TFormCivilize>, 0, {}},
+        {S::Improvements, makeEditor<TFormImprove>, 0, {"name"}},
+        {S::WonderExpiry, makeEditor<TFormEndWonder>, 0, {}},
+        {S::Units, makeEditor<TFormLstUnits>, 0, {}},
+        {S::Terrain, makeEditor<TFormTerrain>, 0, {"name"}},
+        {S::Governments, makeEditor<TFormGovernment>, 0, {}},
+        {S::Leaders, makeEditor<TFormLeaders>, 0, {}},
+        {S::Caravan, makeEditor<TFormOther>, 0, {}},
+        {S::Orders, makeEditor<TFormOther>, 1, {}},
+        {S::Difficulty, makeEditor<TFormOther>, 2, {}},
+        {S::Attitudes, makeEditor<TFormOther>, 3, {}},
     };
     CollectedErrors errors;
     rules::RulesDocument doc = sampleDocument();

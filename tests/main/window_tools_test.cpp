@@ -523,6 +523,9 @@ TEST(RecentFiles, TheOpenDialogOffersTheirFolders)
     writeFile((elsewhere + "/old-rules.txt").toStdString(), readFile(samplePath()));
     writeFile((elsewhere + "/older-rules.txt").toStdString(), readFile(samplePath()));
     const QStringList offered = {elsewhere + "/old-rules.txt", gone + "/rules.txt", elsewhere + "/older-rules.txt"};
+    // Qt's dialog keeps its history in QtProject.conf among the user's
+    // settings: a test keeps it in its own folder.
+    qputenv("XDG_CONFIG_HOME", (dir.path() + "/config").toLocal8Bit());
 
     bool seen = false;
     QTimer::singleShot(0, [&] {

@@ -17,7 +17,11 @@ namespace runtime {
 namespace {
 
 constexpr std::size_t kMostKept = 4;
+#ifdef TRE_BENCH_WITHOUT_BLOCK_CACHE
+constexpr std::size_t kMostKeptBytes = 0;   // a measurement without the cache: nothing is kept
+#else
 constexpr std::size_t kMostKeptBytes = std::size_t(64) << 20;
+#endif
 
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
 constexpr std::size_t kSmallPage = 4096;

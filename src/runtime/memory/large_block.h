@@ -25,7 +25,8 @@ namespace runtime {
 #define TRE_ADDRESS_SANITIZER 1
 #endif
 #endif
-#if defined(_WIN32) || defined(__SANITIZE_ADDRESS__) || defined(TRE_ADDRESS_SANITIZER)
+#if defined(_WIN32) || defined(__SANITIZE_ADDRESS__) || defined(TRE_ADDRESS_SANITIZER) \
+    || defined(TRE_BENCH_WITHOUT_HUGE_BLOCKS)
 inline constexpr bool kLargeBlocksMapped = false;
 #else
 inline constexpr bool kLargeBlocksMapped = true;

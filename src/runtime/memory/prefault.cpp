@@ -31,7 +31,7 @@ void adviseHugePages(void* block, std::size_t bytes)
 
 void prefaultForWriting(void* block, std::size_t bytes)
 {
-#ifdef MADV_POPULATE_WRITE
+#if defined(MADV_POPULATE_WRITE) && !defined(TRE_BENCH_WITHOUT_PREFAULT)
     if (bytes < kWorthIt)
         return;
     static const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
