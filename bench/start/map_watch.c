@@ -44,7 +44,13 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: %s PROGRAM [ARGUMENT...]\n", argv[0]);
         return 2;
     }
+    /* A display server that has just started may not take connections yet. */
     xcb_connection_t* connection = xcb_connect(NULL, NULL);
+    for (int tries = 0; xcb_connection_has_error(connection) && tries < 100; ++tries) {
+        xcb_disconnect(connection);
+        usleep(20000);
+        connection = xcb_connect(NULL, NULL);
+    }
     if (xcb_connection_has_error(connection)) {
         fprintf(stderr, "%s: no X display\n", argv[0]);
         return 2;

@@ -3,6 +3,9 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
+#include <algorithm>
+#include <utility>
+
 namespace mainwindow {
 
 namespace {
@@ -10,28 +13,32 @@ constexpr int kGlyphSize = 16;
 constexpr int kGlyphSpacing = 4; // between the glyph and the caption
 } // namespace
 
-GlyphButton::GlyphButton(const QIcon& glyph, const QString& caption, QWidget* parent) : QPushButton(caption, parent)
+GlyphColumn::GlyphColumn(QStringList captions, int buttonWidth)
+    : m_captions(std::move(captions)), m_buttonWidth(buttonWidth)
+{
+}
+
+int GlyphColumn::glyphLeft(const QFont& font) const
+{
+    if (m_left >= 0 && font == m_measuredFont)
+        return m_left;
+    // The captions' trailing blanks were meant to give every caption the same
+    // width, which holds in one font only; measuring without them works in any.
+    const QFontMetrics metrics(font);
+    int widest = 0;
+    for (const QString& caption : m_captions)
+        widest = std::max(widest, metrics.horizontalAdvance(caption.trimmed()));
+    m_measuredFont = font;
+    m_left = std::max(0, (m_buttonWidth - (kGlyphSize + kGlyphSpacing + widest)) / 2);
+    return m_left;
+}
+
+GlyphButton::GlyphButton(const QIcon& glyph, const QString& caption, std::shared_ptr<const GlyphColumn> column,
+                         QWidget* parent)
+    : QPushButton(caption, parent), m_column(std::move(column))
 {
     setIcon(glyph);
     setIconSize(QSize(kGlyphSize, kGlyphSize));
-}
-
-void GlyphButton::setGlyphLeft(int left)
-{
-    if (left == m_glyphLeft)
-        return;
-    m_glyphLeft = left;
-    update();
-}
-
-int GlyphButton::glyphLeftFor(const QFontMetrics& metrics, const QStringList& captions, int buttonWidth)
-{
-    // The captions' trailing blanks were meant to give every caption the same
-    // width, which holds in one font only; measuring without them works in any.
-    int widest = 0;
-    for (const QString& caption : captions)
-        widest = std::max(widest, metrics.horizontalAdvance(caption.trimmed()));
-    return std::max(0, (buttonWidth - (kGlyphSize + kGlyphSpacing + widest)) / 2);
 }
 
 void GlyphButton::paintEvent(QPaintEvent*)
@@ -51,7 +58,7 @@ void GlyphButton::paintEvent(QPaintEvent*)
     if (isDown() || isChecked())
         shift = QPoint(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this),
                        style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this));
-    const QRect glyphRect(QPoint(m_glyphLeft, (height() - kGlyphSize) / 2) + shift, QSize(kGlyphSize, kGlyphSize));
+    const QRect glyphRect(QPoint(m_column->glyphLeft(font()), (height() - kGlyphSize) / 2) + shift, QSize(kGlyphSize, kGlyphSize));
     glyph.paint(&painter, glyphRect, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
     const QRect captionRect(glyphRect.right() + 1 + kGlyphSpacing, shift.y(), width(), height());
     painter.drawItemText(captionRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, palette(), isEnabled(),

@@ -3,27 +3,42 @@
 // share one left edge whatever the lengths of their captions.
 #pragma once
 
+#include <QFont>
 #include <QPushButton>
+#include <QStringList>
+
+#include <memory>
 
 namespace mainwindow {
+
+// The captions of buttons whose glyphs share one left edge: the edge that
+// centres glyph and caption together on the widest caption. It is measured
+// when the first of the buttons is painted, in the font it is painted in:
+// measuring text loads the fonts, which before the window shows would hold
+// its showing back.
+class GlyphColumn {
+public:
+    GlyphColumn(QStringList captions, int buttonWidth);
+    int glyphLeft(const QFont& font) const;
+
+private:
+    QStringList m_captions;
+    int m_buttonWidth;
+    mutable QFont m_measuredFont;
+    mutable int m_left = -1;
+};
 
 class GlyphButton : public QPushButton {
     Q_OBJECT
 public:
-    GlyphButton(const QIcon& glyph, const QString& caption, QWidget* parent);
-
-    int glyphLeft() const { return m_glyphLeft; }
-    void setGlyphLeft(int left);
-
-    // The glyph's left edge that centres glyph and caption together on the
-    // widest of `captions` in a button `buttonWidth` wide.
-    static int glyphLeftFor(const QFontMetrics& metrics, const QStringList& captions, int buttonWidth);
+    GlyphButton(const QIcon& glyph, const QString& caption, std::shared_ptr<const GlyphColumn> column,
+                QWidget* parent);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    int m_glyphLeft = 4;
+    std::shared_ptr<const GlyphColumn> m_column;
 };
 
 } // namespace mainwindow

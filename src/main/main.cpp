@@ -37,7 +37,6 @@ int main(int argc, char** argv)
 {
     EditorApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TARVENOR II Rules Editor"));
-    QApplication::setWindowIcon(QPixmap::fromImage(mainwindow::programPicture(256))); // for the task bar
     mainwindow::TFormMain window;
     const QString recoveryFolder = mainwindow::defaultRecoveryFolder();
     window.keepRecoveryIn(recoveryFolder);
@@ -45,6 +44,9 @@ int main(int argc, char** argv)
     // Files named on the command line (a desktop's "Open With" names them so)
     // load as a drop of them would.
     window.openFiles(QApplication::arguments().mid(1));
+    // The icon for the task bar once the window is up: drawn at 256 pixels
+    // and sent to the window system whole, it would hold the window back.
+    QTimer::singleShot(0, &window, [] { QApplication::setWindowIcon(QPixmap::fromImage(mainwindow::programPicture(256))); });
     // Asked once the window is up, so that the questions have it as their parent.
     QTimer::singleShot(0, &window, [&window, recoveryFolder] { mainwindow::offerRecoveries(window, recoveryFolder); });
     return app.exec();

@@ -181,7 +181,7 @@ void TFormMain::FormCreate()
         if (row.glyph != Glyph::None)
             sectionCaptions << QString::fromLatin1(row.caption);
     }
-    const int glyphLeft = GlyphButton::glyphLeftFor(fontMetrics(), sectionCaptions, kButtonSize.width());
+    const auto glyphColumn = std::make_shared<const GlyphColumn>(sectionCaptions, kButtonSize.width());
 
     QWidget* previous = nullptr;
     for (const ButtonRow& row : buttonRows()) {
@@ -190,9 +190,7 @@ void TFormMain::FormCreate()
         if (row.glyph == Glyph::None) {
             widget = new QPushButton(caption, this);
         } else {
-            auto* glyphButton = new GlyphButton(buttonGlyph(row.glyph), caption, this);
-            glyphButton->setGlyphLeft(glyphLeft);
-            widget = glyphButton;
+            widget = new GlyphButton(buttonGlyph(row.glyph), caption, glyphColumn, this);
         }
         widget->setObjectName(QString::fromLatin1(row.objectName));
         widget->setGeometry(QRect(row.position, kButtonSize));
