@@ -2,7 +2,7 @@
 
 #include <lodepng.h>
 
-#include <dlfcn.h>
+#include "runtime/loaded_library.h"
 
 #include <cstdlib>
 #include <memory>
@@ -25,27 +25,16 @@ struct LodePng {
     decltype(&::lodepng_error_text) errorText;
 };
 
-template <class Pointer>
-void find(void* library, const char* name, Pointer& into)
-{
-    into = reinterpret_cast<Pointer>(dlsym(library, name));
-    if (!into)
-        throw EGifException(std::string("PNG support cannot be loaded: ") + dlerror());
-}
-
 LodePng load()
 {
-    // Never closed: once needed, it stays for the rest of the program.
-    void* library = dlopen("liblodepng.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (!library)
-        throw EGifException(std::string("PNG support cannot be loaded: ") + dlerror());
+    const runtime::LoadedLibrary library("liblodepng.so.0", "PNG support");
     LodePng png{};
-    find(library, "_Z18lodepng_state_initP12LodePNGState", png.stateInit);
-    find(library, "_Z21lodepng_state_cleanupP12LodePNGState", png.stateCleanup);
-    find(library, "_Z15lodepng_inspectPjS_P12LodePNGStatePKhm", png.inspect);
-    find(library, "_Z21lodepng_decode_memoryPPhPjS1_PKhm16LodePNGColorTypej", png.decodeMemory);
-    find(library, "_Z21lodepng_encode_memoryPPhPmPKhjj16LodePNGColorTypej", png.encodeMemory);
-    find(library, "_Z18lodepng_error_textj", png.errorText);
+    library.find("_Z18lodepng_state_initP12LodePNGState", png.stateInit);
+    library.find("_Z21lodepng_state_cleanupP12LodePNGState", png.stateCleanup);
+    library.find("_Z15lodepng_inspectPjS_P12LodePNGStatePKhm", png.inspect);
+    library.find("_Z21lodepng_decode_memoryPPhPjS1_PKhm16LodePNGColorTypej", png.decodeMemory);
+    library.find("_Z21lodepng_encode_memoryPPhPmPKhjj16LodePNGColorTypej", png.encodeMemory);
+    library.find("_Z18lodepng_error_textj", png.errorText);
     return png;
 }
 
