@@ -71,7 +71,7 @@ tarvenor-tool gif info "$work/units.gif" > /dev/null
 tarvenor-tool rules techtree $share/samples/rules.txt "$work/tree.svg"
 grep -q '<svg' "$work/tree.svg" || fail "rules techtree wrote no SVG"
 tarvenor-tool icons export $share/samples/units.gif "$work/icons"
-file "$work/icons/"*.png | grep -q "PNG image data, 64 x 48" || fail "icons export wrote no PNG icons"
+[[ $(file -b "$work/icons/unit-01.png") == "PNG image data, 64 x 48"* ]] || fail "icons export wrote no PNG icons"
 
 echo "== the installed editor, offscreen, until its main window shows"
 # Qt reports each widget it draws; the main window is the one named FormMain.
