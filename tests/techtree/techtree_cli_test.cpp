@@ -119,12 +119,14 @@ TEST_F(TechTreeCli, FailuresGiveTheirStatusAndMessageAndLeaveOutAlone)
         SCOPED_TRACE(c.args.back());
         const ToolRun r = run(c.args);
         EXPECT_EQ(r.status, c.status);
-        if (c.message.empty())
+        if (c.message.empty()) {
             EXPECT_EQ(r.err.rfind("tarvenor-tool: " + c.args.back() + ": ", 0), 0u) << r.err;
-        else
+        } else {
             EXPECT_EQ(r.err.substr(0, c.message.size()), c.message);
-        if (c.status == 2)
+        }
+        if (c.status == 2) {
             EXPECT_TRUE(r.err.ends_with("; see 'tarvenor-tool help rules'\n")) << r.err;
+        }
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(readFile(kept), "old");
         EXPECT_FALSE(fs::exists(path("tree.png")));
