@@ -20,10 +20,7 @@ pairs=${1:-21}
 shift || true
 pieces=("$@")
 ((${#pieces[@]})) || pieces=(HUGE_BLOCKS BLOCK_CACHE PREFAULT TABLE_BLOCK PIPELINE EARLY_WRITEBACK V3_COPIES MALLOC_HUGETLB)
-launcher=()
-if command -v ccache >/dev/null; then
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-fi
+source scripts/bench-common.sh
 build_variant() { # folder, pieces left out
   cmake -S . -B "build-pieces/$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRE_BENCH=ON -DTRE_GUI=OFF \
     -DTRE_BENCH_WITHOUT="$2" "${launcher[@]}" >/dev/null
@@ -35,14 +32,6 @@ trap 'rm -rf "$work"' EXIT
 build_variant shipped ""
 build-pieces/shipped/bin/bench_gif "$work" >/dev/null
 
-median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-wall() { # elapsed microseconds of one run, from the shell's own clock
-  local s e
-  s=${EPOCHREALTIME/[.,]/}
-  "$@"
-  e=${EPOCHREALTIME/[.,]/}
-  echo $((e - s))
-}
 peak_kb() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; }
 # The in-memory ratios against giflib of one build: "decode encode" for the
 # 256-colour noise and the icon sheet.

@@ -6,6 +6,7 @@
 # Usage: scripts/bench-gif.sh [PAIRS]   (default 21 pairs of runs per picture)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/bench-common.sh
 pairs=${1:-21}
 build=build-bench-gif
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRE_BENCH=ON -DTRE_GUI=OFF >/dev/null
@@ -24,8 +25,6 @@ echo "ratios of the pairs. Elapsed time includes our save's sync to disk and ren
 echo "when it is available) is measured in pairs of its own."
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 printf "%-10s %12s %12s %6s | %12s %12s %6s\n" image "cpu resave" "cpu giftool" ratio "wall resave" "wall giftool" ratio
-# The median of the numbers on standard input, one a line.
-median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 stats=$images/perf-stat.txt
 have_perf=false
 if command -v perf >/dev/null && perf stat -x, -e task-clock true >/dev/null 2>&1; then have_perf=true; fi
@@ -37,15 +36,6 @@ cpu() {
   shift 2
   perf stat -x, -o "$stats" -e task-clock "$@" <"$in" >"$out"
   grep task-clock "$stats" | cut -d, -f1
-}
-# Elapsed microseconds of one run, from the shell's own clock: a clock read
-# through `date` would add the start of a process of its own to every run.
-wall() {
-  local s e
-  s=${EPOCHREALTIME/[.,]/}
-  "$@"
-  e=${EPOCHREALTIME/[.,]/}
-  echo $((e - s))
 }
 giftool_copy() { giftool <"$1" >"$2"; }
 for name in noise256 noise16 gradient flat; do

@@ -12,6 +12,7 @@ set -euo pipefail
 
 runs="${1:-31}"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$root/scripts/bench-common.sh"
 tool="${2:-$root/build/bin/tarvenor-tool}"
 if [[ ! -x "$tool" ]]; then
   echo "bench-merge: build tarvenor-tool first (cmake --build build --target tarvenor-tool)" >&2
@@ -35,9 +36,6 @@ every_unit hit 8 > "$work/hit8.json"
 "$tool" rules patch "$sample" "$root/samples/mod/stronger-bronze-age.json" "$work/mod.txt"
 "$tool" rules patch "$work/mod.txt" "$work/hit8.json" "$work/mod-hit8.txt"
 "$tool" rules patch "$sample" "$work/hit9.json" "$work/hit9.txt"
-
-# The median of the numbers on standard input, one a line.
-median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # bench NAME BASE OURS THEIRS: median elapsed and CPU (user + system)
 # milliseconds of RUNS merges, from the shell's own clock.

@@ -13,10 +13,7 @@ cd "$(dirname "$0")/.."
 pairs=${1:-41}
 build=build-bench-start
 command -v Xvfb >/dev/null || { echo "bench-start: Xvfb is missing (apt-get install xvfb)" >&2; exit 2; }
-launcher=()
-if command -v ccache >/dev/null; then
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-fi
+source scripts/bench-common.sh
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRE_BENCH=ON "${launcher[@]}" >/dev/null
 cmake --build "$build" --target tarvenor-rules-editor bench_start_bare bench_map_watch >/dev/null
 
@@ -66,7 +63,6 @@ for ((i = 0; i < pairs; i++)); do
   echo "$b $e"
 done >"$work/times"
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 b=$(cut -d' ' -f1 "$work/times" | median)
 e=$(cut -d' ' -f2 "$work/times" | median)
 pairRatio=$(awk '{ printf "%.4f\n", $2 / $1 }' "$work/times" | median)

@@ -9,10 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 pairs=${1:-101}
 build=build-bench-tool
-launcher=()
-if command -v ccache >/dev/null; then
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-fi
+source scripts/bench-common.sh
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRE_GUI=OFF "${launcher[@]}" >/dev/null
 cmake --build "$build" --target tarvenor-tool >/dev/null
 tool=$build/bin/tarvenor-tool
@@ -20,21 +17,16 @@ command -v giftool >/dev/null || { echo "bench-tool-start: giftool is missing (a
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-wall() { # elapsed microseconds of one run
-  local s e
-  s=${EPOCHREALTIME/[.,]/}
-  "$@" >/dev/null 2>&1 || true
-  e=${EPOCHREALTIME/[.,]/}
-  echo $((e - s))
-}
-median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-wall "$tool" --help >/dev/null
-wall giftool -h >/dev/null
+# Each run with its output dropped; giftool -h exits with 1.
+tool_help() { "$tool" --help >/dev/null 2>&1 || true; }
+giftool_help() { giftool -h >/dev/null 2>&1 || true; }
+wall tool_help >/dev/null
+wall giftool_help >/dev/null
 for ((i = 0; i < pairs; i++)); do
   if ((i % 2 == 0)); then
-    t=$(wall "$tool" --help); g=$(wall giftool -h)
+    t=$(wall tool_help); g=$(wall giftool_help)
   else
-    g=$(wall giftool -h); t=$(wall "$tool" --help)
+    g=$(wall giftool_help); t=$(wall tool_help)
   fi
   echo "$t $g"
 done >"$work/times"

@@ -20,17 +20,13 @@ GlyphColumn::GlyphColumn(QStringList captions, int buttonWidth)
 
 int GlyphColumn::glyphLeft(const QFont& font) const
 {
-    if (m_left >= 0 && font == m_measuredFont)
-        return m_left;
     // The captions' trailing blanks were meant to give every caption the same
     // width, which holds in one font only; measuring without them works in any.
     const QFontMetrics metrics(font);
     int widest = 0;
     for (const QString& caption : m_captions)
         widest = std::max(widest, metrics.horizontalAdvance(caption.trimmed()));
-    m_measuredFont = font;
-    m_left = std::max(0, (m_buttonWidth - (kGlyphSize + kGlyphSpacing + widest)) / 2);
-    return m_left;
+    return std::max(0, (m_buttonWidth - (kGlyphSize + kGlyphSpacing + widest)) / 2);
 }
 
 GlyphButton::GlyphButton(const QIcon& glyph, const QString& caption, std::shared_ptr<const GlyphColumn> column,

@@ -13,9 +13,9 @@ namespace mainwindow {
 
 // The captions of buttons whose glyphs share one left edge: the edge that
 // centres glyph and caption together on the widest caption. It is measured
-// when the first of the buttons is painted, in the font it is painted in:
-// measuring text loads the fonts, which before the window shows would hold
-// its showing back.
+// as the buttons are painted, in the font they are painted in, not when they
+// are made: measuring text loads the fonts, which before the window shows
+// would hold its showing back.
 class GlyphColumn {
 public:
     GlyphColumn(QStringList captions, int buttonWidth);
@@ -24,8 +24,6 @@ public:
 private:
     QStringList m_captions;
     int m_buttonWidth;
-    mutable QFont m_measuredFont;
-    mutable int m_left = -1;
 };
 
 class GlyphButton : public QPushButton {
