@@ -7,9 +7,10 @@
 #     ratios of elapsed time, without / with; above 1 means the piece helps),
 #   - the peak memory of `gif resave samples/units.gif` (maximum resident set),
 #   - the in-memory decode and encode against giflib (bench_gif's ratios).
-# The x86-64-v3 copies are measured by running the shipped build with
-# TRE_GIF_BASELINE set; glibc's own huge pages for malloc by running the build
-# without huge blocks with GLIBC_TUNABLES=glibc.malloc.hugetlb=1.
+# glibc's own huge pages for malloc are measured by running the build without
+# huge blocks with GLIBC_TUNABLES=glibc.malloc.hugetlb=1. (Pieces measured
+# this way and removed since: the cache of blocks given back, prefaulting,
+# the two-thread resave and the x86-64-v3 copies; see docs/gif.md.)
 #
 #   scripts/bench-gif-pieces.sh [PAIRS] [PIECE...]   default 21 pairs, every piece
 #
@@ -19,7 +20,7 @@ cd "$(dirname "$0")/.."
 pairs=${1:-21}
 shift || true
 pieces=("$@")
-((${#pieces[@]})) || pieces=(HUGE_BLOCKS BLOCK_CACHE PREFAULT TABLE_BLOCK PIPELINE EARLY_WRITEBACK V3_COPIES MALLOC_HUGETLB)
+((${#pieces[@]})) || pieces=(HUGE_BLOCKS TABLE_HUGE_PAGES EARLY_WRITEBACK MALLOC_HUGETLB)
 source scripts/bench-common.sh
 build_variant() { # folder, pieces left out
   cmake -S . -B "build-pieces/$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRE_BENCH=ON -DTRE_GUI=OFF \
@@ -47,7 +48,6 @@ for piece in "${pieces[@]}"; do
   with=(env)
   without=(env)
   case "$piece" in
-    V3_COPIES) without=(env TRE_GIF_BASELINE=1); folder=shipped ;;
     MALLOC_HUGETLB) build_variant without-HUGE_BLOCKS HUGE_BLOCKS; folder=without-HUGE_BLOCKS
                     without=(env GLIBC_TUNABLES=glibc.malloc.hugetlb=1) ;;
     *) build_variant "without-$piece" "$piece"; folder="without-$piece" ;;

@@ -202,8 +202,7 @@ void timePair(int run, const std::function<void()>& ours, const std::function<vo
 int main(int argc, char** argv)
 {
     const int size = 2048;
-    gif::CodecOptions options;
-    options.loops = gif::LoopCopiesFromEnvironment();
+    const gif::CodecOptions options;
     std::vector<Picture> pictures{noise(size, 256), noise(size, 16), gradient(size), flat(size), iconSheet()};
     if (argc > 1) {
         for (const auto& p : pictures) {

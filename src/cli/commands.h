@@ -36,9 +36,6 @@ int runRulesRefs(const std::vector<std::string>& args, std::ostream& out, std::o
 int runRulesMerge(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 int runGifCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-// How the tool runs the picture codec: TRE_GIF_BASELINE in the environment
-// keeps it to the baseline copies of its hot loops, for comparisons.
-gif::CodecOptions codecOptions();
 // Reads the picture at `path`, or on standard input for "-", into `file`.
 void loadPicture(gif::TGifFile& file, const std::string& path);
 int runIconsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -5,7 +5,6 @@
 
 #include "gif/extension_summary.h"
 #include "gif/gif_file.h"
-#include "gif/pipelined_resave.h"
 #include "runtime/exceptions.h"
 #include "runtime/file_io.h"
 
@@ -109,20 +108,13 @@ bool parseImageNumber(const std::string& text, long& number)
 
 } // namespace
 
-gif::CodecOptions cli::codecOptions()
-{
-    gif::CodecOptions options;
-    options.loops = gif::LoopCopiesFromEnvironment();
-    return options;
-}
-
 void cli::loadPicture(gif::TGifFile& file, const std::string& path)
 {
     runtime::namingFile(inputName(path), [&] {
         if (path == "-")
-            file.LoadFromMemory(readInput(path, runtime::kNoSizeLimit), codecOptions());
+            file.LoadFromMemory(readInput(path, runtime::kNoSizeLimit));
         else
-            file.LoadFromFile(path, codecOptions());
+            file.LoadFromFile(path);
     });
 }
 
@@ -170,19 +162,11 @@ int cli::runGifCommand(const std::vector<std::string>& args, std::ostream& out, 
         const std::string& target = a.operands[1];
         return runReportingFailures(err, [&] {
             gif::TGifFile file;
-            const gif::CodecOptions options = codecOptions();
-            if (source != "-" && target != "-") {
-                // The save's own failures name the target; the rest are the source's.
-                warnOfUnsyncedFolder(err, target, runtime::namingFile(source, [&] {
-                    return gif::ResaveFile(file, source, target, options);
-                }));
-            } else {
-                loadPicture(file, source);
-                if (target == "-")
-                    runtime::namingFile(inputName(target), [&] { file.SaveToStream(out, options); });
-                else
-                    saveFile(target, err, [&] { return file.SaveToFile(target, options); });
-            }
+            loadPicture(file, source);
+            if (target == "-")
+                runtime::namingFile(inputName(target), [&] { file.SaveToStream(out); });
+            else
+                saveFile(target, err, [&] { return file.SaveToFile(target); });
             // The format we write has no extensions; say what that cost.
             for (const std::string& dropped : gif::DroppedExtensions(file))
                 printError(err, "warning: " + dropped);

@@ -178,9 +178,9 @@ int importIcons(const std::string& sheetPath, const std::string& dir, const std:
         return cli::kExitFailure;
     }
     if (outPath == "-")
-        runtime::namingFile(cli::inputName(outPath), [&] { file.SaveToStream(out, cli::codecOptions()); });
+        runtime::namingFile(cli::inputName(outPath), [&] { file.SaveToStream(out); });
     else
-        cli::saveFile(outPath, err, [&] { return file.SaveToFile(outPath, cli::codecOptions()); });
+        cli::saveFile(outPath, err, [&] { return file.SaveToFile(outPath); });
     return cli::kExitOk;
 }
 

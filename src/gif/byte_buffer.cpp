@@ -1,7 +1,6 @@
 #include "byte_buffer.h"
 
 #include "runtime/exceptions.h"
-#include "runtime/memory/prefault.h"
 
 #include <cstring>
 
@@ -33,7 +32,6 @@ void TByteBuffer::AddSubBlocks(std::string_view chain)
     CloseBlock();
     std::size_t at = bytes_.size();
     bytes_.resize(at + chain.size()); // at most this much: the length bytes are dropped
-    runtime::prefaultForWriting(bytes_.data() + at, chain.size());
     blockEnds_.reserve(blockEnds_.size() + chain.size() / (kMaxBlock + 1) + 1);
     const auto* in = reinterpret_cast<const std::uint8_t*>(chain.data());
     std::uint8_t* const out = bytes_.data();

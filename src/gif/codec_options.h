@@ -1,7 +1,7 @@
 // What a caller chooses for one call of the codec: where progress goes, what
-// happens after each decoded row, where the arrays' memory comes from and
-// which copy of the hot loops runs. The codec keeps none of it between calls,
-// so two threads can code two pictures with options of their own.
+// happens after each decoded row and where the arrays' memory comes from. The
+// codec keeps none of it between calls, so two threads can code two pictures
+// with options of their own.
 #pragma once
 
 #include "pixel_arrays.h"
@@ -10,12 +10,6 @@
 #include <functional>
 
 namespace gif {
-
-// The two copies of the coder's hot loops (cpu_dispatch.h).
-enum class LoopCopies {
-    Best,     // x86-64-v3 where the processor has it, else the baseline
-    Baseline, // the baseline only, for comparisons
-};
 
 struct CodecOptions {
     // Takes a fraction from 0 to 1. The encoder reports 0 at its start, the
@@ -33,18 +27,8 @@ struct CodecOptions {
     // Takes the memory of the pixel arrays the codec makes; null for the
     // codec's own.
     ByteAllocator allocator = nullptr;
-
-    LoopCopies loops = LoopCopies::Best;
 };
 
 void ReportProgress(const CodecOptions& options, float fraction);
-
-// Whether the x86-64-v3 copies run under `options` on this processor.
-bool RunsV3Code(const CodecOptions& options);
-
-// LoopCopies::Baseline when TRE_GIF_BASELINE is set in the environment: for
-// the programs that time the codec, which read the environment once at their
-// start. The codec itself never reads it.
-LoopCopies LoopCopiesFromEnvironment();
 
 } // namespace gif

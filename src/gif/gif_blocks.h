@@ -1,7 +1,6 @@
 // The block structure of a GIF file, read and written with the coding of each
 // image's data left to the caller: TGifFile's loads and saves decode and
-// encode each image in turn, a pipelined resave (pipelined_resave.h) decodes
-// and encodes at once.
+// encode each image in turn.
 #pragma once
 
 #include "codec_options.h"

@@ -192,7 +192,7 @@ void TGifSubImage::Encode(const CodecOptions& options)
 {
     if (Pixels.Cells().Count() < 1)
         throw EIndexOutOfBounds(); // before a table is set up for nothing
-    TCodeTable table;
+    TCodeTable table(Pixels.Cells().Count());
     Encode(table, options);
 }
 
@@ -426,10 +426,19 @@ void writeGif(TGifFile& file, Sink& out, const std::function<void(std::size_t, T
     out.put(kTrailer);
 }
 
+// The pixels of all the images of `file`.
+std::int64_t pixelsOf(const TGifFile& file)
+{
+    std::int64_t pixels = 0;
+    for (const auto& image : file.Images)
+        pixels += image->Pixels.Cells().Count();
+    return pixels;
+}
+
 // Every image encoded anew, all with one table.
 class EncodeEveryImage {
 public:
-    explicit EncodeEveryImage(const CodecOptions& options) : options_(options) {}
+    EncodeEveryImage(const TGifFile& file, const CodecOptions& options) : options_(options), table_(pixelsOf(file)) {}
     void operator()(std::size_t, TGifSubImage& image) { image.Encode(table_.get(), options_); }
 
 private:
@@ -448,7 +457,7 @@ void WriteGifBlocks(TGifFile& file, std::ostream& out,
 
 void TGifFile::SaveToStream(std::ostream& out, const CodecOptions& options)
 {
-    EncodeEveryImage encode(options);
+    EncodeEveryImage encode(*this, options);
     WriteGifBlocks(*this, out, std::ref(encode));
 }
 
@@ -456,7 +465,7 @@ std::string TGifFile::SaveToMemory(const CodecOptions& options)
 {
     std::string bytes;
     StringSink sink{bytes};
-    EncodeEveryImage encode(options);
+    EncodeEveryImage encode(*this, options);
     writeGif(*this, sink, std::ref(encode));
     return bytes;
 }

@@ -1,6 +1,5 @@
 #include "lzw_decoder.h"
 
-#include "cpu_dispatch.h"
 #include "gif_exception.h"
 #include "interlace.h"
 #include "lzw_limits.h"
@@ -79,8 +78,8 @@ inline Entry packEntry(std::ptrdiff_t at, std::size_t length)
 // row hook of `options` hears of each row as it completes. All state
 // lives in locals of this one function, so that the compiler can keep the hot
 // part in registers.
-[[gnu::always_inline]] inline void decodeStreamBody(const TByteBuffer& data, int codeSize, std::size_t width,
-                                                    std::size_t height, const CodecOptions& options, Output& o)
+void decodeStream(const TByteBuffer& data, int codeSize, std::size_t width, std::size_t height,
+                  const CodecOptions& options, Output& o)
 {
     if (data.BlockCount() == 0)
         throw runtime::EListError(0);
@@ -276,26 +275,6 @@ inline Entry packEntry(std::ptrdiff_t at, std::size_t length)
     o.pos = pos;
 }
 
-TRE_GIF_TARGET_V3 void decodeStreamV3(const TByteBuffer& data, int codeSize, std::size_t width, std::size_t height,
-                                      const CodecOptions& options, Output& o)
-{
-    decodeStreamBody(data, codeSize, width, height, options, o);
-}
-
-void decodeStreamBaseline(const TByteBuffer& data, int codeSize, std::size_t width, std::size_t height,
-                          const CodecOptions& options, Output& o)
-{
-    decodeStreamBody(data, codeSize, width, height, options, o);
-}
-
-void decodeStream(const TByteBuffer& data, int codeSize, std::size_t width, std::size_t height,
-                  const CodecOptions& options, Output& o)
-{
-    if (RunsV3Code(options))
-        decodeStreamV3(data, codeSize, width, height, options, o);
-    else
-        decodeStreamBaseline(data, codeSize, width, height, options, o);
-}
 
 // Runs the code stream, then `finish`, which puts what was decoded into the
 // matrix; also when the stream fails, so that the rows decoded before stay.

@@ -31,10 +31,9 @@ namespace gif {
 //
 // options.rowDecoded is called once for each completed row. An image that is
 // not interlaced and whose matrix has room in front of its cells
-// (TBigByteArray::HasFront) is decoded straight into the matrix: the rows
-// counted there already hold their final pixels, so that another thread may
-// read them while the decoder goes on. Other images are decoded through a
-// buffer of their own and reach the matrix only at the end.
+// (TBigByteArray::HasFront) is decoded straight into the matrix; other images
+// are decoded through a buffer of their own and reach the matrix only at the
+// end.
 void DecodeImage(const TByteBuffer& data, int codeSize, bool interlaced, TByteArray2D& pixels,
                  const CodecOptions& options = {});
 

@@ -1,6 +1,5 @@
 #include "lzw_encoder.h"
 
-#include "cpu_dispatch.h"
 #include "gif_exception.h"
 #include "runtime/memory/large_block.h"
 
@@ -8,6 +7,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -156,20 +156,20 @@ namespace {
 // Whole huge pages, so that the end of the arrays lies on one too.
 constexpr std::size_t kIndexBytes = (sizeof(TCodeTable::Index) + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
 
-#ifdef TRE_BENCH_WITHOUT_TABLE_BLOCK
-// A measurement with the table from the heap instead of a block of its own.
-void* allocateIndex() { return std::malloc(kIndexBytes); }
-void releaseIndex(void* index) { std::free(index); }
+// From this many pixels on, an encode writes most of the table's pages (a
+// 1024 x 1024 picture fills the table some hundred times), and huge pages
+// spare it their faults.
+#ifdef TRE_BENCH_WITHOUT_TABLE_HUGE_PAGES
+constexpr std::int64_t kHugePagesFromPixels = std::numeric_limits<std::int64_t>::max(); // a measurement without them
 #else
-void* allocateIndex() { return runtime::allocateLargeBlock(kIndexBytes); }
-void releaseIndex(void* index) { runtime::releaseLargeBlock(index, kIndexBytes); }
+constexpr std::int64_t kHugePagesFromPixels = std::int64_t(1) << 20;
 #endif
 
 } // namespace
 
-TCodeTable::TCodeTable()
+TCodeTable::TCodeTable(std::int64_t pixels) : onHugePages_(pixels >= kHugePagesFromPixels)
 {
-    void* block = allocateIndex();
+    void* block = onHugePages_ ? runtime::allocateLargeBlock(kIndexBytes) : std::malloc(sizeof(Index));
     if (block == nullptr)
         throw std::bad_alloc();
     // Left uninitialised apart from what is read before it is written: the
@@ -182,7 +182,10 @@ TCodeTable::TCodeTable()
 
 TCodeTable::~TCodeTable()
 {
-    releaseIndex(index_);
+    if (onHugePages_)
+        runtime::releaseLargeBlock(index_, kIndexBytes);
+    else
+        std::free(index_);
 }
 
 void TCodeTable::ResetTable(int w)
@@ -257,12 +260,6 @@ void checkIndicesFit(const std::uint8_t* p, std::int64_t n, int codeSize)
     }
 }
 
-// How many indices ahead of the present one must be final before the encoder
-// may take its next step. One step reads the string it matches, which is at
-// most as long as the table has entries since its last reset (fewer than
-// 4096), the index after it, and at a reset one more.
-constexpr std::int64_t kLookahead = 8192;
-
 // Every code takes at least one pixel and at most 12 bits; a clear code
 // comes at most once per 3000 codes. A fresh buffer is sized for that
 // worst case (its untouched pages cost nothing); a recycled one is used
@@ -277,196 +274,125 @@ std::size_t worstCaseBytes(std::int64_t n)
 
 } // namespace
 
-// The encoder's loop, compiled once for each copy of cpu_dispatch.h.
-struct SequenceEncoderLoop {
-    // Takes steps while they start before `stepEnd`.
-    [[gnu::always_inline]] static inline void steps(SequenceEncoder& e, const std::uint8_t* const stepEnd)
-    {
-        TCodeTable& table = e.table_;
-        TCodeTable::Index& ix = table.Arrays();
-        TEncodedBytes& packer = *e.packer_;
-        const std::uint8_t* const p = e.p_;
-        const std::int64_t n = e.n_;
-        const int codeSize = e.codeSize_;
-        const std::uint32_t clear = 1u << codeSize;
-        const std::function<void(float)>* const progress = e.options_.progress ? &e.options_.progress : nullptr;
-
-        // The table's counters and the packer's state in locals: stores of
-        // output bytes may alias anything reached through a pointer, locals
-        // they cannot.
-        const std::uint32_t firstFree = table.FirstFree;
-        std::uint32_t nextFree = e.nextFree_;
-        int codeWidth = e.codeWidth_;
-        std::uint32_t previous = e.previous_;
-        const std::uint8_t* q = e.q_;
-        const std::uint8_t* const last = p + n;
-        std::uint8_t* out = e.out_;
-        std::uint8_t* roomEnd = e.roomEnd_;
-        std::uint64_t acc = e.acc_;
-        int bitCount = e.bitCount_;
-        const auto put = [&](std::uint32_t code, int width) {
-            acc |= std::uint64_t(code) << bitCount;
-            bitCount += width;
-            if (bitCount >= 32) {
-                out[0] = static_cast<std::uint8_t>(acc);
-                out[1] = static_cast<std::uint8_t>(acc >> 8);
-                out[2] = static_cast<std::uint8_t>(acc >> 16);
-                out[3] = static_cast<std::uint8_t>(acc >> 24);
-                out += 4;
-                acc >>= 32;
-                bitCount -= 32;
-            }
-        };
-
-        while (q < stepEnd) {
-            std::uint32_t code = *q++;
-            // The entry the decoder adds on receiving this iteration's code
-            // (TCodeTable::AddEntry). It is always new: the previous lookup
-            // ended because this very pair was not in the table, and nothing
-            // was added since.
-            ix.addNew(previous, code, nextFree);
-            ++nextFree;
-            if ((1u << codeWidth) < nextFree)
-                ++codeWidth;
-            // The longest string in the table (TCodeTable::FindEntry). A run
-            // of the first byte goes through the codes of that byte repeated:
-            // as far as earlier lookups found them in one step, then by
-            // lookups that note what they find.
-            if (q < last && *q == code) {
-                const std::uint32_t b = code;
-                std::uint16_t* const run = ix.runCodes[b];
-                std::uint32_t known = ix.runLengths[b];
-                const std::size_t length =
-                    1 + runLength(q, std::min<std::size_t>(known - 1, static_cast<std::size_t>(last - q)));
-                q += length - 1;
-                code = run[length];
-                if (length == known) {
-                    while (q < last && *q == b) {
-                        const std::uint32_t key = pairKey(code, b);
-                        if (!ix.has(key))
-                            break;
-                        code = ix.codes[key];
-                        run[++known] = static_cast<std::uint16_t>(code);
-                        ++q;
-                    }
-                    ix.runLengths[b] = known;
-                }
-            }
-            while (q < last) {
-                const std::uint32_t key = pairKey(code, *q);
-                // Loaded before the test so that both loads overlap; a stale
-                // code is never used.
-                if (!ix.has(key))
-                    break;
-                code = ix.codes[key];
-                ++q;
-            }
-            put(code, codeWidth);
-            previous = code;
-            if (nextFree == kMaxCodes && q < last) [[unlikely]] {
-                if (static_cast<std::size_t>(roomEnd - out) < kGenerationBytes) [[unlikely]] {
-                    packer.SetCursor(out);
-                    out = packer.Cursor(kGenerationBytes);
-                    roomEnd = packer.End();
-                }
-                put(clear, codeWidth);
-                table.NextFree = nextFree;
-                table.ResetTable(codeSize + 1);
-                nextFree = firstFree;
-                codeWidth = table.CodeWidth;
-                put(*q, codeWidth);
-                previous = *q++;
-                if (progress)
-                    (*progress)(static_cast<float>(double(q - p + 1) / double(n)));
-            }
-        }
-
-        e.nextFree_ = nextFree;
-        e.codeWidth_ = codeWidth;
-        e.previous_ = previous;
-        e.q_ = q;
-        e.out_ = out;
-        e.roomEnd_ = roomEnd;
-        e.acc_ = acc;
-        e.bitCount_ = bitCount;
-    }
-
-    TRE_GIF_TARGET_V3 static void stepsV3(SequenceEncoder& e, const std::uint8_t* stepEnd) { steps(e, stepEnd); }
-    static void stepsBaseline(SequenceEncoder& e, const std::uint8_t* stepEnd) { steps(e, stepEnd); }
-};
-
-SequenceEncoder::SequenceEncoder(TCodeTable& table, const std::uint8_t* sequence, std::int64_t count, int codeSize,
-                                   const CodecOptions& options, TByteBuffer* recycle)
-    : table_(table), p_(sequence), n_(count), codeSize_(codeSize), options_(options), recycle_(recycle)
-{
-    if (count < 1)
-        throw EIndexOutOfBounds();
-}
-
-void SequenceEncoder::start()
-{
-    table_.StartStream(codeSize_ + 1);
-    // An empty old stream without room says nothing of the size of the new
-    // one.
-    const bool reusing = recycle_ != nullptr && recycle_->Capacity() > 0;
-    packer_.emplace(reusing ? recycle_->TakeStorage() : ByteVector{});
-    nextFree_ = table_.FirstFree;
-    codeWidth_ = table_.CodeWidth;
-    const std::size_t worstCase = worstCaseBytes(n_);
-    out_ = packer_->Cursor(reusing ? std::min(worstCase, kGenerationBytes) : worstCase);
-    roomEnd_ = packer_->End();
-    started_ = true;
-    // The clear code, and the first index as a code of its own: 20 bits at
-    // most, which stay in the accumulator.
-    acc_ = std::uint64_t(1u << codeSize_) | (std::uint64_t(p_[0]) << codeWidth_);
-    bitCount_ = 2 * codeWidth_;
-    previous_ = p_[0];
-    q_ = p_ + 1;
-    ReportProgress(options_, 0.0f);
-}
-
-void SequenceEncoder::Encode(std::int64_t ready)
-{
-    ready = std::min(ready, n_);
-    if (ready <= checked_)
-        return;
-    checkIndicesFit(p_ + checked_, ready - checked_, codeSize_);
-    checked_ = ready;
-    if (!started_)
-        start();
-    // A step may start where the indices it can read are all final.
-    const std::int64_t stepEnd = ready == n_ ? n_ : std::max<std::int64_t>(0, ready - kLookahead + 1);
-    if (RunsV3Code(options_))
-        SequenceEncoderLoop::stepsV3(*this, p_ + stepEnd);
-    else
-        SequenceEncoderLoop::stepsBaseline(*this, p_ + stepEnd);
-}
-
-std::int64_t SequenceEncoder::FinalWanted() const
-{
-    const std::int64_t consumed = q_ ? q_ - p_ : 0;
-    return std::min(n_, consumed + kLookahead);
-}
-
-TByteBuffer SequenceEncoder::Finish()
-{
-    if (!started_ || q_ != p_ + n_)
-        throw std::logic_error("SequenceEncoder::Finish before every index is encoded");
-    table_.EndStream(nextFree_);
-    packer_->SetCursor(out_);
-    packer_->BitBuffer = acc_;
-    packer_->BitCount = bitCount_;
-    TByteBuffer data = packer_->Finish((1u << codeSize_) + 1, codeWidth_);
-    ReportProgress(options_, 1.0f);
-    return data;
-}
-
 TByteBuffer EncodeSequence(TCodeTable& table, const std::uint8_t* sequence, std::int64_t count, int codeSize,
                            TByteBuffer* recycle, const CodecOptions& options)
 {
-    SequenceEncoder encoder(table, sequence, count, codeSize, options, recycle);
-    encoder.Encode(count);
-    return encoder.Finish();
+    if (count < 1)
+        throw EIndexOutOfBounds();
+    const std::uint8_t* const p = sequence;
+    const std::int64_t n = count;
+    checkIndicesFit(p, n, codeSize);
+
+    table.StartStream(codeSize + 1);
+    TCodeTable::Index& ix = table.Arrays();
+    // An empty old stream without room says nothing of the size of the new
+    // one.
+    const bool reusing = recycle != nullptr && recycle->Capacity() > 0;
+    TEncodedBytes packer(reusing ? recycle->TakeStorage() : ByteVector{});
+    const std::size_t worstCase = worstCaseBytes(n);
+    std::uint8_t* out = packer.Cursor(reusing ? std::min(worstCase, kGenerationBytes) : worstCase);
+    std::uint8_t* roomEnd = packer.End();
+    ReportProgress(options, 0.0f);
+    const std::function<void(float)>* const progress = options.progress ? &options.progress : nullptr;
+
+    // The table's counters and the packer's state in locals: stores of
+    // output bytes may alias anything reached through a pointer, locals
+    // they cannot.
+    const std::uint32_t clear = 1u << codeSize;
+    const std::uint32_t firstFree = table.FirstFree;
+    std::uint32_t nextFree = table.FirstFree;
+    int codeWidth = table.CodeWidth;
+    // The clear code, and the first index as a code of its own: 20 bits at
+    // most, which stay in the accumulator.
+    std::uint64_t acc = std::uint64_t(clear) | (std::uint64_t(p[0]) << codeWidth);
+    int bitCount = 2 * codeWidth;
+    std::uint32_t previous = p[0];
+    const std::uint8_t* q = p + 1;
+    const std::uint8_t* const last = p + n;
+    const auto put = [&](std::uint32_t code, int width) {
+        acc |= std::uint64_t(code) << bitCount;
+        bitCount += width;
+        if (bitCount >= 32) {
+            out[0] = static_cast<std::uint8_t>(acc);
+            out[1] = static_cast<std::uint8_t>(acc >> 8);
+            out[2] = static_cast<std::uint8_t>(acc >> 16);
+            out[3] = static_cast<std::uint8_t>(acc >> 24);
+            out += 4;
+            acc >>= 32;
+            bitCount -= 32;
+        }
+    };
+
+    while (q < last) {
+        std::uint32_t code = *q++;
+        // The entry the decoder adds on receiving this iteration's code
+        // (TCodeTable::AddEntry). It is always new: the previous lookup
+        // ended because this very pair was not in the table, and nothing
+        // was added since.
+        ix.addNew(previous, code, nextFree);
+        ++nextFree;
+        if ((1u << codeWidth) < nextFree)
+            ++codeWidth;
+        // The longest string in the table (TCodeTable::FindEntry). A run
+        // of the first byte goes through the codes of that byte repeated:
+        // as far as earlier lookups found them in one step, then by
+        // lookups that note what they find.
+        if (q < last && *q == code) {
+            const std::uint32_t b = code;
+            std::uint16_t* const run = ix.runCodes[b];
+            std::uint32_t known = ix.runLengths[b];
+            const std::size_t length =
+                1 + runLength(q, std::min<std::size_t>(known - 1, static_cast<std::size_t>(last - q)));
+            q += length - 1;
+            code = run[length];
+            if (length == known) {
+                while (q < last && *q == b) {
+                    const std::uint32_t key = pairKey(code, b);
+                    if (!ix.has(key))
+                        break;
+                    code = ix.codes[key];
+                    run[++known] = static_cast<std::uint16_t>(code);
+                    ++q;
+                }
+                ix.runLengths[b] = known;
+            }
+        }
+        while (q < last) {
+            const std::uint32_t key = pairKey(code, *q);
+            // Loaded before the test so that both loads overlap; a stale
+            // code is never used.
+            if (!ix.has(key))
+                break;
+            code = ix.codes[key];
+            ++q;
+        }
+        put(code, codeWidth);
+        previous = code;
+        if (nextFree == kMaxCodes && q < last) [[unlikely]] {
+            if (static_cast<std::size_t>(roomEnd - out) < kGenerationBytes) [[unlikely]] {
+                packer.SetCursor(out);
+                out = packer.Cursor(kGenerationBytes);
+                roomEnd = packer.End();
+            }
+            put(clear, codeWidth);
+            table.NextFree = nextFree;
+            table.ResetTable(codeSize + 1);
+            nextFree = firstFree;
+            codeWidth = table.CodeWidth;
+            put(*q, codeWidth);
+            previous = *q++;
+            if (progress)
+                (*progress)(static_cast<float>(double(q - p + 1) / double(n)));
+        }
+    }
+
+    table.EndStream(nextFree);
+    packer.SetCursor(out);
+    packer.BitBuffer = acc;
+    packer.BitCount = bitCount;
+    TByteBuffer data = packer.Finish(clear + 1, codeWidth);
+    ReportProgress(options, 1.0f);
+    return data;
 }
 
 TByteBuffer EncodeSequence(const std::uint8_t* sequence, std::int64_t count, int codeSize, TByteBuffer* recycle,
@@ -474,7 +400,7 @@ TByteBuffer EncodeSequence(const std::uint8_t* sequence, std::int64_t count, int
 {
     if (count < 1)
         throw EIndexOutOfBounds(); // before the table is set up
-    TCodeTable table;
+    TCodeTable table(count);
     return EncodeSequence(table, sequence, count, codeSize, recycle, options);
 }
 

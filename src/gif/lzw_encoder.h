@@ -77,12 +77,16 @@ private:
 // run of one colour is matched in one step instead of one lookup per pixel.
 //
 // A save makes one table and encodes all its images with it, so that a file
-// of many small images does not set up the arrays for each. Its memory is a
-// large block (runtime/memory/large_block.h), written at scattered places,
-// which lies on huge pages where the system has them.
+// of many small images does not set up the arrays for each. Its arrays (4 MB)
+// are written at scattered places: for a large picture, which writes most of
+// them over and over, they lie on huge pages where the system has them
+// (runtime/memory/large_block.h), which spares the faults of the small pages;
+// a small picture writes few of them, and on huge pages would keep all 6 MB
+// resident for nothing.
 class TCodeTable {
 public:
-    TCodeTable();
+    // A table for encoding `pixels` pixels in all.
+    explicit TCodeTable(std::int64_t pixels);
     ~TCodeTable();
     TCodeTable(const TCodeTable&) = delete;
     TCodeTable& operator=(const TCodeTable&) = delete;
@@ -118,76 +122,34 @@ public:
 
 private:
     Index* index_;
+    bool onHugePages_;
     bool streaming_ = false;
 };
 
-// One table for all the images of a save, made when the first of them needs
-// it and gone with the save.
+// One table for all the images of a save of `pixels` pixels in all, made when
+// the first of them needs it and gone with the save.
 class CodeTableForOneSave {
 public:
+    explicit CodeTableForOneSave(std::int64_t pixels) : pixels_(pixels) {}
+
     TCodeTable& get()
     {
         if (!table_)
-            table_.emplace();
+            table_.emplace(pixels_);
         return *table_;
     }
 
 private:
+    std::int64_t pixels_;
     std::optional<TCodeTable> table_;
 };
 
-// Encodes a sequence of colour indices at minimum code size `codeSize`
-// (2 to 9) with `table`, taking the indices as they become final: a caller
-// that makes them while they are encoded (another thread decoding them, say)
-// says how many are final so far, and the encoder goes as far as those allow.
-// The bytes are the same however the sequence arrives.
-class SequenceEncoder {
-public:
-    // The `count` indices at `sequence`, none of them final yet; `table` and
-    // `options` must outlive the encoder. Throws
-    // EIndexOutOfBounds for an empty sequence. The memory of `recycle` (the
-    // stream the result replaces, or a buffer with room reserved), if given
-    // and holding any, is reused once the first indices have passed the
-    // checks of Encode; `recycle` is then left empty.
-    SequenceEncoder(TCodeTable& table, const std::uint8_t* sequence, std::int64_t count, int codeSize,
-                     const CodecOptions& options, TByteBuffer* recycle = nullptr);
-
-    // The first `ready` indices (at most the count) are final: encodes as
-    // far as they allow. Throws EGifException for an index among them that
-    // the code size cannot express.
-    void Encode(std::int64_t ready);
-
-    // How many indices must be final before Encode can go further.
-    std::int64_t FinalWanted() const;
-
-    // Once every index is final and encoded: the end code and the stream.
-    TByteBuffer Finish();
-
-private:
-    friend struct SequenceEncoderLoop;
-    void start();
-    TCodeTable& table_;
-    const std::uint8_t* const p_;
-    const std::int64_t n_;
-    const int codeSize_;
-    const CodecOptions& options_;
-    TByteBuffer* recycle_;
-    std::int64_t checked_ = 0;          // indices final and checked
-    bool started_ = false;
-    // The loop's state between calls of Encode.
-    std::optional<TEncodedBytes> packer_;
-    const std::uint8_t* q_ = nullptr;   // the next index
-    std::uint32_t previous_ = 0;        // the code written last
-    std::uint32_t nextFree_ = 0;
-    int codeWidth_ = 0;
-    std::uint8_t* out_ = nullptr;       // where the packer's next whole bytes go
-    std::uint8_t* roomEnd_ = nullptr;
-    std::uint64_t acc_ = 0;             // bits not yet written, the oldest lowest
-    int bitCount_ = 0;
-};
-
-// Encodes the whole sequence of colour indices at once, with a table of its
-// own (see SequenceEncoder for what is refused and for `recycle`).
+// Encodes the `count` colour indices at `sequence` at minimum code size
+// `codeSize` (2 to 9) with a table of its own. Throws EIndexOutOfBounds for an
+// empty sequence and EGifException for an index that the code size cannot
+// express. The memory of `recycle` (the stream the result replaces, or a
+// buffer with room reserved), if given and holding any, is reused once the
+// indices have passed those checks; `recycle` is then left empty.
 TByteBuffer EncodeSequence(const std::uint8_t* sequence, std::int64_t count, int codeSize,
                            TByteBuffer* recycle = nullptr, const CodecOptions& options = {});
 

@@ -1,7 +1,6 @@
 #include "pixel_arrays.h"
 
 #include "runtime/memory/large_block.h"
-#include "runtime/memory/prefault.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -48,8 +47,6 @@ TBigByteArray::TBigByteArray(std::int64_t count, bool front, bool zeroed, ByteAl
     memory_ = std::unique_ptr<std::uint8_t[], Free>(static_cast<std::uint8_t*>(block), Free{large ? bytes : 0});
     count_ = count;
     front_ = static_cast<std::uint32_t>(frontBytes);
-    // Arrays hold images, which are written in full soon after.
-    runtime::prefaultForWriting(memory_.get(), frontBytes + static_cast<std::size_t>(count) + kSlack);
 }
 
 TBigByteArray::TBigByteArray(TBigByteArray&& other) noexcept

@@ -5,7 +5,6 @@
 #include "memory/large_block.h"
 
 #include "exceptions.h"
-#include "memory/prefault.h"
 
 #include <cerrno>
 #include <new>
@@ -54,7 +53,6 @@ void readInto(const std::string& path, std::uint64_t maxBytes, Buffer& data)
     const std::unique_ptr<OpenFile> file = openForReading(path, maxBytes);
     const std::uint64_t size = file->reportedSize();
     data.resize(size > 0 ? static_cast<std::size_t>(size) + 1 : 65536);
-    prefaultForWriting(data.data(), data.size());
     std::size_t used = 0;
     for (;;) {
         if (used == data.size())

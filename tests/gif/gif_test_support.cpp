@@ -432,7 +432,7 @@ std::string referenceDecode(const std::string& stream, int c, int width, int hei
 }
 
 std::string fastDecode(const std::string& stream, int codeSize, int width, int height, bool interlaced,
-                       std::vector<std::uint8_t>& pixels, gif::LoopCopies loops)
+                       std::vector<std::uint8_t>& pixels)
 {
     // Filled with a byte the decoder never writes unasked, so that every cell
     // it leaves out shows.
@@ -441,9 +441,7 @@ std::string fastDecode(const std::string& stream, int codeSize, int width, int h
         std::memset(matrix.Cells().Memory(), 0xAB, static_cast<std::size_t>(matrix.Cells().Count()));
     std::string outcome;
     try {
-        gif::CodecOptions options;
-        options.loops = loops;
-        gif::DecodeImage(bufferOf(stream), codeSize, interlaced, matrix, options);
+        gif::DecodeImage(bufferOf(stream), codeSize, interlaced, matrix);
     } catch (const std::exception& e) {
         outcome = describe(e);
     }

@@ -94,10 +94,9 @@ std::size_t lengthWhereTableFills(const std::vector<std::uint8_t>& pixels, int c
 std::string referenceDecode(const std::string& stream, int codeSize, int width, int height, bool interlaced,
                             std::vector<std::uint8_t>& pixels);
 
-// The same outcome description for our decoder, with the given copy of its
-// loop.
+// The same outcome description for our decoder.
 std::string fastDecode(const std::string& stream, int codeSize, int width, int height, bool interlaced,
-                       std::vector<std::uint8_t>& pixels, gif::LoopCopies loops = gif::LoopCopies::Best);
+                       std::vector<std::uint8_t>& pixels);
 
 // The stream of a buffer, its blocks end to end.
 std::string streamOf(const gif::TByteBuffer& buffer);

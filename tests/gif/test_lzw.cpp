@@ -27,17 +27,10 @@ std::vector<std::uint8_t> bytesOf(const gif::TByteBuffer& buffer)
     return std::vector<std::uint8_t>(s.begin(), s.end());
 }
 
-std::vector<std::uint8_t> encode(const std::vector<std::uint8_t>& pixels, int codeSize,
-                                 gif::LoopCopies loops = gif::LoopCopies::Best)
+std::vector<std::uint8_t> encode(const std::vector<std::uint8_t>& pixels, int codeSize)
 {
-    gif::CodecOptions options;
-    options.loops = loops;
-    return bytesOf(
-        gif::EncodeSequence(pixels.data(), static_cast<std::int64_t>(pixels.size()), codeSize, nullptr, options));
+    return bytesOf(gif::EncodeSequence(pixels.data(), static_cast<std::int64_t>(pixels.size()), codeSize));
 }
-
-// Both copies of the coder's loops run in every build that has both.
-constexpr gif::LoopCopies kBothCopies[] = {gif::LoopCopies::Best, gif::LoopCopies::Baseline};
 
 // Walks a code stream with the decoder's width rules and lists (code, width).
 std::vector<std::pair<std::uint32_t, int>> traceCodes(const std::vector<std::uint8_t>& stream, int c)
@@ -186,7 +179,6 @@ TEST(LzwEncoder, IndexedEncoderMatchesLinearReference)
         SCOPED_TRACE(c.name);
         const auto ours = encode(c.pixels, c.codeSize);
         ASSERT_EQ(ours, referenceEncode(c.pixels, c.codeSize));
-        ASSERT_EQ(encode(c.pixels, c.codeSize, gif::LoopCopies::Baseline), ours) << "the baseline copy";
         std::vector<std::uint8_t> decoded;
         ASSERT_EQ(fastDecode(std::string(ours.begin(), ours.end()), c.codeSize, static_cast<int>(c.pixels.size()), 1,
                              false, decoded),
@@ -277,50 +269,54 @@ TEST(LzwEncoder, ReportsProgressAtStartResetsAndEnd)
 
 // The table on its own, against a plain list of its entries searched from the
 // first code: a pair added twice is found as its first code, a full table
-// takes nothing more, a reset forgets everything.
+// takes nothing more, a reset forgets everything, wherever its memory lies.
 TEST(LzwEncoder, CodeTableFindsWhatALinearScanFinds)
 {
-    std::mt19937 random(11);
-    gif::TCodeTable table;
-    for (int generation = 0; generation < 3; ++generation) {
-        table.ResetTable(generation == 1 ? 3 : 9);
-        const std::uint32_t first = table.FirstFree;
-        std::vector<std::pair<std::uint32_t, std::uint8_t>> entries; // entries[k] is code first + k
-        const auto scan = [&](std::uint32_t prefix, std::uint8_t suffix) -> std::int64_t {
-            for (std::size_t k = 0; k < entries.size(); ++k)
-                if (entries[k] == std::make_pair(prefix, suffix))
-                    return first + static_cast<std::int64_t>(k);
-            return -1;
-        };
-        // Few suffixes and prefixes among the codes so far, so that pairs repeat.
-        for (int i = 0; i < 5000; ++i) {
-            const std::uint32_t prefix = random() % (table.NextFree < 64 ? table.NextFree : 64);
-            const auto suffix = static_cast<std::uint8_t>(random() % 4);
-            const std::uint32_t before = table.NextFree;
-            table.AddEntry(prefix, suffix);
-            if (before < gif::kMaxCodes)
-                entries.emplace_back(prefix, suffix);
-            EXPECT_EQ(table.NextFree, std::min<std::uint32_t>(before + 1, gif::kMaxCodes));
-        }
-        EXPECT_TRUE(table.Full);
-        EXPECT_EQ(table.CodeWidth, 12);
-        for (std::uint32_t prefix = 0; prefix < 70; ++prefix)
-            for (std::uint8_t suffix = 0; suffix < 5; ++suffix) {
-                std::uint32_t code = prefix;
-                const bool found = table.FindEntry(code, suffix);
-                const std::int64_t expected = scan(prefix, suffix);
-                ASSERT_EQ(found, expected >= 0) << prefix << " " << int(suffix);
-                if (found)
-                    ASSERT_EQ(code, expected);
-                else
-                    ASSERT_EQ(code, prefix);
+    // Small pictures' tables come from the heap, large ones' from huge pages.
+    for (const std::int64_t pixels : {std::int64_t(1000), std::int64_t(1) << 22}) {
+        SCOPED_TRACE(pixels);
+        std::mt19937 random(11);
+        gif::TCodeTable table(pixels);
+        for (int generation = 0; generation < 3; ++generation) {
+            table.ResetTable(generation == 1 ? 3 : 9);
+            const std::uint32_t first = table.FirstFree;
+            std::vector<std::pair<std::uint32_t, std::uint8_t>> entries; // entries[k] is code first + k
+            const auto scan = [&](std::uint32_t prefix, std::uint8_t suffix) -> std::int64_t {
+                for (std::size_t k = 0; k < entries.size(); ++k)
+                    if (entries[k] == std::make_pair(prefix, suffix))
+                        return first + static_cast<std::int64_t>(k);
+                return -1;
+            };
+            // Few suffixes and prefixes among the codes so far, so that pairs repeat.
+            for (int i = 0; i < 5000; ++i) {
+                const std::uint32_t prefix = random() % (table.NextFree < 64 ? table.NextFree : 64);
+                const auto suffix = static_cast<std::uint8_t>(random() % 4);
+                const std::uint32_t before = table.NextFree;
+                table.AddEntry(prefix, suffix);
+                if (before < gif::kMaxCodes)
+                    entries.emplace_back(prefix, suffix);
+                EXPECT_EQ(table.NextFree, std::min<std::uint32_t>(before + 1, gif::kMaxCodes));
             }
+            EXPECT_TRUE(table.Full);
+            EXPECT_EQ(table.CodeWidth, 12);
+            for (std::uint32_t prefix = 0; prefix < 70; ++prefix)
+                for (std::uint8_t suffix = 0; suffix < 5; ++suffix) {
+                    std::uint32_t code = prefix;
+                    const bool found = table.FindEntry(code, suffix);
+                    const std::int64_t expected = scan(prefix, suffix);
+                    ASSERT_EQ(found, expected >= 0) << prefix << " " << int(suffix);
+                    if (found)
+                        ASSERT_EQ(code, expected);
+                    else
+                        ASSERT_EQ(code, prefix);
+                }
+        }
+        table.ResetTable(9);
+        std::uint32_t code = 5;
+        EXPECT_FALSE(table.FindEntry(code, 1));
+        EXPECT_EQ(table.CodeWidth, 9);
+        EXPECT_FALSE(table.Full);
     }
-    table.ResetTable(9);
-    std::uint32_t code = 5;
-    EXPECT_FALSE(table.FindEntry(code, 1));
-    EXPECT_EQ(table.CodeWidth, 9);
-    EXPECT_FALSE(table.Full);
 }
 
 TEST(ByteBuffer, WritesAndReadsBlocks)
@@ -572,9 +568,7 @@ TEST(LzwDecoder, AgreesWithReferenceOnRandomAndDamagedStreams)
         }
         std::vector<std::uint8_t> reference, ours;
         const std::string expected = referenceDecode(stream, codeSize, width, height, interlaced, reference);
-        // The two copies of the decoder's loop take turns.
-        const std::string got =
-            fastDecode(stream, codeSize, width, height, interlaced, ours, kBothCopies[round % 2]);
+        const std::string got = fastDecode(stream, codeSize, width, height, interlaced, ours);
         if (got != expected || ours != reference) {
             ADD_FAILURE() << "round " << round << ": expected '" << expected << "', got '" << got << "'";
             if (++failures > 5)

@@ -22,10 +22,9 @@ using namespace testsupport;
 namespace {
 
 // Room for the 128 MiB of pixels a file may hold, the program and its
-// libraries, and the 64 MiB malloc arena that glibc may keep for a decoder
-// thread: whether it keeps one depends on where the randomised address space
-// happens to put it, so a tighter limit fails now and then on a sound
-// program. Every refused file below would take gigabytes.
+// libraries, with a margin for what the allocator keeps in reserve, so that a
+// sound program never fails for want of a few megabytes. Every refused file
+// below would take gigabytes.
 constexpr rlim_t kAddressSpace = rlim_t(384) << 20;
 
 // The code stream of `pixels` pixels of colour 0 at code size 2, as tight as

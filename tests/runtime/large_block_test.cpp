@@ -1,5 +1,5 @@
-// Large blocks: where they start, that all of them may be written, and that a
-// block given back is taken again for the next request of its size only.
+// Large blocks: where they start, that all of them may be written, and that
+// blocks in use never overlap.
 #include "runtime/memory/large_block.h"
 
 #include <gtest/gtest.h>
@@ -45,35 +45,11 @@ TEST(LargeBlock, WholeBlockIsWritableAndLargeOnesStartOnAHugePage)
     runtime::releaseLargeBlock(nullptr, 4 * kMiB); // nothing to give back
 }
 
-TEST(LargeBlock, LastBlocksGivenBackAreTakenAgainForTheirSizeOnly)
-{
-    if (!runtime::kLargeBlocksMapped)
-        GTEST_SKIP() << "blocks come from malloc here";
-    const std::size_t size = 3 * kMiB;
-    const auto filled = [](std::size_t bytes, unsigned char value) {
-        auto* block = static_cast<unsigned char*>(runtime::allocateLargeBlock(bytes));
-        EXPECT_NE(block, nullptr);
-        std::memset(block, value, bytes);
-        return block;
-    };
-    unsigned char* first = filled(size, 0x5A);
-    runtime::releaseLargeBlock(first, size);
-
-    // Another size does not take it.
-    unsigned char* other = filled(8 * kMiB, 1);
-    EXPECT_NE(other, first);
-    runtime::releaseLargeBlock(other, 8 * kMiB);
-    // The same size does.
-    unsigned char* again = static_cast<unsigned char*>(runtime::allocateLargeBlock(size));
-    EXPECT_EQ(again, first);
-    runtime::releaseLargeBlock(again, size);
-}
-
 TEST(LargeBlock, BlocksInUseNeverShareMemory)
 {
-    // Blocks of a few sizes given back in turn, so that some are kept; then
-    // as many taken at once as were given back: each is a block of its own,
-    // and writing one leaves the others as they were.
+    // Blocks of a few sizes given back in turn, then as many taken at once:
+    // each is a block of its own, and writing one leaves the others as they
+    // were.
     const std::vector<std::size_t> sizes = {3 * kMiB, 5 * kMiB, 3 * kMiB, 600 * kKiB, 3 * kMiB, 5 * kMiB};
     for (std::size_t bytes : sizes)
         runtime::releaseLargeBlock(runtime::allocateLargeBlock(bytes), bytes);
