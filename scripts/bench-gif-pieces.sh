@@ -10,7 +10,8 @@
 # glibc's own huge pages for malloc are measured by running the build without
 # huge blocks with GLIBC_TUNABLES=glibc.malloc.hugetlb=1. (Pieces measured
 # this way and removed since: the cache of blocks given back, prefaulting,
-# the two-thread resave and the x86-64-v3 copies; see docs/gif.md.)
+# the two-thread resave, the x86-64-v3 copies and early writeback; see
+# docs/gif.md.)
 #
 #   scripts/bench-gif-pieces.sh [PAIRS] [PIECE...]   default 21 pairs, every piece
 #
@@ -20,7 +21,7 @@ cd "$(dirname "$0")/.."
 pairs=${1:-21}
 shift || true
 pieces=("$@")
-((${#pieces[@]})) || pieces=(HUGE_BLOCKS TABLE_HUGE_PAGES EARLY_WRITEBACK MALLOC_HUGETLB)
+((${#pieces[@]})) || pieces=(HUGE_BLOCKS TABLE_HUGE_PAGES MALLOC_HUGETLB)
 source scripts/bench-common.sh
 build_variant() { # folder, pieces left out
   cmake -S . -B "build-pieces/$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRE_BENCH=ON -DTRE_GUI=OFF \

@@ -277,30 +277,12 @@ protected:
 private:
     void writeOut(const char* p, std::size_t left)
     {
-        if (error_ != 0 || !writeAll(fd_, p, left, error_))
-            return;
-        written_ += left;
-        startWriteback();
-    }
-
-    // Starts writing each full stretch to disk at once, so that the sync
-    // at the end of a large save waits only for the last of them.
-    void startWriteback()
-    {
-#if defined(SYNC_FILE_RANGE_WRITE) && !defined(TRE_BENCH_WITHOUT_EARLY_WRITEBACK)
-        constexpr std::uint64_t kStretch = std::uint64_t(1) << 20;
-        while (written_ - flushedTo_ >= kStretch) {
-            ::sync_file_range(fd_, static_cast<off_t>(flushedTo_), static_cast<off_t>(kStretch),
-                              SYNC_FILE_RANGE_WRITE);
-            flushedTo_ += kStretch;
-        }
-#endif
+        if (error_ == 0)
+            writeAll(fd_, p, left, error_);
     }
 
     int fd_;
     int error_ = 0;
-    std::uint64_t written_ = 0;
-    std::uint64_t flushedTo_ = 0;
     char buffer_[1 << 16];
 };
 
