@@ -157,8 +157,8 @@ namespace {
 constexpr std::size_t kIndexBytes = (sizeof(TCodeTable::Index) + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
 
 // From this many pixels on, an encode writes most of the table's pages (a
-// 1024 x 1024 picture fills the table some hundred times), and huge pages
-// spare it their faults.
+// 1024 x 1024 picture of noise fills the table some hundred times), and
+// huge pages spare it their faults.
 #ifdef TRE_BENCH_WITHOUT_TABLE_HUGE_PAGES
 constexpr std::int64_t kHugePagesFromPixels = std::numeric_limits<std::int64_t>::max(); // a measurement without them
 #else
