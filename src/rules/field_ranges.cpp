@@ -1,6 +1,7 @@
 #include "field_ranges.h"
 
 #include "codes.h"
+#include "record_fields.h"
 #include "rules_document.h"
 
 #include <array>
@@ -39,10 +40,12 @@ constexpr std::string_view kColours[] = {"White", "Green", "Blue", "Yellow", "Cy
 constexpr std::string_view kNoPrerequisite = "No Prerequisite";
 constexpr std::string_view kDoesNotExpire = "Does Not Expire";
 
+// Every entry takes the records that hold its field from the field lists.
 constexpr FieldRange choice(Section section, std::string_view field, std::string_view label,
-                            std::span<const std::string_view> entries, int lastRecord = 0)
+                            std::span<const std::string_view> entries)
 {
-    FieldRange range{section, field, label, K::Choice, 0, static_cast<int>(entries.size()) - 1, lastRecord};
+    FieldRange range{section, field, label, K::Choice, 0, static_cast<int>(entries.size()) - 1,
+                     fields::lastRecordOf(section, field)};
     range.entries = entries;
     return range;
 }
@@ -59,9 +62,9 @@ constexpr FieldRange advance(Section section, std::string_view field, std::strin
 // A number field with arrows from `min` to `max`, typed in up to `digits`
 // characters (a minus sign counts).
 constexpr FieldRange number(Section section, std::string_view field, std::string_view label, int min, int max,
-                            int digits, int lastRecord = 0)
+                            int digits)
 {
-    FieldRange range{section, field, label, K::Number, min, max, lastRecord};
+    FieldRange range{section, field, label, K::Number, min, max, fields::lastRecordOf(section, field)};
     range.typing = FieldRange::Typing{digits, min, max};
     return range;
 }
@@ -69,9 +72,10 @@ constexpr FieldRange number(Section section, std::string_view field, std::string
 // The terrain editor's fields: arrows from 0 to 100 beside a field that holds
 // `typedMin` to `typedMax` in `digits` characters.
 constexpr FieldRange terrainNumber(std::string_view field, std::string_view label, int digits, int typedMin,
-                                   int typedMax, int lastRecord = 0)
+                                   int typedMax)
 {
-    FieldRange range{Section::Terrain, field, label, K::Number, 0, kTerrainSpinMax, lastRecord};
+    FieldRange range{Section::Terrain, field, label, K::Number, 0, kTerrainSpinMax,
+                     fields::lastRecordOf(Section::Terrain, field)};
     range.typing = FieldRange::Typing{digits, typedMin, typedMax};
     return range;
 }
@@ -140,21 +144,21 @@ constexpr FieldRange kRanges[] = {
     choice(Section::Units, "role", "role", kRoles),
     advance(Section::Units, "preq", "prerequisite", kNoPrerequisite, kAdvanceOrNo),
 
-    // Terrain editor (names are not edited there; the change fields only for the base types)
+    // Terrain editor (names are not edited there)
     terrainNumber("movecost", "move cost", 1, 1, 9),
     terrainNumber("defense", "defense", 1, 2, 9),
     terrainNumber("food", "food", 1, 0, 9),
     terrainNumber("shields", "shields", 1, 0, 9),
     terrainNumber("trade", "trade", 1, 0, 9),
-    choice(Section::Terrain, "irrigate", "irrigation effect", kEffects, kBaseTerrainCount),
-    terrainNumber("irrigateBonus", "irrigation bonus", 1, 0, 9, kBaseTerrainCount),
-    terrainNumber("irrigateTurns", "irrigation turns", 2, 0, 99, kBaseTerrainCount),
-    choice(Section::Terrain, "aiIrrigate", "irrigation government", kGovernments, kBaseTerrainCount),
-    choice(Section::Terrain, "mine", "mining effect", kEffects, kBaseTerrainCount),
-    terrainNumber("mineBonus", "mining bonus", 1, 0, 9, kBaseTerrainCount),
-    terrainNumber("mineTurns", "mining turns", 2, 0, 99, kBaseTerrainCount),
-    choice(Section::Terrain, "aiMine", "mining government", kGovernments, kBaseTerrainCount),
-    choice(Section::Terrain, "transform", "transform", kTransforms, kBaseTerrainCount),
+    choice(Section::Terrain, "irrigate", "irrigation effect", kEffects),
+    terrainNumber("irrigateBonus", "irrigation bonus", 1, 0, 9),
+    terrainNumber("irrigateTurns", "irrigation turns", 2, 0, 99),
+    choice(Section::Terrain, "aiIrrigate", "irrigation government", kGovernments),
+    choice(Section::Terrain, "mine", "mining effect", kEffects),
+    terrainNumber("mineBonus", "mining bonus", 1, 0, 9),
+    terrainNumber("mineTurns", "mining turns", 2, 0, 99),
+    choice(Section::Terrain, "aiMine", "mining government", kGovernments),
+    choice(Section::Terrain, "transform", "transform", kTransforms),
 
     // Governments editor
     {Section::Governments, "name", "name", K::Text, 0, kTitleWidth},

@@ -1,5 +1,6 @@
 #include "rules_reader.h"
 
+#include "record_fields.h"
 #include "text.h"
 
 #include "runtime/file_backups.h"
@@ -236,17 +237,17 @@ private:
 
     // A text for a field of `width` characters; a longer one is noted before
     // the field cuts it.
-    const std::string& fitted(const std::string& text, size_t width, size_t record, const char* field)
+    const std::string& fitted(const std::string& text, size_t width, size_t record, std::string_view field)
     {
         if (m_sourceLines && text.size() > width)
             m_sourceLines->cutTexts.push_back(
-                CutText{m_section, static_cast<int>(record + 1), field, text.size(), width});
+                CutText{m_section, static_cast<int>(record + 1), std::string(field), text.size(), width});
         return text;
     }
 
     // A number read leniently; a text that is not one whole number is noted,
     // so that the check can say what was read instead.
-    std::int32_t number(std::string_view text, size_t record, const char* field)
+    std::int32_t number(std::string_view text, size_t record, std::string_view field)
     {
         const std::int32_t value = lenientNumber(text);
         // The last field of a line may carry a comment: "3    ; Ast".
@@ -258,7 +259,7 @@ private:
 
     // A unit's number with its one-letter suffix ("1a", "2."): the number is
     // what stands before the last character.
-    std::int32_t numberWithLetter(const std::string& text, size_t record, const char* field)
+    std::int32_t numberWithLetter(const std::string& text, size_t record, std::string_view field)
     {
         const std::string_view digits = std::string_view(text).substr(0, text.empty() ? 0 : text.size() - 1);
         const std::int32_t value = lenientNumber(digits);
@@ -270,10 +271,12 @@ private:
         return value;
     }
 
-    void noteLenient(size_t record, const char* field, std::string_view text, std::int32_t value, bool letterMissing)
+    void noteLenient(size_t record, std::string_view field, std::string_view text, std::int32_t value,
+                     bool letterMissing)
     {
-        m_sourceLines->lenientNumbers.push_back(
-            LenientNumber{m_section, static_cast<int>(record + 1), field, std::string(text), value, letterMissing});
+        m_sourceLines->lenientNumbers.push_back(LenientNumber{m_section, static_cast<int>(record + 1),
+                                                              std::string(field), std::string(text), value,
+                                                              letterMissing});
     }
 
     static bool isWholeNumber(std::string_view text)
@@ -281,6 +284,61 @@ private:
         text = trimmed(text);
         const ParsedNumber n = parseNumber(text);
         return n.hasDigits && n.consumed == text.size() && !n.overflow;
+    }
+
+    // Reads record `k` from its line's fields, column by column in the order
+    // of `list`; a field the line lacks stops the load at the first one
+    // missing, and a field the record does not have (terrain's work fields
+    // for the special resources) is not looked at.
+    template <class Record, size_t N>
+    void readRecord(const fields::Field<Record> (&list)[N], const Fields& f, size_t k, Record& record,
+                    std::vector<std::string>& names)
+    {
+        using fields::Form;
+        for (size_t column = 0; column < N; ++column) {
+            const fields::Field<Record>& field = list[column];
+            if (!field.holdsFor(k))
+                continue;
+            const std::string& text = f[column];
+            switch (field.form) {
+            case Form::Name:
+                names.push_back(text);
+                break;
+            case Form::Number:
+                record.*field.number = number(text, k, field.key);
+                break;
+            case Form::LetteredNumber:
+                record.*field.number = numberWithLetter(text, k, field.key);
+                break;
+            case Form::StrictNumber:
+                record.*field.number = strictNumber(text);
+                break;
+            case Form::Reference:
+                record.*field.number = m_codes.find(text);
+                break;
+            case Form::Title:
+                record.*field.title = fitted(text, kTitleWidth, k, field.key);
+                break;
+            case Form::Flags:
+                record.*field.flags = fitted(text, kFlagCount, k, field.key);
+                break;
+            case Form::TerrainEffect:
+                // An unrecognised keyword leaves the stored effect as it was.
+                if (const int p = terrainKeywordPosition(text); p >= 0)
+                    record.*field.number = p;
+                break;
+            case Form::TransformTarget:
+                if (const int p = terrainKeywordPosition(text); p >= 0)
+                    record.*field.number = p <= 1 ? 0 : p - 1;
+                break;
+            case Form::MaleFlag:
+                record.*field.flag = text == "0";
+                break;
+            case Form::ColourSet:
+                record.*field.number = leaderColorFromFile(strictNumber(text));
+                break;
+            }
+        }
     }
 
     std::string readCosmic()
@@ -305,15 +363,8 @@ private:
             noteListRecord();
             if (k >= kAdvanceCapacity)
                 throw runtime::Exception("The section @CIVILIZE holds more than 100 advances");
-            const Fields f(ParseString(line));
-            Advance& a = m_doc.advances.records[k];
-            m_doc.advances.names.push_back(f[0]);
-            a.aiValue = number(f[1], k, "aiValue");
-            a.modifier = number(f[2], k, "modifier");
-            a.preq1 = m_codes.find(f[3]);
-            a.preq2 = m_codes.find(f[4]);
-            a.epoch = number(f[5], k, "epoch");
-            a.category = number(f[6], k, "category");
+            readRecord(fields::kAdvanceFields, Fields(ParseString(line)), k, m_doc.advances.records[k],
+                       m_doc.advances.names);
             line = nextListLine();
         }
         return line;
@@ -328,12 +379,8 @@ private:
             noteListRecord();
             if (k >= kImprovementCapacity)
                 throw runtime::Exception("The section @IMPROVE holds more than 75 improvements");
-            const Fields f(ParseString(line));
-            Improvement& im = m_doc.improvements.records[k];
-            m_doc.improvements.names.push_back(f[0]);
-            im.cost = number(f[1], k, "cost");
-            im.upkeep = number(f[2], k, "upkeep");
-            im.preq = m_codes.find(f[3]);
+            readRecord(fields::kImprovementFields, Fields(ParseString(line)), k,
+                       m_doc.improvements.records[k], m_doc.improvements.names);
             line = nextListLine();
         }
         return line;
@@ -358,23 +405,8 @@ private:
         std::string line;
         for (size_t n = 0; n < kUnitCount; ++n) {
             line = nextRecordLine();
-            const Fields f(splitAtEveryComma(line));
-            UnitType& u = m_doc.units.records[n];
-            // move, att, def, hit and firepwr carry a one-letter suffix
-            m_doc.units.names.push_back(f[0]);
-            u.until = m_codes.find(f[1]);
-            u.domain = number(f[2], n, "domain");
-            u.move = numberWithLetter(f[3], n, "move");
-            u.rng = number(f[4], n, "rng");
-            u.att = numberWithLetter(f[5], n, "att");
-            u.def = numberWithLetter(f[6], n, "def");
-            u.hit = numberWithLetter(f[7], n, "hit");
-            u.firepwr = numberWithLetter(f[8], n, "firepwr");
-            u.cost = number(f[9], n, "cost");
-            u.hold = number(f[10], n, "hold");
-            u.role = number(f[11], n, "role");
-            u.preq = m_codes.find(f[12]);
-            u.flags = fitted(f[13], kFlagCount, n, "flags");
+            readRecord(fields::kUnitFields, Fields(splitAtEveryComma(line)), n, m_doc.units.records[n],
+                       m_doc.units.names);
         }
         return line;
     }
@@ -386,29 +418,8 @@ private:
         std::string line;
         for (size_t r = 0; r < kTerrainCount; ++r) {
             line = nextRecordLine();
-            const Fields f(ParseString(line));
-            Terrain& t = m_doc.terrain.records[r];
-            m_doc.terrain.names.push_back(f[0]);
-            t.movecost = strictNumber(f[1]);
-            t.defense = strictNumber(f[2]);
-            t.food = strictNumber(f[3]);
-            t.shields = strictNumber(f[4]);
-            t.trade = strictNumber(f[5]);
-            if (r >= kBaseTerrainCount)
-                continue;
-            // An unrecognised keyword leaves the stored effect as it was.
-            if (int p = terrainKeywordPosition(f[6]); p >= 0)
-                t.irrigate = p;
-            t.irrigateBonus = strictNumber(f[7]);
-            t.irrigateTurns = strictNumber(f[8]);
-            t.aiIrrigate = strictNumber(f[9]);
-            if (int p = terrainKeywordPosition(f[10]); p >= 0)
-                t.mine = p;
-            t.mineBonus = strictNumber(f[11]);
-            t.mineTurns = strictNumber(f[12]);
-            t.aiMine = strictNumber(f[13]);
-            if (int p = terrainKeywordPosition(f[14]); p >= 0)
-                t.transform = p <= 1 ? 0 : p - 1;
+            readRecord(fields::kTerrainFields, Fields(ParseString(line)), r, m_doc.terrain.records[r],
+                       m_doc.terrain.names);
         }
         return line;
     }
@@ -420,10 +431,8 @@ private:
         std::string line;
         for (size_t g = 0; g < kGovernmentCount; ++g) {
             line = nextRecordLine();
-            const Fields f(ParseString(line));
-            m_doc.governments.names.push_back(f[0]);
-            m_doc.governments.records[g].maleTitle = fitted(f[1], kTitleWidth, g, "maleTitle");
-            m_doc.governments.records[g].femaleTitle = fitted(f[2], kTitleWidth, g, "femaleTitle");
+            readRecord(fields::kGovernmentFields, Fields(ParseString(line)), g,
+                       m_doc.governments.records[g], m_doc.governments.names);
         }
         return line;
     }
@@ -437,19 +446,10 @@ private:
             line = nextRecordLine();
             const Fields f(ParseString(line));
             Leader& l = m_doc.leaders.records[n];
-            l.leader = fitted(f[0], kTitleWidth, n, "leader");
-            l.leaderFemale = fitted(f[1], kTitleWidth, n, "leaderFemale");
-            l.isMale = f[2] == "0";
-            l.color = leaderColorFromFile(strictNumber(f[3]));
-            l.style = strictNumber(f[4]);
-            m_doc.leaders.names.push_back(f[5]);
-            l.adjective = fitted(f[6], kTitleWidth, n, "adjective");
-            l.attack = strictNumber(f[7]);
-            l.expand = strictNumber(f[8]);
-            l.civilize = strictNumber(f[9]);
+            readRecord(fields::kLeaderFields, f, n, l, m_doc.leaders.names);
             // Title triples are taken from the end of the line backwards, so of two
             // triples for one government the leftmost wins.
-            for (size_t count = f.size(); count > 10; count -= 3) {
+            for (size_t count = f.size(); count > std::size(fields::kLeaderFields); count -= 3) {
                 const std::int32_t g = strictNumber(f[count - 3]);
                 if (g >= 0 && g < kGovernmentCount) {
                     l.titles[static_cast<size_t>(g)].male = fitted(f[count - 2], kTitleWidth, n, "titles");

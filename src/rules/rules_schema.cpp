@@ -1,5 +1,7 @@
 #include "rules_schema.h"
 
+#include "record_fields.h"
+
 #include <algorithm>
 #include <map>
 #include <utility>
@@ -98,6 +100,28 @@ Node record(Fields&&... fields)
     return n;
 }
 
+// A record's fields as its section's field list gives them; `nameOf(key)`
+// makes the node of its name, which lives in the table's names.
+template <class Record, std::size_t N, class NameNode>
+Node recordOf(const fields::Field<Record> (&list)[N], Record& record, NameNode&& nameOf)
+{
+    using fields::Form;
+    Node n;
+    n.kind = Kind::Record;
+    n.children.reserve(N + 1);
+    for (const fields::Field<Record>& field : list) {
+        switch (field.form) {
+        case Form::Name: n.children.push_back(nameOf(field.key)); break;
+        case Form::Reference: n.children.push_back(reference(field.key, record.*field.number)); break;
+        case Form::Title: n.children.push_back(shortText(field.key, record.*field.title)); break;
+        case Form::Flags: n.children.push_back(shortText(field.key, record.*field.flags)); break;
+        case Form::MaleFlag: n.children.push_back(boolean(field.key, record.*field.flag)); break;
+        default: n.children.push_back(number(field.key, record.*field.number)); break;
+        }
+    }
+    return n;
+}
+
 Node fixedList(std::string_view key, std::vector<Node> elements)
 {
     Node n;
@@ -144,10 +168,8 @@ Node advances(RulesDocument& doc)
 {
     AdvanceTable& t = doc.advances;
     return variableList("advances", t, [&t](std::size_t i) {
-        Advance& a = t.records[i];
-        return record(listName("name", t.names, i), number("aiValue", a.aiValue), number("modifier", a.modifier),
-                       reference("preq1", a.preq1), reference("preq2", a.preq2), number("epoch", a.epoch),
-                       number("category", a.category));
+        return recordOf(fields::kAdvanceFields, t.records[i],
+                        [&](std::string_view key) { return listName(key, t.names, i); });
     });
 }
 
@@ -155,9 +177,8 @@ Node improvements(RulesDocument& doc)
 {
     ImprovementTable& t = doc.improvements;
     return variableList("improvements", t, [&t](std::size_t i) {
-        Improvement& im = t.records[i];
-        return record(listName("name", t.names, i), number("cost", im.cost), number("upkeep", im.upkeep),
-                       reference("preq", im.preq));
+        return recordOf(fields::kImprovementFields, t.records[i],
+                        [&](std::string_view key) { return listName(key, t.names, i); });
     });
 }
 
@@ -176,12 +197,9 @@ Node units(RulesDocument& doc)
 {
     std::vector<Node> units;
     for (std::size_t i = 0; i < kUnitCount; ++i) {
-        UnitType& u = doc.units.records[i];
-        units.push_back(record(fixedName("name", doc.units.names, i, kUnitCount), reference("until", u.until),
-                                number("domain", u.domain), number("move", u.move), number("rng", u.rng),
-                                number("att", u.att), number("def", u.def), number("hit", u.hit),
-                                number("firepwr", u.firepwr), number("cost", u.cost), number("hold", u.hold),
-                                number("role", u.role), reference("preq", u.preq), shortText("flags", u.flags)));
+        units.push_back(recordOf(fields::kUnitFields, doc.units.records[i], [&](std::string_view key) {
+            return fixedName(key, doc.units.names, i, kUnitCount);
+        }));
     }
     return fixedList("units", std::move(units));
 }
@@ -190,15 +208,9 @@ Node terrain(RulesDocument& doc)
 {
     std::vector<Node> terrain;
     for (std::size_t i = 0; i < kTerrainCount; ++i) {
-        Terrain& t = doc.terrain.records[i];
-        terrain.push_back(record(fixedName("name", doc.terrain.names, i, kTerrainCount),
-                                  number("movecost", t.movecost), number("defense", t.defense),
-                                  number("food", t.food), number("shields", t.shields), number("trade", t.trade),
-                                  number("irrigate", t.irrigate), number("irrigateBonus", t.irrigateBonus),
-                                  number("irrigateTurns", t.irrigateTurns), number("aiIrrigate", t.aiIrrigate),
-                                  number("mine", t.mine), number("mineBonus", t.mineBonus),
-                                  number("mineTurns", t.mineTurns), number("aiMine", t.aiMine),
-                                  number("transform", t.transform)));
+        terrain.push_back(recordOf(fields::kTerrainFields, doc.terrain.records[i], [&](std::string_view key) {
+            return fixedName(key, doc.terrain.names, i, kTerrainCount);
+        }));
     }
     return fixedList("terrain", std::move(terrain));
 }
@@ -207,9 +219,9 @@ Node governments(RulesDocument& doc)
 {
     std::vector<Node> governments;
     for (std::size_t i = 0; i < kGovernmentCount; ++i) {
-        Government& g = doc.governments.records[i];
-        governments.push_back(record(fixedName("name", doc.governments.names, i, kGovernmentCount),
-                                      shortText("maleTitle", g.maleTitle), shortText("femaleTitle", g.femaleTitle)));
+        governments.push_back(recordOf(fields::kGovernmentFields, doc.governments.records[i], [&](std::string_view key) {
+            return fixedName(key, doc.governments.names, i, kGovernmentCount);
+        }));
     }
     return fixedList("governments", std::move(governments));
 }
@@ -227,12 +239,11 @@ Node leaders(RulesDocument& doc)
             female.label = "female";
             titles.push_back(fixedList({}, {std::move(male), std::move(female)}));
         }
-        leaders.push_back(record(shortText("leader", l.leader), shortText("leaderFemale", l.leaderFemale),
-                                  boolean("isMale", l.isMale), number("color", l.color), number("style", l.style),
-                                  fixedName("plural", doc.leaders.names, i, kLeaderCount),
-                                  shortText("adjective", l.adjective), number("attack", l.attack),
-                                  number("expand", l.expand), number("civilize", l.civilize),
-                                  fixedList("titles", std::move(titles))));
+        Node leader = recordOf(fields::kLeaderFields, l, [&](std::string_view key) {
+            return fixedName(key, doc.leaders.names, i, kLeaderCount);
+        });
+        leader.children.push_back(fixedList("titles", std::move(titles)));
+        leaders.push_back(std::move(leader));
     }
     return fixedList("leaders", std::move(leaders));
 }

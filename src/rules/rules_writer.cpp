@@ -1,5 +1,6 @@
 #include "rules_writer.h"
 
+#include "record_fields.h"
 #include "text.h"
 
 #include "rules_comments.h"
@@ -153,6 +154,18 @@ std::string wonderLine(int w, AdvanceRef expiry, const RulesDocument* codes)
     return line;
 }
 
+namespace {
+
+// A unit number with its suffix letter and the comma after it: "2.,", "3a,".
+void appendLettered(std::string& line, const UnitType& unit, std::int32_t UnitType::*member)
+{
+    appendNumber(line, unit.*member);
+    line += fields::unitLetter(member);
+    line += ',';
+}
+
+} // namespace
+
 std::string unitLine(std::string_view name, const UnitType& unit, const RulesDocument* codes)
 {
     std::string line;
@@ -166,21 +179,17 @@ std::string unitLine(std::string_view name, const UnitType& unit, const RulesDoc
     line += ',';
     if (unit.move < 10)
         line += ' ';
-    appendNumber(line, unit.move);
-    line += ".,";
+    appendLettered(line, unit, &UnitType::move);
     appendNumber(line, unit.rng);
     line += ", ";
     if (unit.att < 10)
         line += ' ';
-    appendNumber(line, unit.att);
-    line += "a,";
-    appendNumber(line, unit.def);
-    line += "d,";
+    appendLettered(line, unit, &UnitType::att);
+    appendLettered(line, unit, &UnitType::def);
     fillTo(line, 38);
-    appendNumber(line, unit.hit);
-    line += "h,";
-    appendNumber(line, unit.firepwr);
-    line += "f, ";
+    appendLettered(line, unit, &UnitType::hit);
+    appendLettered(line, unit, &UnitType::firepwr);
+    line += ' ';
     if (unit.cost < 10)
         line += ' ';
     appendNumber(line, unit.cost);
