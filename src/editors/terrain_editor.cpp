@@ -6,6 +6,8 @@
 #include "controls/spin_button.h"
 #include "controls/numeric_edit.h"
 
+#include "rules/record_fields.h"
+
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -37,6 +39,12 @@ constexpr int kGroupChoiceLeft = 132;
 constexpr int kGroupChoiceWidth = kGroupWidth - kGroupChoiceLeft - 8;
 constexpr int kGroupNumberLeft = kGroupWidth - 6 - controls::SpinButton::kDefaultWidth - kNumberWidth;
 
+// The field's key, under which the core keeps its range and caption.
+std::string_view keyOf(std::int32_t rules::Terrain::*member)
+{
+    return rules::fields::keyOf(rules::fields::kTerrainFields, member);
+}
+
 } // namespace
 
 TFormTerrain::TFormTerrain(rules::RulesDocument& doc, QWidget* parent) : ListEditor(doc, parent)
@@ -53,8 +61,8 @@ TFormTerrain::TFormTerrain(rules::RulesDocument& doc, QWidget* parent) : ListEdi
 
     // Every field's arrows step from 0 to 100, so a field shows up to three
     // digits. Tab passes the arrows by: they are for the mouse.
-    auto factorSettings = [](const char* field) {
-        return numberSettings(rules::rangeOf(rules::Section::Terrain, field), false);
+    auto factorSettings = [](std::int32_t rules::Terrain::*member) {
+        return numberSettings(rules::rangeOf(rules::Section::Terrain, keyOf(member)), false);
     };
 
     // Middle column: the five factors under their two headings.
@@ -62,43 +70,48 @@ TFormTerrain::TFormTerrain(rules::RulesDocument& doc, QWidget* parent) : ListEdi
         const char* caption;
         const char* name;
         std::int32_t rules::Terrain::*field;
-        const char* key;   // the field's name in rules/field_ranges.h
         int top;
     };
     const Factor factors[] = {
-        {"Move Cost", "Edit1", &rules::Terrain::movecost, "movecost", 28},
-        {"Defense", "Edit2", &rules::Terrain::defense, "defense", 54},
-        {"Food", "Edit3", &rules::Terrain::food, "food", 110},
-        {"Shields", "Edit4", &rules::Terrain::shields, "shields", 136},
-        {"Trade", "Edit5", &rules::Terrain::trade, "trade", 162},
+        {"Move Cost", "Edit1", &rules::Terrain::movecost, 28},
+        {"Defense", "Edit2", &rules::Terrain::defense, 54},
+        {"Food", "Edit3", &rules::Terrain::food, 110},
+        {"Shields", "Edit4", &rules::Terrain::shields, 136},
+        {"Trade", "Edit5", &rules::Terrain::trade, 162},
     };
     heading(b, QStringLiteral("Unit Factors"), 152, 8);
     heading(b, QStringLiteral("Production Factors"), 152, 90);
     std::vector<QWidget*> order{list};
     for (const Factor& f : factors) {
         b.label(QString::fromLatin1(f.caption), kFactorCaptionLeft, f.top + 3);
-        NumberField field = b.number(f.name, kFactorLeft, f.top, kNumberWidth, factorSettings(f.key));
+        NumberField field = b.number(f.name, kFactorLeft, f.top, kNumberWidth, factorSettings(f.field));
         order.push_back(field.edit);
         records.add(numberBinding(field.edit, table.records, f.field));
-        records.setControl(f.key, field.edit);
+        records.setControl(std::string(keyOf(f.field)), field.edit);
     }
     b.label(QStringLiteral("Transform Change"), 152, 248);
     QComboBox* transform = b.choice("ComboBox5", 152, 266, kGroupLeft - 152 - 4);
     fillChoices(transform, rules::rangeOf(rules::Section::Terrain, "transform"));
     order.push_back(transform);
 
-    // The change controls are used by the base terrain types only. For the
-    // other records they are disabled, show their first entry or 0, and store
-    // nothing, so those records keep 0 in their change fields.
-    auto baseType = [](int i) { return i < rules::kBaseTerrainCount; };
+    // The change controls are used by the records that have their fields,
+    // the base terrain types. For the other records they are disabled, show
+    // their first entry or 0, and store nothing, so those records keep 0 in
+    // their change fields.
+    auto holdsField = [](std::int32_t rules::Terrain::*member) {
+        const int lastRecord = rules::rangeOf(rules::Section::Terrain, keyOf(member)).lastRecord;
+        return [lastRecord](int i) { return lastRecord == 0 || i < lastRecord; };
+    };
     auto changeChoice = [&](QComboBox* box, std::int32_t rules::Terrain::*member) {
-        records.add(onlyFor(baseType, choiceBinding(box, table.records, member), {box},
+        records.add(onlyFor(holdsField(member), choiceBinding(box, table.records, member), {box},
                             [box] { box->setCurrentIndex(0); }));
+        records.setControl(std::string(keyOf(member)), box);
     };
     auto changeNumber = [&](NumberField field, std::int32_t rules::Terrain::*member) {
         controls::TVelNumericEdit* edit = field.edit;
-        records.add(onlyFor(baseType, numberBinding(edit, table.records, member), {edit, field.spin},
+        records.add(onlyFor(holdsField(member), numberBinding(edit, table.records, member), {edit, field.spin},
                             [edit] { edit->setAsInteger(0); }));
+        records.setControl(std::string(keyOf(member)), edit);
     };
 
     // Right column: the two framed groups, each with its effect list, bonus,
@@ -111,10 +124,6 @@ TFormTerrain::TFormTerrain(rules::RulesDocument& doc, QWidget* parent) : ListEdi
         const char* bonus;
         const char* turns;
         const char* government;
-        const char* effectKey;       // the fields' names in rules/field_ranges.h
-        const char* bonusKey;
-        const char* turnsKey;
-        const char* governmentKey;
         std::int32_t rules::Terrain::*effectField;
         std::int32_t rules::Terrain::*bonusField;
         std::int32_t rules::Terrain::*turnsField;
@@ -122,23 +131,22 @@ TFormTerrain::TFormTerrain(rules::RulesDocument& doc, QWidget* parent) : ListEdi
         int top;
     };
     const Group groups[] = {
-        {"GroupBox1", "Irrigation", "Irrigation Effects", "ComboBox1", "Edit6", "Edit7", "ComboBox3", "irrigate",
-         "irrigateBonus", "irrigateTurns", "aiIrrigate", &rules::Terrain::irrigate, &rules::Terrain::irrigateBonus, &rules::Terrain::irrigateTurns,
+        {"GroupBox1", "Irrigation", "Irrigation Effects", "ComboBox1", "Edit6", "Edit7", "ComboBox3",
+         &rules::Terrain::irrigate, &rules::Terrain::irrigateBonus, &rules::Terrain::irrigateTurns,
          &rules::Terrain::aiIrrigate, 4},
-        {"GroupBox2", "Mining", "Mining Effects", "ComboBox2", "Edit8", "Edit9", "ComboBox4", "mine", "mineBonus",
-         "mineTurns", "aiMine", &rules::Terrain::mine,
-         &rules::Terrain::mineBonus, &rules::Terrain::mineTurns, &rules::Terrain::aiMine, 150},
+        {"GroupBox2", "Mining", "Mining Effects", "ComboBox2", "Edit8", "Edit9", "ComboBox4",
+         &rules::Terrain::mine, &rules::Terrain::mineBonus, &rules::Terrain::mineTurns, &rules::Terrain::aiMine, 150},
     };
     for (const Group& g : groups) {
         QGroupBox* frame = b.group(g.name, QString::fromLatin1(g.caption), kGroupLeft, g.top, kGroupWidth, 142);
         FormBuilder in(frame);
         in.label(QString::fromLatin1(g.effectCaption), 8, 23);
         QComboBox* effect = in.choice(g.effect, kGroupChoiceLeft, 20, kGroupChoiceWidth);
-        fillChoices(effect, rules::rangeOf(rules::Section::Terrain, g.effectKey));
+        fillChoices(effect, rules::rangeOf(rules::Section::Terrain, keyOf(g.effectField)));
         in.label(QStringLiteral("Extra Production From That Change"), 8, 47);
-        NumberField bonus = in.number(g.bonus, kGroupNumberLeft, 44, kNumberWidth, factorSettings(g.bonusKey));
+        NumberField bonus = in.number(g.bonus, kGroupNumberLeft, 44, kNumberWidth, factorSettings(g.bonusField));
         in.label(QStringLiteral("Turns For Settler To Make Change"), 8, 71);
-        NumberField turns = in.number(g.turns, kGroupNumberLeft, 68, kNumberWidth, factorSettings(g.turnsKey));
+        NumberField turns = in.number(g.turns, kGroupNumberLeft, 68, kNumberWidth, factorSettings(g.turnsField));
         // The longest caption takes two lines above its list.
         const int captionWidth = kGroupWidth - 16;
         QLabel* governmentCaption =
@@ -146,20 +154,15 @@ TFormTerrain::TFormTerrain(rules::RulesDocument& doc, QWidget* parent) : ListEdi
         governmentCaption->setWordWrap(true);
         governmentCaption->resize(captionWidth, governmentCaption->heightForWidth(captionWidth));
         QComboBox* government = in.choice(g.government, kGroupChoiceLeft, 116, kGroupChoiceWidth);
-        fillChoices(government, rules::rangeOf(rules::Section::Terrain, g.governmentKey));
+        fillChoices(government, rules::rangeOf(rules::Section::Terrain, keyOf(g.governmentField)));
 
         changeChoice(effect, g.effectField);
         changeNumber(bonus, g.bonusField);
         changeNumber(turns, g.turnsField);
         changeChoice(government, g.governmentField);
-        records.setControl(g.effectKey, effect);
-        records.setControl(g.bonusKey, bonus.edit);
-        records.setControl(g.turnsKey, turns.edit);
-        records.setControl(g.governmentKey, government);
         order.insert(order.end(), {effect, bonus.edit, turns.edit, government});
     }
     changeChoice(transform, &rules::Terrain::transform);
-    records.setControl("transform", transform);
 
     // Names cannot change here: the snapshot is the records alone.
     addSnapshotOf(table.records);

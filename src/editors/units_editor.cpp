@@ -13,6 +13,7 @@
 #include "gif/qt/icon_picture.h"
 
 #include "rules/field_captions.h"
+#include "rules/record_fields.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -136,7 +137,7 @@ TFormLstUnits::TFormLstUnits(rules::RulesDocument& doc, QWidget* parent) : ListE
     connect(paste, &QPushButton::clicked, this, [this] { feedback::ErrorHandler::run(this, [this] { SpeedButton2Click(); }); });
 
     // The captions are those every message about a unit's fields uses.
-    auto caption = [](const char* field) {
+    auto caption = [](std::string_view field) {
         return QString::fromStdString(rules::fieldCaption(rules::Section::Units, field));
     };
     using rules::Section;
@@ -151,18 +152,18 @@ TFormLstUnits::TFormLstUnits(rules::RulesDocument& doc, QWidget* parent) : ListE
     fillChoices(domain, rangeOf(Section::Units, "domain"));
 
     // Right column: the eight numbers in two columns, then Role and Prereq.
+    // Each field's caption and range come from the core under its key.
     struct Number {
-        const char* key;   // the field's name: its caption and its range come from the core
         const char* name;
         std::int32_t rules::UnitType::*field;
         int left;
         int row;
     };
     const Number numbers[] = {
-        {"att", "Edit4", &rules::UnitType::att, 332, 0},   {"def", "Edit5", &rules::UnitType::def, 332, 1},
-        {"hit", "Edit6", &rules::UnitType::hit, 332, 2},   {"firepwr", "Edit7", &rules::UnitType::firepwr, 332, 3},
-        {"move", "Edit2", &rules::UnitType::move, 456, 0}, {"rng", "Edit3", &rules::UnitType::rng, 456, 1},
-        {"cost", "Edit8", &rules::UnitType::cost, 456, 2}, {"hold", "Edit9", &rules::UnitType::hold, 456, 3},
+        {"Edit4", &rules::UnitType::att, 332, 0},   {"Edit5", &rules::UnitType::def, 332, 1},
+        {"Edit6", &rules::UnitType::hit, 332, 2},   {"Edit7", &rules::UnitType::firepwr, 332, 3},
+        {"Edit2", &rules::UnitType::move, 456, 0},  {"Edit3", &rules::UnitType::rng, 456, 1},
+        {"Edit8", &rules::UnitType::cost, 456, 2},  {"Edit9", &rules::UnitType::hold, 456, 3},
     };
     std::vector<QWidget*> numberEdits;
     std::vector<QWidget*> spins;
@@ -172,13 +173,14 @@ TFormLstUnits::TFormLstUnits(rules::RulesDocument& doc, QWidget* parent) : ListE
     records.add(nameBinding(name, units.names));
     records.setControl("name", name);
     for (const Number& n : numbers) {
+        const std::string_view key = rules::fields::keyOf(rules::fields::kUnitFields, n.field);
         const int top = 8 + n.row * 25;
-        b.label(caption(n.key), n.left, top + 3);
-        NumberField field = b.number(n.name, n.left + 52, top, 36, numberSettings(rangeOf(Section::Units, n.key)));
+        b.label(caption(key), n.left, top + 3);
+        NumberField field = b.number(n.name, n.left + 52, top, 36, numberSettings(rangeOf(Section::Units, key)));
         numberEdits.push_back(field.edit);
         spins.push_back(field.spin);
         records.add(numberBinding(field.edit, units.records, n.field));
-        records.setControl(n.key, field.edit);
+        records.setControl(std::string(key), field.edit);
     }
     b.label(caption("role"), 332, 111);
     QComboBox* role = b.choice("ComboBox3", 384, 108, 185);

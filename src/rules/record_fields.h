@@ -189,6 +189,18 @@ inline constexpr Field<Leader> kLeaderFields[] = {
     detail::number("civilize", StrictNumber, &Leader::civilize),
 };
 
+// The key of the field that fills `member`: for code that has the member at
+// hand (the editors' bindings), so that it need not name the field again.
+template <class Record, std::size_t N>
+constexpr std::string_view keyOf(const Field<Record> (&list)[N], std::int32_t Record::*member)
+{
+    for (const Field<Record>& field : list) {
+        if (field.number == member)
+            return field.key;
+    }
+    return {};
+}
+
 // The suffix letter of a lettered unit number.
 constexpr char unitLetter(std::int32_t UnitType::*member)
 {
