@@ -63,130 +63,80 @@ struct Field {
     }
 };
 
-namespace detail {
-
-template <class Record>
-constexpr Field<Record> name(std::string_view key)
-{
-    return {key, Form::Name};
-}
-
-template <class Record>
-constexpr Field<Record> number(std::string_view key, Form form, std::int32_t Record::*member, int lastRecord = 0)
-{
-    Field<Record> field{key, form};
-    field.number = member;
-    field.lastRecord = lastRecord;
-    return field;
-}
-
-template <class Record>
-constexpr Field<Record> lettered(std::string_view key, std::int32_t Record::*member, char letter)
-{
-    Field<Record> field = number(key, Form::LetteredNumber, member);
-    field.letter = letter;
-    return field;
-}
-
-template <class Record>
-constexpr Field<Record> title(std::string_view key, Title Record::*member)
-{
-    Field<Record> field{key, Form::Title};
-    field.title = member;
-    return field;
-}
-
-constexpr Field<UnitType> flags(std::string_view key, UnitFlags UnitType::*member)
-{
-    Field<UnitType> field{key, Form::Flags};
-    field.flags = member;
-    return field;
-}
-
-template <class Record>
-constexpr Field<Record> maleFlag(std::string_view key, bool Record::*member)
-{
-    Field<Record> field{key, Form::MaleFlag};
-    field.flag = member;
-    return field;
-}
-
-} // namespace detail
-
 using enum Form;
 
 inline constexpr Field<Advance> kAdvanceFields[] = {
-    detail::name<Advance>("name"),
-    detail::number("aiValue", Number, &Advance::aiValue),
-    detail::number("modifier", Number, &Advance::modifier),
-    detail::number("preq1", Reference, &Advance::preq1),
-    detail::number("preq2", Reference, &Advance::preq2),
-    detail::number("epoch", Number, &Advance::epoch),
-    detail::number("category", Number, &Advance::category),
+    {.key = "name", .form = Name},
+    {.key = "aiValue", .form = Number, .number = &Advance::aiValue},
+    {.key = "modifier", .form = Number, .number = &Advance::modifier},
+    {.key = "preq1", .form = Reference, .number = &Advance::preq1},
+    {.key = "preq2", .form = Reference, .number = &Advance::preq2},
+    {.key = "epoch", .form = Number, .number = &Advance::epoch},
+    {.key = "category", .form = Number, .number = &Advance::category},
 };
 
 inline constexpr Field<Improvement> kImprovementFields[] = {
-    detail::name<Improvement>("name"),
-    detail::number("cost", Number, &Improvement::cost),
-    detail::number("upkeep", Number, &Improvement::upkeep),
-    detail::number("preq", Reference, &Improvement::preq),
+    {.key = "name", .form = Name},
+    {.key = "cost", .form = Number, .number = &Improvement::cost},
+    {.key = "upkeep", .form = Number, .number = &Improvement::upkeep},
+    {.key = "preq", .form = Reference, .number = &Improvement::preq},
 };
 
 inline constexpr Field<UnitType> kUnitFields[] = {
-    detail::name<UnitType>("name"),
-    detail::number("until", Reference, &UnitType::until),
-    detail::number("domain", Number, &UnitType::domain),
-    detail::lettered("move", &UnitType::move, '.'),
-    detail::number("rng", Number, &UnitType::rng),
-    detail::lettered("att", &UnitType::att, 'a'),
-    detail::lettered("def", &UnitType::def, 'd'),
-    detail::lettered("hit", &UnitType::hit, 'h'),
-    detail::lettered("firepwr", &UnitType::firepwr, 'f'),
-    detail::number("cost", Number, &UnitType::cost),
-    detail::number("hold", Number, &UnitType::hold),
-    detail::number("role", Number, &UnitType::role),
-    detail::number("preq", Reference, &UnitType::preq),
-    detail::flags("flags", &UnitType::flags),
+    {.key = "name", .form = Name},
+    {.key = "until", .form = Reference, .number = &UnitType::until},
+    {.key = "domain", .form = Number, .number = &UnitType::domain},
+    {.key = "move", .form = LetteredNumber, .number = &UnitType::move, .letter = '.'},
+    {.key = "rng", .form = Number, .number = &UnitType::rng},
+    {.key = "att", .form = LetteredNumber, .number = &UnitType::att, .letter = 'a'},
+    {.key = "def", .form = LetteredNumber, .number = &UnitType::def, .letter = 'd'},
+    {.key = "hit", .form = LetteredNumber, .number = &UnitType::hit, .letter = 'h'},
+    {.key = "firepwr", .form = LetteredNumber, .number = &UnitType::firepwr, .letter = 'f'},
+    {.key = "cost", .form = Number, .number = &UnitType::cost},
+    {.key = "hold", .form = Number, .number = &UnitType::hold},
+    {.key = "role", .form = Number, .number = &UnitType::role},
+    {.key = "preq", .form = Reference, .number = &UnitType::preq},
+    {.key = "flags", .form = Flags, .flags = &UnitType::flags},
 };
 
 // Records 12 to 33 (the special resources) hold only the first five numbers.
 inline constexpr Field<Terrain> kTerrainFields[] = {
-    detail::name<Terrain>("name"),
-    detail::number("movecost", StrictNumber, &Terrain::movecost),
-    detail::number("defense", StrictNumber, &Terrain::defense),
-    detail::number("food", StrictNumber, &Terrain::food),
-    detail::number("shields", StrictNumber, &Terrain::shields),
-    detail::number("trade", StrictNumber, &Terrain::trade),
-    detail::number("irrigate", TerrainEffect, &Terrain::irrigate, kBaseTerrainCount),
-    detail::number("irrigateBonus", StrictNumber, &Terrain::irrigateBonus, kBaseTerrainCount),
-    detail::number("irrigateTurns", StrictNumber, &Terrain::irrigateTurns, kBaseTerrainCount),
-    detail::number("aiIrrigate", StrictNumber, &Terrain::aiIrrigate, kBaseTerrainCount),
-    detail::number("mine", TerrainEffect, &Terrain::mine, kBaseTerrainCount),
-    detail::number("mineBonus", StrictNumber, &Terrain::mineBonus, kBaseTerrainCount),
-    detail::number("mineTurns", StrictNumber, &Terrain::mineTurns, kBaseTerrainCount),
-    detail::number("aiMine", StrictNumber, &Terrain::aiMine, kBaseTerrainCount),
-    detail::number("transform", TransformTarget, &Terrain::transform, kBaseTerrainCount),
+    {.key = "name", .form = Name},
+    {.key = "movecost", .form = StrictNumber, .number = &Terrain::movecost},
+    {.key = "defense", .form = StrictNumber, .number = &Terrain::defense},
+    {.key = "food", .form = StrictNumber, .number = &Terrain::food},
+    {.key = "shields", .form = StrictNumber, .number = &Terrain::shields},
+    {.key = "trade", .form = StrictNumber, .number = &Terrain::trade},
+    {.key = "irrigate", .form = TerrainEffect, .number = &Terrain::irrigate, .lastRecord = kBaseTerrainCount},
+    {.key = "irrigateBonus", .form = StrictNumber, .number = &Terrain::irrigateBonus, .lastRecord = kBaseTerrainCount},
+    {.key = "irrigateTurns", .form = StrictNumber, .number = &Terrain::irrigateTurns, .lastRecord = kBaseTerrainCount},
+    {.key = "aiIrrigate", .form = StrictNumber, .number = &Terrain::aiIrrigate, .lastRecord = kBaseTerrainCount},
+    {.key = "mine", .form = TerrainEffect, .number = &Terrain::mine, .lastRecord = kBaseTerrainCount},
+    {.key = "mineBonus", .form = StrictNumber, .number = &Terrain::mineBonus, .lastRecord = kBaseTerrainCount},
+    {.key = "mineTurns", .form = StrictNumber, .number = &Terrain::mineTurns, .lastRecord = kBaseTerrainCount},
+    {.key = "aiMine", .form = StrictNumber, .number = &Terrain::aiMine, .lastRecord = kBaseTerrainCount},
+    {.key = "transform", .form = TransformTarget, .number = &Terrain::transform, .lastRecord = kBaseTerrainCount},
 };
 
 inline constexpr Field<Government> kGovernmentFields[] = {
-    detail::name<Government>("name"),
-    detail::title("maleTitle", &Government::maleTitle),
-    detail::title("femaleTitle", &Government::femaleTitle),
+    {.key = "name", .form = Name},
+    {.key = "maleTitle", .form = Title, .title = &Government::maleTitle},
+    {.key = "femaleTitle", .form = Title, .title = &Government::femaleTitle},
 };
 
 // A leader's line goes on after these with its titles: triples of a
 // government number, a male and a female title.
 inline constexpr Field<Leader> kLeaderFields[] = {
-    detail::title("leader", &Leader::leader),
-    detail::title("leaderFemale", &Leader::leaderFemale),
-    detail::maleFlag("isMale", &Leader::isMale),
-    detail::number("color", ColourSet, &Leader::color),
-    detail::number("style", StrictNumber, &Leader::style),
-    detail::name<Leader>("plural"),
-    detail::title("adjective", &Leader::adjective),
-    detail::number("attack", StrictNumber, &Leader::attack),
-    detail::number("expand", StrictNumber, &Leader::expand),
-    detail::number("civilize", StrictNumber, &Leader::civilize),
+    {.key = "leader", .form = Title, .title = &Leader::leader},
+    {.key = "leaderFemale", .form = Title, .title = &Leader::leaderFemale},
+    {.key = "isMale", .form = MaleFlag, .flag = &Leader::isMale},
+    {.key = "color", .form = ColourSet, .number = &Leader::color},
+    {.key = "style", .form = StrictNumber, .number = &Leader::style},
+    {.key = "plural", .form = Name},
+    {.key = "adjective", .form = Title, .title = &Leader::adjective},
+    {.key = "attack", .form = StrictNumber, .number = &Leader::attack},
+    {.key = "expand", .form = StrictNumber, .number = &Leader::expand},
+    {.key = "civilize", .form = StrictNumber, .number = &Leader::civilize},
 };
 
 // The key of the field that fills `member`: for code that has the member at
