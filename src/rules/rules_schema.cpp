@@ -193,59 +193,37 @@ Node wonderExpiry(RulesDocument& doc)
     return fixedList("wonderExpiry", std::move(wonders));
 }
 
-Node units(RulesDocument& doc)
+// A section of a fixed number of records, each with the fields of `list`.
+template <class Table, class Record, std::size_t N>
+Node fixedRecords(std::string_view key, Table& table, const fields::Field<Record> (&list)[N])
 {
-    std::vector<Node> units;
-    for (std::size_t i = 0; i < kUnitCount; ++i) {
-        units.push_back(recordOf(fields::kUnitFields, doc.units.records[i], [&](std::string_view key) {
-            return fixedName(key, doc.units.names, i, kUnitCount);
+    const std::size_t count = table.records.size();
+    std::vector<Node> records;
+    records.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        records.push_back(recordOf(list, table.records[i], [&table, i, count](std::string_view name) {
+            return fixedName(name, table.names, i, count);
         }));
     }
-    return fixedList("units", std::move(units));
+    return fixedList(key, std::move(records));
 }
 
-Node terrain(RulesDocument& doc)
-{
-    std::vector<Node> terrain;
-    for (std::size_t i = 0; i < kTerrainCount; ++i) {
-        terrain.push_back(recordOf(fields::kTerrainFields, doc.terrain.records[i], [&](std::string_view key) {
-            return fixedName(key, doc.terrain.names, i, kTerrainCount);
-        }));
-    }
-    return fixedList("terrain", std::move(terrain));
-}
-
-Node governments(RulesDocument& doc)
-{
-    std::vector<Node> governments;
-    for (std::size_t i = 0; i < kGovernmentCount; ++i) {
-        governments.push_back(recordOf(fields::kGovernmentFields, doc.governments.records[i], [&](std::string_view key) {
-            return fixedName(key, doc.governments.names, i, kGovernmentCount);
-        }));
-    }
-    return fixedList("governments", std::move(governments));
-}
-
+// The leaders' fields, and after them the title pairs of each government.
 Node leaders(RulesDocument& doc)
 {
-    std::vector<Node> leaders;
+    Node leaders = fixedRecords("leaders", doc.leaders, fields::kLeaderFields);
     for (std::size_t i = 0; i < kLeaderCount; ++i) {
-        Leader& l = doc.leaders.records[i];
         std::vector<Node> titles;
-        for (TitlePair& pair : l.titles) {
+        for (TitlePair& pair : doc.leaders.records[i].titles) {
             Node male = shortText("maleTitle", pair.male);
             male.label = "male";
             Node female = shortText("femaleTitle", pair.female);
             female.label = "female";
             titles.push_back(fixedList({}, {std::move(male), std::move(female)}));
         }
-        Node leader = recordOf(fields::kLeaderFields, l, [&](std::string_view key) {
-            return fixedName(key, doc.leaders.names, i, kLeaderCount);
-        });
-        leader.children.push_back(fixedList("titles", std::move(titles)));
-        leaders.push_back(std::move(leader));
+        leaders.children[i].children.push_back(fixedList("titles", std::move(titles)));
     }
-    return fixedList("leaders", std::move(leaders));
+    return leaders;
 }
 
 Node orders(RulesDocument& doc)
@@ -279,8 +257,11 @@ std::string_view sectionKey(Section section)
 
 Node describe(RulesDocument& doc)
 {
-    return record(cosmic(doc), advances(doc), improvements(doc), wonderExpiry(doc), units(doc), terrain(doc),
-                   governments(doc), leaders(doc), nameList<kCaravanCount>("caravan", doc.caravan), orders(doc),
+    return record(cosmic(doc), advances(doc), improvements(doc), wonderExpiry(doc),
+                   fixedRecords("units", doc.units, fields::kUnitFields),
+                   fixedRecords("terrain", doc.terrain, fields::kTerrainFields),
+                   fixedRecords("governments", doc.governments, fields::kGovernmentFields), leaders(doc),
+                   nameList<kCaravanCount>("caravan", doc.caravan), orders(doc),
                    nameList<kDifficultyCount>("difficulty", doc.difficulty),
                    nameList<kAttitudeCount>("attitudes", doc.attitudes), unknownCodes(doc));
 }
