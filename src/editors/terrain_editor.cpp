@@ -39,10 +39,15 @@ constexpr int kGroupChoiceLeft = 132;
 constexpr int kGroupChoiceWidth = kGroupWidth - kGroupChoiceLeft - 8;
 constexpr int kGroupNumberLeft = kGroupWidth - 6 - controls::SpinButton::kDefaultWidth - kNumberWidth;
 
+const rules::fields::Field<rules::Terrain>& fieldOf(std::int32_t rules::Terrain::*member)
+{
+    return rules::fields::fieldOf(rules::fields::kTerrainFields, member);
+}
+
 // The field's key, under which the core keeps its range and caption.
 std::string_view keyOf(std::int32_t rules::Terrain::*member)
 {
-    return rules::fields::keyOf(rules::fields::kTerrainFields, member);
+    return fieldOf(member).key;
 }
 
 } // namespace
@@ -99,8 +104,7 @@ TFormTerrain::TFormTerrain(rules::RulesDocument& doc, QWidget* parent) : ListEdi
     // their first entry or 0, and store nothing, so those records keep 0 in
     // their change fields.
     auto holdsField = [](std::int32_t rules::Terrain::*member) {
-        const int lastRecord = rules::rangeOf(rules::Section::Terrain, keyOf(member)).lastRecord;
-        return [lastRecord](int i) { return lastRecord == 0 || i < lastRecord; };
+        return [&field = fieldOf(member)](int i) { return field.holdsFor(static_cast<std::size_t>(i)); };
     };
     auto changeChoice = [&](QComboBox* box, std::int32_t rules::Terrain::*member) {
         records.add(onlyFor(holdsField(member), choiceBinding(box, table.records, member), {box},

@@ -173,7 +173,7 @@ TFormLstUnits::TFormLstUnits(rules::RulesDocument& doc, QWidget* parent) : ListE
     records.add(nameBinding(name, units.names));
     records.setControl("name", name);
     for (const Number& n : numbers) {
-        const std::string_view key = rules::fields::keyOf(rules::fields::kUnitFields, n.field);
+        const std::string_view key = rules::fields::fieldOf(rules::fields::kUnitFields, n.field).key;
         const int top = 8 + n.row * 25;
         b.label(caption(key), n.left, top + 3);
         NumberField field = b.number(n.name, n.left + 52, top, 36, numberSettings(rangeOf(Section::Units, key)));

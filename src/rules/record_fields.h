@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <stdexcept>
 #include <string_view>
 
 namespace rules::fields {
@@ -36,13 +37,6 @@ enum class Form {
     MaleFlag,        // "0" for male, anything else for female
     ColourSet,       // a strict number one higher than the stored colour set
 };
-
-// Whether the document's tree shows the field as a number.
-constexpr bool isNumber(Form form)
-{
-    return form == Form::Number || form == Form::LetteredNumber || form == Form::StrictNumber
-        || form == Form::TerrainEffect || form == Form::TransformTarget || form == Form::ColourSet;
-}
 
 template <class Record>
 struct Field {
@@ -139,41 +133,32 @@ inline constexpr Field<Leader> kLeaderFields[] = {
     {.key = "civilize", .form = StrictNumber, .number = &Leader::civilize},
 };
 
-// The key of the field that fills `member`: for code that has the member at
-// hand (the editors' bindings), so that it need not name the field again.
+// The field that fills the number `member`: for code that has the member at
+// hand (the writer, the editors' bindings), so that it need not name the
+// field or repeat what the list says of it. A member without a field is a
+// fault of the program.
 template <class Record, std::size_t N>
-constexpr std::string_view keyOf(const Field<Record> (&list)[N], std::int32_t Record::*member)
+constexpr const Field<Record>& fieldOf(const Field<Record> (&list)[N], std::int32_t Record::*member)
 {
     for (const Field<Record>& field : list) {
         if (field.number == member)
-            return field.key;
+            return field;
     }
-    return {};
+    throw std::logic_error("no field for this member");
 }
 
-// The suffix letter of a lettered unit number.
-constexpr char unitLetter(std::int32_t UnitType::*member)
-{
-    for (const Field<UnitType>& field : kUnitFields) {
-        if (field.number == member)
-            return field.letter;
-    }
-    return '\0';
-}
-
-// Calls `visit(fields)` with the field list of a section that has one, and
-// returns whether it has.
+// Calls `visit(fields)` with the field list of the section, if it has one.
 template <class Visit>
-constexpr bool withFieldsOf(Section section, Visit&& visit)
+constexpr void withFieldsOf(Section section, Visit&& visit)
 {
     switch (section) {
-    case Section::Advances: visit(std::span(kAdvanceFields)); return true;
-    case Section::Improvements: visit(std::span(kImprovementFields)); return true;
-    case Section::Units: visit(std::span(kUnitFields)); return true;
-    case Section::Terrain: visit(std::span(kTerrainFields)); return true;
-    case Section::Governments: visit(std::span(kGovernmentFields)); return true;
-    case Section::Leaders: visit(std::span(kLeaderFields)); return true;
-    default: return false;
+    case Section::Advances: visit(std::span(kAdvanceFields)); break;
+    case Section::Improvements: visit(std::span(kImprovementFields)); break;
+    case Section::Units: visit(std::span(kUnitFields)); break;
+    case Section::Terrain: visit(std::span(kTerrainFields)); break;
+    case Section::Governments: visit(std::span(kGovernmentFields)); break;
+    case Section::Leaders: visit(std::span(kLeaderFields)); break;
+    default: break;
     }
 }
 

@@ -160,7 +160,7 @@ namespace {
 void appendLettered(std::string& line, const UnitType& unit, std::int32_t UnitType::*member)
 {
     appendNumber(line, unit.*member);
-    line += fields::unitLetter(member);
+    line += fields::fieldOf(fields::kUnitFields, member).letter;
     line += ',';
 }
 
